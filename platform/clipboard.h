@@ -10,8 +10,8 @@ bool SetClipboardText(const std::string& text);
 // becomes '?'. Empty when the clipboard holds no text.
 std::string GetClipboardText();
 
-// The conversions themselves: 0x80-0x9F by the Windows-1252 table, every
-// other byte as Latin-1. The five bytes that code page leaves undefined map
-// to the C1 control of the same number, so every byte survives a round trip.
+// The conversions themselves (the table is in codepage.h): 0x80-0x9F by
+// Windows-1252, every other byte as Latin-1; the five undefined bytes keep
+// their C1 value, so every byte survives a round trip.
 std::u16string Cp1252ToUtf16(const std::string& bytes);
 std::string Utf16ToCp1252(const std::u16string& text, char fallback = '?');

@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "windir_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 
 class Process : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() { UsePrivateRuntimeDirectory(); }
     void SetUp() override {
         char tmpl[] = "/tmp/kelvane-proc-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -90,7 +92,7 @@ TEST_F(Process, WaitTimesOutUntilTerminated) {
 }
 
 TEST_F(Process, EndedButUnreapedChildIsNotRunning) {
-    int pid = start({"args", out});
+    int pid = start({"args", out, "done"});
     // Give it time to end; it stays a zombie because nobody waits for it.
     for (int i = 0; i < 600 && output().empty(); i++)
         usleep(50000);

@@ -36,6 +36,7 @@ template <class F> bool pumpUntil(F done) {
 
 class WindowDirectory : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() { UsePrivateRuntimeDirectory(); }
     void SetUp() override {
         RegisterWindowClass(kProbeClass, probeProc);
         probe = CreateWindowOf(kProbeClass, "Probe", nullptr, nullptr);

@@ -1,0 +1,10 @@
+// Which character a byte shows in a face: code page 437 (OEM faces), 1252
+// (Windows text) or the byte itself (our line-drawing face).
+#pragma once
+#include <cstdint>
+
+enum class CodePage { Cp437, Cp1252, Identity };
+
+char16_t ByteToUnicode(std::uint8_t byte, CodePage page);
+// The byte that shows c in page, or fallback when none does.
+std::uint8_t UnicodeToByte(char16_t c, CodePage page, std::uint8_t fallback = '?');

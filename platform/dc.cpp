@@ -1,0 +1,353 @@
+#include "platform/dc.h"
+
+#include "platform/codepage.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+struct FontRec {
+    QFont font;
+    CodePage page = CodePage::Cp1252;
+    TextMetrics metrics;
+    std::string family;
+};
+
+struct DeviceContext {
+    HWND hwnd = nullptr;
+    QImage* image = nullptr;
+    QPainter painter;
+    HFONT font = nullptr;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    RECT drawn; // bounding box of everything painted, for the widget update
+};
+
+namespace {
+
+QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+void addDrawn(HDC dc, int l, int t, int r, int b) {
+    RECT& d = dc->drawn;
+    if (d.right <= d.left) {
+        d = RECT{l, t, r, b};
+        return;
+    }
+    d.left = std::min(d.left, l);
+    d.top = std::min(d.top, t);
+    d.right = std::max(d.right, r);
+    d.bottom = std::max(d.bottom, b);
+}
+
+bool isOemFace(const char* face) {
+    return strcasecmp(face, "Terminal") == 0 || strcasestr(face, "oem") != nullptr;
+}
+
+CodePage pageFor(const LogFont& lf) {
+    if (strcasecmp(lf.lfFaceName, "decfnt") == 0) return CodePage::Identity;
+    if (lf.lfCharSet == OEM_CHARSET || isOemFace(lf.lfFaceName)) return CodePage::Cp437;
+    return CodePage::Cp1252;
+}
+
+HFONT defaultFont() {
+    static HFONT f = nullptr;
+    if (!f) {
+        LogFont lf;
+        lf.lfHeight = -16;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans Mono");
+        f = CreateFontFrom(lf);
+    }
+    return f;
+}
+
+void measure(FontRec* f, int wantWidth) {
+    QFontMetrics m(f->font);
+    if (wantWidth > 0) {
+        int natural = std::max(1, m.horizontalAdvance(QLatin1Char('M')));
+        if (natural != wantWidth) {
+            f->font.setStretch(std::clamp(wantWidth * 100 / natural, 1, 4000));
+            m = QFontMetrics(f->font);
+            // Stretch works in whole percents; spacing fixes the remainder.
+            int diff = wantWidth - m.horizontalAdvance(QLatin1Char('M'));
+            if (diff) f->font.setLetterSpacing(QFont::AbsoluteSpacing, diff);
+            m = QFontMetrics(f->font);
+        }
+    }
+    TextMetrics& tm = f->metrics;
+    tm.tmAscent = m.ascent();
+    tm.tmDescent = m.descent();
+    tm.tmHeight = m.ascent() + m.descent();
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - f->font.pixelSize());
+    tm.tmExternalLeading = std::max(0, m.leading());
+    tm.tmAveCharWidth = wantWidth > 0 ? wantWidth : m.horizontalAdvance(QLatin1Char('x'));
+    tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, m.maxWidth());
+    tm.tmWeight = f->font.bold() ? FW_BOLD : FW_NORMAL;
+}
+
+} // namespace
+
+HFONT CreateFontFrom(const LogFont& lf) {
+    auto* f = new FontRec;
+    QString face = QString::fromLatin1(lf.lfFaceName, int(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
+    f->font = QFont(face.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : face);
+    int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    f->font.setPixelSize(std::clamp(h ? h : 16, 1, 512));
+    f->font.setBold(lf.lfWeight >= 600);
+    f->font.setItalic(lf.lfItalic != 0);
+    f->font.setUnderline(lf.lfUnderline != 0);
+    f->font.setStrikeOut(lf.lfStrikeOut != 0);
+    f->font.setFixedPitch(true);
+    f->font.setKerning(false);
+    f->page = pageFor(lf);
+    measure(f, std::clamp(lf.lfWidth, 0, 512));
+    f->family = QFontInfo(f->font).family().toStdString();
+    return f;
+}
+
+void DeleteFont(HFONT font) { delete font; }
+
+const char* FontResolvedFamily(HFONT font) { return font ? font->family.c_str() : ""; }
+
+void PlatformResizeBackBuffer(HWND hwnd) {
+    int w = std::max(1, hwnd->clientWidth), h = std::max(1, hwnd->clientHeight);
+    if (hwnd->backBuffer.width() == w && hwnd->backBuffer.height() == h) return;
+    QImage next(w, h, QImage::Format_RGB32);
+    next.fill(Qt::black);
+    if (!hwnd->backBuffer.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, hwnd->backBuffer);
+    }
+    hwnd->backBuffer = std::move(next);
+}
+
+static HDC contextOver(HWND hwnd, QImage* image) {
+    auto* dc = new DeviceContext;
+    dc->hwnd = hwnd;
+    dc->image = image;
+    dc->painter.begin(image);
+    dc->font = defaultFont();
+    return dc;
+}
+
+HDC GetDC(HWND hwnd) {
+    if (!IsWindow(hwnd)) return nullptr;
+    if (hwnd->backBuffer.isNull()) PlatformResizeBackBuffer(hwnd);
+    return contextOver(hwnd, &hwnd->backBuffer);
+}
+
+void ReleaseDC(HWND hwnd, HDC dc) {
+    if (!dc) return;
+    dc->painter.end();
+    if (IsWindow(hwnd) && dc->drawn.right > dc->drawn.left) {
+        RECT& d = hwnd->dirty;
+        const RECT& n = dc->drawn;
+        d = d.right > d.left ? RECT{std::min(d.left, n.left), std::min(d.top, n.top),
+                                    std::max(d.right, n.right), std::max(d.bottom, n.bottom)}
+                             : n;
+        if (hwnd->widget) hwnd->widget->update(toQRect(n));
+    }
+    delete dc;
+}
+
+HDC BeginPaint(HWND hwnd, RECT* paintRect) {
+    if (!IsWindow(hwnd)) return nullptr;
+    RECT r{};
+    GetUpdateRect(hwnd, &r);
+    ValidateRect(hwnd);
+    if (paintRect) *paintRect = r;
+    return GetDC(hwnd);
+}
+
+void EndPaint(HWND hwnd, HDC dc) { ReleaseDC(hwnd, dc); }
+
+HDC CreateImageDC(QImage* image) { return image ? contextOver(nullptr, image) : nullptr; }
+
+void DeleteDC(HDC dc) {
+    if (!dc) return;
+    dc->painter.end();
+    delete dc;
+}
+
+HFONT SelectFont(HDC dc, HFONT font) {
+    if (!dc) return nullptr;
+    HFONT old = dc->font;
+    if (font) dc->font = font;
+    return old;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    if (!dc) return 0;
+    std::swap(dc->textColor, color);
+    return color;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    if (!dc) return 0;
+    std::swap(dc->bkColor, color);
+    return color;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    if (!dc) return 0;
+    std::swap(dc->bkMode, mode);
+    return mode;
+}
+
+bool GetTextMetrics(HDC dc, TextMetrics* tm) {
+    if (!dc || !tm) return false;
+    *tm = dc->font->metrics;
+    return true;
+}
+
+void SetClipRect(HDC dc, const RECT* rect) {
+    if (!dc) return;
+    if (rect)
+        dc->painter.setClipRect(toQRect(*rect));
+    else
+        dc->painter.setClipping(false);
+}
+
+bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text, int count,
+                const int* dx) {
+    if (!dc) return false;
+    QPainter& p = dc->painter;
+    if (rect && (options & ETO_OPAQUE)) {
+        p.fillRect(toQRect(*rect), toQColor(dc->bkColor));
+        addDrawn(dc, rect->left, rect->top, rect->right, rect->bottom);
+    }
+    if (count <= 0 || !text) return true;
+    const FontRec* f = dc->font;
+    QString s(count, QChar(' '));
+    for (int i = 0; i < count; ++i) s[i] = QChar(ByteToUnicode(std::uint8_t(text[i]), f->page));
+    bool clip = rect && (options & ETO_CLIPPED);
+    if (clip) {
+        p.save();
+        p.setClipRect(toQRect(*rect), Qt::IntersectClip);
+    }
+    int width = 0;
+    if (dx) {
+        for (int i = 0; i < count; ++i) width += dx[i];
+    } else {
+        width = count * f->metrics.tmAveCharWidth;
+    }
+    if (dc->bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
+        p.fillRect(QRect(x, y, width, f->metrics.tmHeight), toQColor(dc->bkColor));
+    p.setFont(f->font);
+    p.setPen(toQColor(dc->textColor));
+    int base = y + f->metrics.tmAscent;
+    bool uniform = !dx || std::all_of(dx, dx + count, [&](int d) { return d == f->metrics.tmAveCharWidth; });
+    if (uniform) {
+        p.drawText(QPoint(x, base), s);
+    } else {
+        int cx = x;
+        for (int i = 0; i < count; ++i) {
+            p.drawText(QPoint(cx, base), QString(s[i]));
+            cx += dx[i];
+        }
+    }
+    if (clip) p.restore();
+    addDrawn(dc, x, y, x + width, y + f->metrics.tmHeight);
+    return true;
+}
+
+bool TextOut(HDC dc, int x, int y, const char* text, int count) {
+    return ExtTextOut(dc, x, y, 0, nullptr, text, count, nullptr);
+}
+
+void FillRect(HDC dc, const RECT* rect, COLORREF color) {
+    if (!dc || !rect) return;
+    dc->painter.fillRect(toQRect(*rect), toQColor(color));
+    addDrawn(dc, rect->left, rect->top, rect->right, rect->bottom);
+}
+
+void InvertRect(HDC dc, const RECT* rect) {
+    if (!dc || !rect) return;
+    QPainter& p = dc->painter;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect(toQRect(*rect), Qt::white);
+    p.restore();
+    addDrawn(dc, rect->left, rect->top, rect->right, rect->bottom);
+}
+
+void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) {
+    if (!dc) return;
+    dc->painter.setPen(toQColor(color));
+    dc->painter.drawLine(x1, y1, x2, y2);
+    addDrawn(dc, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
+}
+
+bool DrawDib(HDC dc, int x, int y, const BitmapInfoHeader& h, const RgbQuad* palette, int paletteCount,
+             const std::uint8_t* bits, std::size_t bitsSize) {
+    if (!dc || !bits || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight == 0) return false;
+    int bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) return false;
+    if (bpp != 24 && (!palette || paletteCount <= 0)) return false;
+    int w = h.biWidth;
+    int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (w > 16384 || rows > 16384) return false;
+    std::size_t stride = ((std::size_t(w) * bpp + 31) / 32) * 4;
+    if (stride * std::size_t(rows) > bitsSize) return false;
+    QImage img(w, rows, QImage::Format_RGB32);
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* row = bits + stride * std::size_t(h.biHeight > 0 ? rows - 1 - r : r);
+        auto* out = reinterpret_cast<QRgb*>(img.scanLine(r));
+        for (int c = 0; c < w; ++c) {
+            if (bpp == 24) {
+                out[c] = qRgb(row[c * 3 + 2], row[c * 3 + 1], row[c * 3]);
+                continue;
+            }
+            int idx = bpp == 8 ? row[c] : bpp == 4 ? (row[c / 2] >> ((c & 1) ? 0 : 4)) & 0xf
+                                                   : (row[c / 8] >> (7 - c % 8)) & 1;
+            const RgbQuad& q = palette[std::min(idx, paletteCount - 1)];
+            out[c] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+        }
+    }
+    dc->painter.drawImage(x, y, img);
+    addDrawn(dc, x, y, x + w, y + rows);
+    return true;
+}
+
+int GetFrameMetric(FrameMetric which) {
+    switch (which) {
+    case FrameMetric::BorderWidth:
+    case FrameMetric::BorderHeight: return 4;
+    case FrameMetric::CaptionHeight: return 18;
+    case FrameMetric::MenuHeight: return 19;
+    case FrameMetric::ScrollBarWidth: return 16;
+    case FrameMetric::ScreenWidth:
+    case FrameMetric::ScreenHeight: {
+        QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                         ? QGuiApplication::primaryScreen()
+                         : nullptr;
+        if (!s) return which == FrameMetric::ScreenWidth ? 1024 : 768;
+        return which == FrameMetric::ScreenWidth ? s->geometry().width() : s->geometry().height();
+    }
+    }
+    return 0;
+}
+
+const QImage* WindowBackBuffer(HWND hwnd) {
+    if (!IsWindow(hwnd)) return nullptr;
+    if (hwnd->backBuffer.isNull()) PlatformResizeBackBuffer(hwnd);
+    return &hwnd->backBuffer;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) { return new BrushRec{color}; }
+void DeleteBrush(HBRUSH brush) { delete brush; }
+void FillRectBrush(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (brush) FillRect(dc, rect, brush->color);
+}

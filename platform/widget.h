@@ -1,0 +1,45 @@
+// The Qt widget that shows a window: it only translates. Paint copies the
+// back buffer (and draws the caret); input, size, focus, close and drops
+// become messages to the window procedure.
+#pragma once
+#include "platform/types.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QTimer;
+
+// Sent with WM_DROPFILES: lParam points at this list for the call's length.
+using DroppedFiles = std::vector<std::string>;
+
+class SurfaceWidget : public QWidget {
+    Q_OBJECT
+  public:
+    SurfaceWidget(HWND hwnd, QWidget* parent = nullptr);
+    HWND hwnd() const { return hwnd_; }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool focusNextPrevChild(bool) override { return false; } // Tab goes to the host
+
+  private:
+    void postKey(QKeyEvent* e, bool release);
+    void postMouse(UINT msg, QMouseEvent* e);
+    HWND hwnd_;
+    QTimer* caretBlink_;
+    bool caretOn_ = true;
+};
