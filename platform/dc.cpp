@@ -345,3 +345,9 @@ const QImage* WindowBackBuffer(HWND hwnd) {
     if (hwnd->backBuffer.isNull()) PlatformResizeBackBuffer(hwnd);
     return &hwnd->backBuffer;
 }
+
+HBRUSH CreateSolidBrush(COLORREF color) { return new BrushRec{color}; }
+void DeleteBrush(HBRUSH brush) { delete brush; }
+void FillRectBrush(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (brush) FillRect(dc, rect, brush->color);
+}

@@ -29,6 +29,17 @@ struct LogFont {
     char lfFaceName[32] = {};
 };
 
+using LOGFONT = LogFont; // the name the shared records use
+
+// Brushes are solid colours here; the design keeps a few per window.
+struct BrushRec {
+    COLORREF color;
+};
+using HBRUSH = BrushRec*;
+HBRUSH CreateSolidBrush(COLORREF color);
+void DeleteBrush(HBRUSH brush);
+void FillRectBrush(struct DeviceContext* dc, const RECT* rect, HBRUSH brush);
+
 enum : int { FW_NORMAL = 400, FW_BOLD = 700, ANSI_CHARSET = 0, OEM_CHARSET = 255 };
 
 struct TextMetrics {

@@ -1,0 +1,101 @@
+#include "platform/atomic_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// The file a write really replaces: the target of a symbolic link.
+std::string resolveTarget(const char* path) {
+    char buf[PATH_MAX];
+    if (realpath(path, buf)) return buf;
+    return path;
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void syncDirectory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Gives the temporary file the old file's mode and owner before it takes
+// the old file's place.
+bool copyAttributes(int fd, const std::string& target) {
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0) return errno == ENOENT; // new file: keep 0600
+    if (fchmod(fd, st.st_mode & 07777) != 0) return false;
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Not permitted for another user's file unless we are root; the mode
+        // still holds, which is what matters for the owner's access.
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const char* path, std::string* out) {
+    out->clear();
+    if (!path) return false;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false; // errno tells a missing file from an unreadable one
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            close(fd);
+            out->clear();
+            errno = e;
+            return false;
+        }
+        if (n == 0) break;
+        out->append(buf, size_t(n));
+    }
+    close(fd);
+    return true;
+}
+
+bool ReplaceFileAtomically(const char* path, const std::string& contents) {
+    if (!path || !*path) return false;
+    std::string target = resolveTarget(path);
+    std::string dir = directoryOf(target);
+    size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = dir + "/." + base + ".kelvXXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = copyAttributes(fd, target) && writeAll(fd, contents) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}

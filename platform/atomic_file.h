@@ -1,0 +1,15 @@
+// Whole-file reads and crash-safe rewrites. A rewrite goes to a temporary
+// file in the same directory, is synced, and then renamed over the target,
+// so readers and a crash see either the old file or the new one, never half.
+#pragma once
+#include <string>
+
+// Reads the whole file into out. Returns false (out empty, errno set) when it
+// cannot be opened or read; errno ENOENT means there is no such file.
+bool ReadWholeFile(const char* path, std::string* out);
+
+// Replaces (or creates) path with contents. An existing file keeps its mode
+// and, where permitted, its owner; a new file gets mode 0600. A symbolic link
+// is followed, so the file it points at is replaced and the link stays.
+// Returns false and leaves the old file untouched on any failure.
+bool ReplaceFileAtomically(const char* path, const std::string& contents);
