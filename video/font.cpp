@@ -76,14 +76,19 @@ void RegisterHere(FontState& s) {
     if (s.registration < 0) s.registration = RegisterFontFile(s.filePath);
 }
 
-int CountTerminalWindows(const FontState& s) { return s.counter ? s.counter() : s.localWindows; }
+int CountTerminalWindows(const FontState& s) {
+    return s.counter ? s.counter() : s.localWindows;
+}
 
 } // namespace
 
-std::size_t DecFontImageSize() { return kDecFontSize; }
+std::size_t DecFontImageSize() {
+    return kDecFontSize;
+}
 
 void CopyDecFontImage(unsigned char* out) {
-    for (std::size_t i = 0; i < kDecFontSize; ++i) out[i] = kDecFontImage[i] ^ kDecFontKey;
+    for (std::size_t i = 0; i < kDecFontSize; ++i)
+        out[i] = kDecFontImage[i] ^ kDecFontKey;
 }
 
 int InstallFont(TerminalContext*) {
@@ -102,7 +107,8 @@ int InstallFont(TerminalContext*) {
     CopyDecFontImage(image.data());
     if (!WriteNewFile(s.filePath, image.data(), image.size())) return 0;
     std::string record = std::string("decfnt\n") + s.filePath + "\n";
-    if (!WriteNewFile(s.resourcePath, reinterpret_cast<const unsigned char*>(record.data()), record.size())) {
+    if (!WriteNewFile(s.resourcePath, reinterpret_cast<const unsigned char*>(record.data()),
+                      record.size())) {
         unlink(s.filePath);
         return 0;
     }
@@ -124,7 +130,13 @@ int RemoveFont(TerminalContext* ctx) {
     return 1;
 }
 
-const char* DecFontResourcePath() { return state().resourcePath; }
-const char* DecFontFilePath() { return state().filePath; }
+const char* DecFontResourcePath() {
+    return state().resourcePath;
+}
+const char* DecFontFilePath() {
+    return state().filePath;
+}
 
-void SetTerminalWindowCounter(TerminalWindowCounter counter) { state().counter = counter; }
+void SetTerminalWindowCounter(TerminalWindowCounter counter) {
+    state().counter = counter;
+}

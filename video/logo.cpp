@@ -18,9 +18,12 @@ constexpr std::int64_t kMaxSide = 16384;
 constexpr std::int64_t kMaxFileSize = 64ll * 1024 * 1024;
 
 std::uint32_t Le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
-std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint16_t Le16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 
 BitmapInfoHeader ParseInfoHeader(const std::uint8_t* p) {
     BitmapInfoHeader h;
@@ -38,7 +41,9 @@ BitmapInfoHeader ParseInfoHeader(const std::uint8_t* p) {
     return h;
 }
 
-COLORREF ColorOf(const RgbQuad& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); }
+COLORREF ColorOf(const RgbQuad& q) {
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+}
 
 void ReplaceColor(LogoBitmap* b, COLORREF from, COLORREF to) {
     for (int i = 0; i < b->colorCount; ++i) {
@@ -60,7 +65,8 @@ void BuildPalette(LogoRecord* logo) {
     auto* p = new LogoPalette{};
     p->count = b->colorCount + 1;
     p->entries[0] = logo->logoBackground;
-    for (int i = 0; i < b->colorCount; ++i) p->entries[i + 1] = ColorOf(b->colors[i]);
+    for (int i = 0; i < b->colorCount; ++i)
+        p->entries[i + 1] = ColorOf(b->colors[i]);
     logo->logoPalette = p;
 }
 
@@ -89,8 +95,10 @@ LogoBitmap* ReadLogoBitmap(const std::uint8_t* data, std::size_t size) {
     std::uint64_t tableAt = kFileHeaderSize + std::uint64_t(h.biSize);
     std::uint64_t tableEnd = tableAt + std::uint64_t(colors) * 4;
     std::uint64_t bitsAt = bitsOffset != 0 ? bitsOffset : tableEnd;
-    if (tableEnd > size || bitsAt > size || size - bitsAt < std::uint64_t(imageSize)) return nullptr;
-    std::size_t block = sizeof(LogoBitmap) + std::size_t(colors) * sizeof(RgbQuad) + std::size_t(imageSize);
+    if (tableEnd > size || bitsAt > size || size - bitsAt < std::uint64_t(imageSize))
+        return nullptr;
+    std::size_t block =
+        sizeof(LogoBitmap) + std::size_t(colors) * sizeof(RgbQuad) + std::size_t(imageSize);
     auto* b = static_cast<LogoBitmap*>(std::calloc(1, block));
     if (!b) return nullptr;
     b->header = h;
@@ -120,7 +128,9 @@ LogoBitmap* ReadLogoBitmapFile(const char* path) {
     return ReadLogoBitmap(data.data(), data.size());
 }
 
-void FreeLogoBitmap(LogoBitmap* bitmap) { std::free(bitmap); }
+void FreeLogoBitmap(LogoBitmap* bitmap) {
+    std::free(bitmap);
+}
 
 int DoLogo(HWND, LogoRecord* logo) {
     if (!logo) return 0;
@@ -142,7 +152,8 @@ int LogoPaint(HWND hwnd, HDC hdc, LogoRecord* logo, int topInset, int bottomInse
     RECT client = GetClientRect(hwnd);
     int width = client.right - client.left, height = client.bottom - client.top;
     int x = logo->logoX > 0 ? logo->logoX : (width - logo->logoWidth) / 2;
-    int y = logo->logoY > 0 ? logo->logoY : (height - topInset - bottomInset - logo->logoHeight) / 2;
+    int y =
+        logo->logoY > 0 ? logo->logoY : (height - topInset - bottomInset - logo->logoHeight) / 2;
     ReplaceColor(b, logo->logoMask, logo->logoBackground);
     DrawDib(hdc, x, topInset + y, b->header, b->colors, b->colorCount, b->bits, b->bitsSize);
     ReplaceColor(b, logo->logoBackground, logo->logoMask);

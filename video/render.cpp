@@ -11,10 +11,14 @@ namespace {
 constexpr int kMaxRun = 512;
 
 // A nibble index through the bright rule: 8..15 use entries 16..23.
-int Bright(unsigned i) { return i <= 7 ? int(i) : int(i) + 8; }
+int Bright(unsigned i) {
+    return i <= 7 ? int(i) : int(i) + 8;
+}
 
 // Foreground entry of colour f, brightened for bold.
-int BoldEntry(int f, bool bold) { return bold && f <= 7 ? 16 + f : f; }
+int BoldEntry(int f, bool bold) {
+    return bold && f <= 7 ? 16 + f : f;
+}
 
 void ChooseColours(const TerminalContext* ctx, CellAttr a, COLORREF* bg, COLORREF* fg) {
     const EmulatorState* es = ctx->emulator;
@@ -55,7 +59,9 @@ const int* CellAdvances(int width) {
     return dx;
 }
 
-int TextTop(const TerminalContext* ctx) { return ctx->toolbarHeight + ctx->buttonBarHeight; }
+int TextTop(const TerminalContext* ctx) {
+    return ctx->toolbarHeight + ctx->buttonBarHeight;
+}
 
 } // namespace
 
@@ -65,7 +71,8 @@ RECT CellRect(const TerminalContext* ctx, int row, int col, int count) {
     return RECT{x, y, x + count * ctx->charWidth, y + ctx->charHeight};
 }
 
-int PaintLine(TerminalContext* ctx, HDC hdc, int x, int y, CellAttr attr, int count, const char* text) {
+int PaintLine(TerminalContext* ctx, HDC hdc, int x, int y, CellAttr attr, int count,
+              const char* text) {
     if (!hdc || !text || count <= 0) return 1;
     COLORREF bg, fg;
     ChooseColours(ctx, attr, &bg, &fg);
@@ -90,7 +97,8 @@ int PaintLine(TerminalContext* ctx, HDC hdc, int x, int y, CellAttr attr, int co
     return 1;
 }
 
-int RefreshScreen(HWND, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo) {
+int RefreshScreen(HWND, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo, int colFrom,
+                  int colTo) {
     const EmulatorState* es = ctx->emulator;
     if (!hdc || !ctx->chars || !ctx->attrs) return 1;
     rowFrom = std::max(rowFrom, 0);

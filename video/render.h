@@ -14,7 +14,8 @@
 unsigned char DisplayChar(const EmulatorState* es, unsigned char ch, CellAttr a);
 
 // Draws count characters of text at (x, y) in the font and colours of attr.
-int PaintLine(TerminalContext* ctx, HDC hdc, int x, int y, CellAttr attr, int count, const char* text);
+int PaintLine(TerminalContext* ctx, HDC hdc, int x, int y, CellAttr attr, int count,
+              const char* text);
 // Repaints rows rowFrom .. rowTo - 1, columns colFrom .. colTo - 1 into hdc.
 int RefreshScreen(HWND hwnd, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo, int colFrom,
                   int colTo);

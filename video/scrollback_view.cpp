@@ -8,7 +8,9 @@
 
 namespace {
 
-int HoldRows(const TerminalContext* ctx) { return std::clamp(ctx->rows, 0, kSavedRows); }
+int HoldRows(const TerminalContext* ctx) {
+    return std::clamp(ctx->rows, 0, kSavedRows);
+}
 
 void CopyToHold(TerminalContext* ctx) {
     int cells = HoldRows(ctx) * kRowStride;
@@ -26,7 +28,8 @@ void CopyFromHold(TerminalContext* ctx) {
 const ScrollbackLine* LineAt(const EmulatorState* es, int n) {
     if (n < 0 || n >= es->scrollbackCount) return nullptr;
     const ScrollbackLine* line = es->scrollbackOldest;
-    for (int i = 0; i < n && line; ++i) line = line->next;
+    for (int i = 0; i < n && line; ++i)
+        line = line->next;
     return line;
 }
 

@@ -2,18 +2,22 @@
 
 #include "platform/caret.h"
 #include "platform/clipboard.h"
-#include <string>
 #include "platform/window.h"
 #include "video/render.h"
+#include <string>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-int TotalCells(const TerminalContext* ctx) { return std::clamp(ctx->rows, 0, kLiveRows) * kRowStride; }
+int TotalCells(const TerminalContext* ctx) {
+    return std::clamp(ctx->rows, 0, kLiveRows) * kRowStride;
+}
 
-RECT CellOf(const TerminalContext* ctx, int n) { return CellRect(ctx, n / kRowStride, n % kRowStride); }
+RECT CellOf(const TerminalContext* ctx, int n) {
+    return CellRect(ctx, n / kRowStride, n % kRowStride);
+}
 
 // One drag update: inverts cells whose state changes.
 struct Selector {
@@ -40,23 +44,28 @@ struct Selector {
         a &= ~CellAttr(ATTR_SELECTED);
     }
     void UnselectRange(int from, int to) {
-        for (int n = std::max(from, 0); n < std::min(to, total); ++n) Unselect(n);
+        for (int n = std::max(from, 0); n < std::min(to, total); ++n)
+            Unselect(n);
     }
     // Cells f .. g - 1, row by row. Empty rows inside a selection get
     // their first cell marked so the copied text keeps the line.
     void SelectRange(int f, int g) {
         int fr = f / kRowStride, gr = g / kRowStride;
         if (fr == gr) {
-            for (int n = f; n < g; ++n) Select(n, false);
+            for (int n = f; n < g; ++n)
+                Select(n, false);
             return;
         }
-        for (int n = f; n < (fr + 1) * kRowStride; ++n) Select(n, false);
+        for (int n = f; n < (fr + 1) * kRowStride; ++n)
+            Select(n, false);
         for (int r = fr + 1; r < gr; ++r) {
             int base = r * kRowStride;
             Select(base, any);
-            for (int c = 1; c < kRowStride; ++c) Select(base + c, false);
+            for (int c = 1; c < kRowStride; ++c)
+                Select(base + c, false);
         }
-        for (int n = gr * kRowStride; n < g; ++n) Select(n, false);
+        for (int n = gr * kRowStride; n < g; ++n)
+            Select(n, false);
     }
 };
 
@@ -111,12 +120,15 @@ int ResetHighLight(HWND hwnd, TerminalContext* ctx) {
 
 int HighLightOff(HWND, TerminalContext* ctx) {
     int total = TotalCells(ctx);
-    for (int n = 0; n < total; ++n) ctx->attrs[n] &= ~CellAttr(ATTR_SELECTED);
+    for (int n = 0; n < total; ++n)
+        ctx->attrs[n] &= ~CellAttr(ATTR_SELECTED);
     DoRefresh(ctx, 0, ctx->rows, 0, kRowStride);
     return 1;
 }
 
-int Edit_ClearSelection(HWND hwnd, TerminalContext* ctx) { return HighLightOff(hwnd, ctx); }
+int Edit_ClearSelection(HWND hwnd, TerminalContext* ctx) {
+    return HighLightOff(hwnd, ctx);
+}
 
 int SelectionText(const TerminalContext* ctx, char* out, int capacity) {
     const EmulatorState* es = ctx->emulator;
@@ -143,7 +155,8 @@ int SelectionText(const TerminalContext* ctx, char* out, int capacity) {
         const unsigned char* chars = ctx->chars + CellIndex(r, 0);
         const CellAttr* attrs = ctx->attrs + CellIndex(r, 0);
         int k = cols - 1;
-        while (k >= 0 && (chars[k] == 0 || chars[k] == ' ')) --k;
+        while (k >= 0 && (chars[k] == 0 || chars[k] == ' '))
+            --k;
         for (int c = 0; c <= k; ++c) {
             if (!(attrs[c] & ATTR_SELECTED)) continue;
             unsigned char ch = chars[c] ? chars[c] : ' ';
@@ -159,7 +172,8 @@ int SelectionText(const TerminalContext* ctx, char* out, int capacity) {
 }
 
 int SaveClipBoard(HWND hwnd, TerminalContext* ctx) {
-    int capacity = std::clamp(ctx->rows, 0, kLiveRows) * kRowStride + std::clamp(ctx->cols, 0, kRowStride) + 1;
+    int capacity =
+        std::clamp(ctx->rows, 0, kLiveRows) * kRowStride + std::clamp(ctx->cols, 0, kRowStride) + 1;
     std::vector<char> text(size_t(capacity), 0);
     int length = SelectionText(ctx, text.data(), capacity);
     SetClipboardText(std::string(text.data(), size_t(length)));
