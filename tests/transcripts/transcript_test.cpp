@@ -165,7 +165,9 @@ void Check(const TranscriptCase& c, const Dump& d, const std::string& raw) {
             EXPECT_EQ(d.printer, rest) << "printer";
         }
     }
-    if (notifyChecked) EXPECT_EQ(d.notifications, wanted) << "notifications";
+    if (notifyChecked) {
+        EXPECT_EQ(d.notifications, wanted) << "notifications";
+    }
     if (testing::Test::HasFailure()) {
         ADD_FAILURE() << "dump was:\n" << raw;
     }
