@@ -309,3 +309,22 @@ TEST_F(ProfileFile, UnchangedValueDoesNotRewrite) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProfileFile, BareFileNameIsInTheWindowsDirectory) {
+    const char* old = std::getenv("KELVANE_WINDOWS_DIR");
+    std::string saved = old ? old : "";
+    setenv("KELVANE_WINDOWS_DIR", dir.c_str(), 1);
+    EXPECT_EQ(ProfileWriteString("default vars", "x", "1", "trumpwsk.ini"), 1);
+    EXPECT_EQ(ProfileGetInt("default vars", "x", 0, "trumpwsk.ini"), 1);
+    std::string s;
+    EXPECT_TRUE(ReadWholeFile((dir + "/trumpwsk.ini").c_str(), &s));
+    EXPECT_EQ(s, "[default vars]\nx=1\n");
+    if (old)
+        setenv("KELVANE_WINDOWS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("KELVANE_WINDOWS_DIR");
+}
+
+} // namespace
