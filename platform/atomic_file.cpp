@@ -80,7 +80,7 @@ bool ReadWholeFile(const char* path, std::string* out) {
     return true;
 }
 
-bool ReplaceFileAtomically(const char* path, const std::string& contents) {
+bool ReplaceFileAtomically(const char* path, const std::string& contents, bool durable) {
     if (!path || !*path) return false;
     std::string target = resolveTarget(path);
     std::string dir = directoryOf(target);
@@ -89,13 +89,13 @@ bool ReplaceFileAtomically(const char* path, const std::string& contents) {
     std::string temp = dir + "/." + base + ".kelvXXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = copyAttributes(fd, target) && writeAll(fd, contents) && fsync(fd) == 0;
+    bool ok = copyAttributes(fd, target) && writeAll(fd, contents) && (!durable || fsync(fd) == 0);
     if (close(fd) != 0) ok = false;
     if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) {
         unlink(temp.c_str());
         return false;
     }
-    syncDirectory(dir);
+    if (durable) syncDirectory(dir);
     return true;
 }

@@ -25,8 +25,8 @@ struct ProgramWindow {
     HWND local = nullptr; // the window itself when it belongs to this process
 };
 
-// Enters a top-level window in the directory (needs a Qt application
-// object). Its title follows SetWindowText; destroying the window removes
+// Enters a top-level window (one without a parent) in the directory; needs a
+// Qt application object. Its title follows SetWindowText; destroying the window removes
 // the entry. Returns false when the directory or the socket is unusable.
 bool RegisterTopLevelWindow(HWND hwnd);
 void UnregisterTopLevelWindow(HWND hwnd);
