@@ -57,6 +57,10 @@ int ShowProgramWindow(const ProgramWindow& w, int showMode);
 // sent SIGTERM. Returns 1 when the request was delivered.
 int CloseProgramWindow(const ProgramWindow& w);
 
+// Closes a started program: WM_CLOSE to each of its registered windows, or
+// SIGTERM when it has none. Returns 1 when a request was delivered.
+int CloseProgram(int pid);
+
 // A window as one integer for a message parameter, and back.
 LPARAM ProgramWindowToken(const ProgramWindow& w);
 bool ProgramWindowFromToken(LPARAM token, ProgramWindow* out);
