@@ -83,6 +83,9 @@ bool ReadWholeFile(const char* path, std::string* out) {
 bool ReplaceFileAtomically(const char* path, const std::string& contents, bool durable) {
     if (!path || !*path) return false;
     std::string target = resolveTarget(path);
+    // A file the user made read-only stays as it is, though the directory
+    // would let us replace it.
+    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;
     std::string dir = directoryOf(target);
     size_t slash = target.rfind('/');
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);

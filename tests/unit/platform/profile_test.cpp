@@ -283,6 +283,14 @@ TEST_F(ProfileFile, FailedWriteLeavesOldFileWhole) {
     EXPECT_EQ(files(), std::vector<std::string>{"kelvane.ini"});
 }
 
+TEST_F(ProfileFile, ReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    put("[a]\nk=v\n");
+    chmod(path.c_str(), 0444);
+    EXPECT_EQ(ProfileWriteString("a", "k", "new", path.c_str()), 0);
+    EXPECT_EQ(contents(), "[a]\nk=v\n");
+}
+
 TEST_F(ProfileFile, WriteIntoMissingDirectoryFails) {
     std::string nowhere = dir + "/no/such/kelvane.ini";
     EXPECT_EQ(ProfileWriteString("a", "k", "v", nowhere.c_str()), 0);
