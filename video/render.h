@@ -1,0 +1,9 @@
+// Repainting cells. The engine asks for repaints only here, with the rows
+// and columns a command changed; painting itself (runs, fonts, colours,
+// blinking) lives in render.cpp.
+#pragma once
+#include "video/context.h"
+
+// Repaints rows rowFrom .. rowTo - 1, columns colFrom .. colTo - 1, hiding
+// the caret meanwhile.
+void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
