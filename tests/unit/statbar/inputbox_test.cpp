@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <cstring>
 #include <string>
@@ -135,4 +136,29 @@ TEST_F(StatbarWidgetTest, TypingInTheEditorKeepsTheBoxTextAndSendsEnterOn) {
     EXPECT_EQ(editor()->text(), QString::fromUtf8("caf\u00e9"));
     typeChars(box, "!");
     EXPECT_EQ(GetWindowText(box), "caf\xe9!");
+}
+
+TEST_F(StatbarWidgetTest, ClickOnTheBarWidgetReachesTheProgram) {
+    ASSERT_TRUE(makeBar(0));
+    setText(STATBAR_PANE_MESSAGE, "Error on connect request");
+    QWidget* w = WindowWidget(bar);
+    QPointF at(400, StatusGetSize(bar) / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    PumpMessages();
+    EXPECT_STREQ(rec().messageText, "");
+    ASSERT_EQ(parentLog().size(), 1u);
+    EXPECT_EQ(parentLog()[0].msg, UINT(WM_COMMAND));
+    EXPECT_EQ(parentLog()[0].wParam, WPARAM(308));
+}
+
+TEST_F(StatbarWidgetTest, FollowsTheParentWhenItIsResized) {
+    ASSERT_TRUE(makeBar(1));
+    surface->resize(640, 200);
+    QApplication::processEvents();
+    SendMessage(bar, WM_SIZE, 0, 0); // the parent passes its size on
+    int h = StatusGetSize(bar);
+    EXPECT_EQ(WindowWidget(bar)->geometry(), QRect(0, 200 - h, 640, h));
+    EXPECT_EQ(editor()->geometry(), QRect(6, 6, 640 - 12, rec().inputHeight));
 }
