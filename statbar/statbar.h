@@ -13,6 +13,22 @@
 // fixed-pitch one (give STATBAR_SETFONT a fixed-pitch font as well).
 //
 // Texts are bytes in the Windows code page, as everywhere in the program.
+//
+// What the main window does with it:
+//   start-up   bar = CreateStatbar(hwnd, 417, STATBAR_STYLE_VISIBLE, 308, TBI);
+//              status height = StatusGetSize(bar) + one border; load the
+//              pictures with LoadStatusPicture and set panes 1, 2, 7, 8, 9
+//   WM_SIZE    SendMessage(bar, WM_SIZE, 0, 0), then lay out the terminal
+//   texts      SendMessage(bar, STATBAR_SETPANE, 3..6, LPARAM(text))
+//   LED bits   SendMessage(bar, STATBAR_SETLIGHTS, bits, 0)
+//   308        the bar already cleared pane 6; the command clears it again
+//   1025       from the input box: wParam the character, lParam the box
+//   shut-down  DestroyWindow(bar) (or the main window), then delete the
+//              pictures it showed
+//
+// Linking: the window seam (platform/) is a static library and a program
+// has one copy of it; libzelstat uses the program's copy and does not carry
+// its own. Link the program with zelstat (platform follows from it).
 #pragma once
 #include "platform/dc.h"
 #include "platform/types.h"
@@ -112,12 +128,14 @@ void DeleteStatusPicture(StatusPicture* picture);
 
 // ---------------------------------------------------------------------------
 // Registers the class on first use and creates the bar as a child of parent,
-// placed at the bottom of the parent's client area. id is the child window
+// placed at the bottom of the parent's client area (GetClientRect(parent)). id is the child window
 // number (the main program passes 417), style STATBAR_STYLE_VISIBLE shows it
 // (the main program passes it), command is the click command (308). With
 // inputBox 1 the bar gets the input box (the program's TBI setting). When the
-// parent is shown by a widget, the bar and its input box get widgets of their
-// own inside it; without one (tests) everything works the same, headless.
+// parent is shown by a widget (WindowWidget(parent), whose coordinates are
+// the parent's client coordinates), the bar and its input box get widgets of
+// their own inside it; the bar's widget takes no keyboard focus. Without a
+// widget (tests) everything works the same, headless, into the back buffer.
 // Returns the bar, or nullptr when it cannot be created.
 HWND CreateStatbar(HWND parent, int id, unsigned long style, UINT command, int inputBox);
 
