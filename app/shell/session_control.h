@@ -45,6 +45,9 @@ struct SessionHooks {
     void (*modemAbortDial)(TerminalContext* ctx);
     void (*modemDirectMode)(TerminalContext* ctx);
     int (*modemWrite)(TerminalContext* ctx, const unsigned char* bytes, int count);
+    // File chooser titled by string number, starting at path; false on cancel.
+    bool (*chooseFile)(HWND window, int titleId, char* path, int size);
+    void (*checkMenuItem)(TerminalContext* ctx, int command, int checked);
 };
 void SetSessionHooks(const SessionHooks& hooks);
 const SessionHooks& GetSessionHooks();
