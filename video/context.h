@@ -65,7 +65,7 @@ struct SessionRecord; // the application's session record, defined in app/
 
 // One saved line of the scrollback list, oldest to newest.
 struct ScrollbackLine {
-    void* lineMem; // own block; unused with ordinary allocation
+    void* lineMem;        // own block; unused with ordinary allocation
     ScrollbackLine* next; // newer
     ScrollbackLine* prev; // older
     unsigned char chars[kRowStride];
@@ -287,4 +287,6 @@ struct EmulatorState {
 };
 
 // Cell index of (row, col) in any buffer.
-constexpr int CellIndex(int row, int col) { return row * kRowStride + col; }
+constexpr int CellIndex(int row, int col) {
+    return row * kRowStride + col;
+}

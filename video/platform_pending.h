@@ -1,34 +1,37 @@
-// Drawing types the terminal records need from the platform layer. The
-// device-context header supplies them once it exists; until then these
-// stand-ins keep the records compilable with the same names and widths.
+// Window services the terminal library uses, in the shape it calls them.
+// Most forward to platform/ (caret, fonts, brushes, fills, frame metrics);
+// scroll bars do not exist in platform/ yet and do nothing for now.
 #pragma once
+#include "platform/dc.h"
 #include "platform/types.h"
 
-#if __has_include("platform/dc.h")
-#include "platform/dc.h"
-#else
-#include <cstdint>
-
-struct FontRec;
-struct BrushRec;
-using HFONT = FontRec*;
-using HBRUSH = BrushRec*;
-
-// The thirteen numbers and the face, in the order the settings file stores them.
-struct LOGFONT {
-    std::int32_t lfHeight;
-    std::int32_t lfWidth;
-    std::int32_t lfEscapement;
-    std::int32_t lfOrientation;
-    std::int32_t lfWeight;
-    std::uint8_t lfItalic;
-    std::uint8_t lfUnderline;
-    std::uint8_t lfStrikeOut;
-    std::uint8_t lfCharSet;
-    std::uint8_t lfOutPrecision;
-    std::uint8_t lfClipPrecision;
-    std::uint8_t lfQuality;
-    std::uint8_t lfPitchAndFamily;
-    char lfFaceName[32];
+enum : int { PENDING_SB_HORZ = 0, PENDING_SB_VERT = 1 };
+enum : int {
+    PENDING_CX_FRAME = 32,
+    PENDING_CY_FRAME = 33,
+    PENDING_CY_CAPTION = 4,
+    PENDING_CX_VSCROLL = 2,
+    PENDING_CY_HSCROLL = 3,
 };
-#endif
+
+void PendingCreateCaret(HWND hwnd, int width, int height);
+void PendingDestroyCaret(HWND hwnd);
+void PendingShowCaret(HWND hwnd);
+void PendingHideCaret(HWND hwnd);
+void PendingSetCaretPos(HWND hwnd, int x, int y);
+void PendingSetScrollPos(HWND hwnd, int bar, int pos, bool redraw);
+void PendingSetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, bool redraw);
+int PendingGetSystemMetrics(int index);
+void PendingFillRect(HWND hwnd, const RECT& rect, COLORREF color);
+
+// Font and brush objects. A font that cannot be made is null.
+struct PendingFontMetrics {
+    int averageWidth;
+    int height;
+    int trueType;
+};
+HFONT PendingCreateFont(const LOGFONT& font, bool underline);
+void PendingDeleteFont(HFONT font);
+PendingFontMetrics PendingMeasureFont(HWND hwnd, HFONT font);
+HBRUSH PendingCreateBrush(COLORREF color);
+void PendingDeleteBrush(HBRUSH brush);

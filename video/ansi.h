@@ -1,0 +1,26 @@
+// The ANSI and VT100 command set shared by every emulation: escape finals,
+// control-sequence finals, ESC #, modes, SGR and the scroll region. Each
+// final has its own function; emulation-specific finals call into vt220.h
+// and variants.h.
+#pragma once
+#include "video/context.h"
+
+// State 1: one escape final.
+void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b);
+// A control-sequence final; the parser is already back in the ground state.
+void AnsiCsiFinal(TerminalContext* ctx, unsigned char b);
+// State 3, after ESC #.
+void AnsiEscHash(TerminalContext* ctx, unsigned char b);
+
+// SGR: one value applied to an attribute.
+CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v);
+// Graphics rendition on and off; both also change normalAttr.
+CellAttr GraphicsOn(TerminalContext* ctx);
+CellAttr GraphicsOff(TerminalContext* ctx);
+
+// CSI h and l with value 1 and 0.
+void SetModes(TerminalContext* ctx, int value);
+// CSI r.
+void SetScrollRegion(TerminalContext* ctx);
+// ESC c: the terminal reset; the scrollback stays.
+void ResetTerminalFromHost(TerminalContext* ctx);

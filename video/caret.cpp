@@ -1,0 +1,72 @@
+#include "video/platform_pending.h"
+#include "video/zelvideo.h"
+
+namespace {
+
+int CaretX(const TerminalContext* ctx, int col) {
+    return ctx->charWidth * col;
+}
+
+int CaretY(const TerminalContext* ctx, int row) {
+    int y = row * ctx->charHeight + ctx->toolbarHeight + ctx->buttonBarHeight;
+    return ctx->blockCursor ? y : y + ctx->charHeight - 4;
+}
+
+void PlaceCaret(TerminalContext* ctx, int row, int col) {
+    if (row > ctx->rows - 1) row = ctx->rows - 1;
+    ctx->caretRow = row;
+    ctx->caretCol = col;
+    int x = CaretX(ctx, col);
+    int y = CaretY(ctx, row);
+    if (ctx->caretVisible && x >= 0 && y >= 0 && ctx->hasFocus)
+        PendingSetCaretPos(ctx->window, x, y);
+}
+
+} // namespace
+
+int CreateTheCurser(HWND hwnd, TerminalContext* ctx) {
+    PendingCreateCaret(hwnd, ctx->charWidth, ctx->blockCursor ? ctx->charHeight : 2);
+    if (ctx->caretVisible) PendingShowCaret(hwnd);
+    return 1;
+}
+
+// The comparison is made before clamping, so an off-screen request moves
+// the caret again every time.
+int SetTheCursor(TerminalContext* ctx, int row, int col) {
+    if (row != ctx->caretRow || col != ctx->caretCol) PlaceCaret(ctx, row, col);
+    return 1;
+}
+
+int SetEmulatorCursor(TerminalContext* ctx, int row, int col) {
+    if (ctx->connected) PlaceCaret(ctx, row, col);
+    return 1;
+}
+
+int SetTTYFocus(HWND hwnd, TerminalContext* ctx) {
+    int row = ctx->caretRow;
+    int col = ctx->caretCol;
+    ctx->hasFocus = 1;
+    if (ctx->connected) {
+        CreateTheCurser(hwnd, ctx);
+        ctx->caretRow = ctx->caretCol = -1;
+        if (ctx->caretVisible) SetTheCursor(ctx, row, col);
+    }
+    return 1;
+}
+
+int KillTTYFocus(HWND hwnd, TerminalContext* ctx) {
+    ctx->hasFocus = 0;
+    if (ctx->connected) {
+        PendingHideCaret(hwnd);
+        PendingDestroyCaret(hwnd);
+    }
+    return 1;
+}
+
+int ToggleCursor(TerminalContext* ctx, int show) {
+    if (show)
+        PendingShowCaret(ctx->window);
+    else
+        PendingHideCaret(ctx->window);
+    return 1;
+}

@@ -1,0 +1,524 @@
+#include "video/engine.h"
+
+#include "video/ansi.h"
+#include "video/notify.h"
+#include "video/screen.h"
+#include "video/session_view.h"
+#include "video/variants.h"
+#include "video/vt220.h"
+#include "video/zelvideo.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+void ClearParams(EmulatorState* es) {
+    for (int i = 0; i < 6; ++i)
+        es->params[i] = -1;
+    es->paramIndex = 0;
+}
+
+void AddParamDigit(EmulatorState* es, unsigned char digit) {
+    int& p = es->params[std::clamp(es->paramIndex, 0, kParamLast)];
+    if (p < 0) p = 0;
+    int d = digit - '0';
+    p = p > (INT_MAX - d) / 10 ? INT_MAX : p * 10 + d;
+}
+
+void NextParam(EmulatorState* es) {
+    if (es->paramIndex >= kParamLast) return;
+    es->paramIndex++;
+    // Slots past the sixth are not cleared with the others; an omitted one
+    // must still read as absent.
+    if (es->paramIndex >= 6) es->params[es->paramIndex] = -1;
+}
+
+void ZmodemDetect(EmulatorState* es, unsigned char b) {
+    if (b == kCan) {
+        es->zmodemState = es->zmodemState == 0 ? 1 : 0;
+        return;
+    }
+    switch (es->zmodemState) {
+    case 1:
+        es->zmodemState = b == 'B' ? 2 : 0;
+        break;
+    case 2:
+        es->zmodemState = b == '0' ? 3 : 0;
+        break;
+    case 3:
+        if (b == '0') PostNotify(es, NOTIFY_ZMODEM_RECEIVE, 1);
+        if (b == '1') PostNotify(es, NOTIFY_ZMODEM_SEND, 1);
+        es->zmodemState = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+void ShiftTo(TerminalContext* ctx, int shiftedOut, int designation) {
+    EmulatorState* es = ctx->emulator;
+    es->shiftedOut = shiftedOut;
+    es->attr = designation ? GraphicsOn(ctx) : GraphicsOff(ctx);
+}
+
+} // namespace
+
+void ControlChar(TerminalContext* ctx, unsigned char b) {
+    EmulatorState* es = ctx->emulator;
+    switch (b) {
+    case 5:
+        Vt220Answerback(ctx);
+        break;
+    case 7:
+        SendNotify(es, NOTIFY_BELL, 1);
+        break;
+    case 8:
+        Backspace(ctx);
+        break;
+    case 9:
+        Tab(ctx);
+        break;
+    case 10:
+    case 11:
+    case 12:
+        LineFeed(ctx);
+        break;
+    case 13:
+        CarriageReturn(ctx);
+        break;
+    case 14:
+        ShiftTo(ctx, 1, es->g1Set);
+        break;
+    case 15:
+        ShiftTo(ctx, 0, es->g0Set);
+        break;
+    case kCan:
+        ZmodemDetect(es, b);
+        break;
+    case kEsc:
+        es->parserState = PS_ESCAPE;
+        break;
+    default:
+        break;
+    }
+}
+
+bool RunInSequenceControl(TerminalContext* ctx, unsigned char b) {
+    if (b == 8)
+        Backspace(ctx);
+    else if (b == 13)
+        CarriageReturn(ctx);
+    else if (b == 10)
+        LineFeed(ctx);
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+// One pass over a block. p and end bound what is left; the handlers below
+// advance p and may cut end short (discard, output hold).
+struct Block {
+    unsigned char* p;
+    unsigned char* end;
+    bool left() const { return p < end; }
+};
+
+// Keeps the unprocessed rest of a held block in storage of our own: the
+// caller's buffer need not outlive the call.
+void KeepHeldData(EmulatorState* es, const unsigned char* from, int length) {
+    auto* copy = static_cast<unsigned char*>(std::malloc(size_t(std::max(length, 1))));
+    if (!copy) {
+        es->heldLength = 0;
+        return;
+    }
+    std::memcpy(copy, from, size_t(length));
+    std::free(es->heldData);
+    es->heldData = copy;
+    es->heldLength = length;
+}
+
+void RunPrinterFilter(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    int mode = es->printMode;
+    int taken = Vt220PrinterFilter(ctx, blk.p, int(blk.end - blk.p));
+    if (mode == 1) blk.p += std::clamp(taken, 0, int(blk.end - blk.p));
+}
+
+void EndRunHere(Block& blk) {
+    blk.end = blk.p;
+}
+
+// Printable bytes while no shift, insert, SCO wrap or detector state needs
+// byte-by-byte care: whole spans are copied into the row.
+bool PlainTextPossible(const TerminalContext* ctx) {
+    const EmulatorState* es = ctx->emulator;
+    return !es->c1Controls && !es->zmodemState && es->g0Set != 2 && !es->upperHalf &&
+           !es->singleShiftPending && !es->insertMode && es->emulation != EMU_SCO_ANSI;
+}
+
+void WritePlainSpan(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && *blk.p >= 0x20) {
+        if (es->curCol >= es->activeCols) {
+            WriteChar(ctx, *blk.p++); // resolves the pending wrap
+            continue;
+        }
+        int room = std::min(es->activeCols, kRowStride) - std::max(es->curCol, 0);
+        unsigned char* q = blk.p;
+        unsigned char* stop = blk.p + std::min<long>(room, blk.end - blk.p);
+        while (q < stop && *q >= 0x20)
+            ++q;
+        int n = int(q - blk.p);
+        if (n <= 0) {
+            WriteChar(ctx, *blk.p++);
+            continue;
+        }
+        int i = CellIndex(ScreenRowOf(ctx, es->curRow), std::max(es->curCol, 0));
+        std::memcpy(ctx->chars + i, blk.p, size_t(n));
+        std::fill(ctx->attrs + i, ctx->attrs + i + n, es->attr);
+        es->curCol = std::max(es->curCol, 0) + n;
+        ctx->caretCol = es->curCol - 1;
+        blk.p = q;
+    }
+}
+
+// Step 1 of a printable byte: the 8-bit controls. True when it was one.
+bool C1Control(TerminalContext* ctx, unsigned char b) {
+    EmulatorState* es = ctx->emulator;
+    if (!es->c1Controls) return false;
+    if (b == 0x90) {
+        es->dcsState = 1;
+        ClearParams(es);
+        es->parserState = PS_CSI;
+    } else if (b == 0x9C) {
+        es->dcsState = 0;
+        es->parserState = PS_GROUND;
+        SendNotify(es, NOTIFY_DCS_END, 0);
+    } else if (b == 0x9B) {
+        ClearParams(es);
+        es->parserState = PS_CSI;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PrintableByte(TerminalContext* ctx, unsigned char* at) {
+    EmulatorState* es = ctx->emulator;
+    unsigned char b = *at;
+    ZmodemDetect(es, b);
+    if (es->g0Set == 2) b = static_cast<unsigned char>(b + 128);
+    if (es->upperHalf) {
+        b = static_cast<unsigned char>(b + 128);
+        if (es->singleShiftPending) es->upperHalf = es->singleShiftPending = 0;
+    }
+    *at = b; // callers that log the block after us see the shifted byte
+    if (es->singleShift && es->singleShiftPending) {
+        es->singleShift = es->singleShiftPending = 0;
+        es->attr = ApplySgrValue(ctx, es->attr, 10);
+    }
+    WriteChar(ctx, b);
+}
+
+void PrintableRun(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && *blk.p >= 0x20) {
+        if (C1Control(ctx, *blk.p)) {
+            ++blk.p;
+            break;
+        }
+        // Output hold and discard drop what follows this byte. Nothing in a
+        // run can change either flag, so one test per run start is enough.
+        bool lastOfBlock = SessionOutputHold(ctx) == 1 || ctx->discardInput == 1;
+        if (ctx->discardInput == 1) ctx->discardInput = 0;
+        if (lastOfBlock) {
+            PrintableByte(ctx, blk.p++);
+            EndRunHere(blk);
+            break;
+        }
+        if (PlainTextPossible(ctx)) {
+            WritePlainSpan(ctx, blk);
+            continue;
+        }
+        PrintableByte(ctx, blk.p++);
+    }
+    int row = ScreenRowOf(ctx, es->curRow);
+    RepaintRows(ctx, row, row + 1, 0, es->activeCols);
+    CaretFollows(ctx);
+}
+
+// Returns false when the block is held and processing must stop.
+bool GroundControls(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == PS_GROUND && *blk.p < 0x20) {
+        if (es->hold == 1) {
+            KeepHeldData(es, blk.p, int(blk.end - blk.p));
+            return false;
+        }
+        unsigned char b = *blk.p++;
+        if (ctx->discardInput == 1) {
+            ctx->discardInput = 0;
+            blk.end = blk.p;
+        }
+        ControlChar(ctx, b);
+    }
+    return true;
+}
+
+void SequenceByte(TerminalContext* ctx, unsigned char b) {
+    EmulatorState* es = ctx->emulator;
+    if (RunInSequenceControl(ctx, b)) return;
+    if (b >= '0' && b <= '9') {
+        AddParamDigit(es, b);
+        return;
+    }
+    switch (b) {
+    case kEsc:
+        es->dcsState = 0;
+        es->parserState = PS_GROUND;
+        break;
+    case ';':
+        NextParam(es);
+        break;
+    case '?':
+        es->params[std::clamp(es->paramIndex, 0, kParamLast)] = -2;
+        NextParam(es);
+        break;
+    case ' ':
+        es->parserState = PS_SPACE_FINAL;
+        break;
+    case '!':
+    case '$':
+    case '{':
+    case '|':
+        if (es->dcsState == 1) {
+            es->dcsState = 2;
+            es->dcsLength = 0;
+            es->dcsKind = b == '!' ? 4 : b == '$' ? 1 : b == '{' ? 3 : 2;
+            std::copy(es->params, es->params + 3, es->dcsParams);
+        }
+        es->parserState = PS_DCS_DATA;
+        break;
+    case '"':
+        es->parserState = PS_QUOTE_FINAL;
+        break;
+    case '\'':
+        if (es->emulation == EMU_SCO_ANSI) {
+            es->parserState = PS_GROUND;
+            VariantScoColumn(ctx);
+        } else {
+            es->parserState = PS_LOCATOR_FINAL;
+        }
+        break;
+    case '*':
+        SendNotify(es, NOTIFY_HOST_STRING, es->params[0]);
+        es->hostStringLength = 0;
+        es->parserState = PS_GROUND;
+        break;
+    case '=':
+        if (es->emulation == EMU_SCO_ANSI) {
+            ClearParams(es);
+            es->parserState = PS_SCO_COLOR;
+        } else {
+            es->parserState = PS_EQUALS_FINAL;
+        }
+        break;
+    case ']':
+        es->hostStringLength = 0;
+        es->parserState = PS_HOST_STRING;
+        break;
+    default:
+        es->parserState = PS_GROUND;
+        if (std::strchr("@ABCDEFHJKLMPRSTXacefghilmnqrsuxyz~", b) && b != 0) AnsiCsiFinal(ctx, b);
+        break;
+    }
+}
+
+void ControlSequence(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == PS_CSI) {
+        int modeBefore = es->printMode;
+        SequenceByte(ctx, *blk.p++);
+        if (modeBefore == 0 && es->printMode != 0 && blk.left()) RunPrinterFilter(ctx, blk);
+    }
+}
+
+void AppendBounded(unsigned char* buf, int& length, int max, unsigned char b) {
+    if (length < 0) length = 0;
+    if (length >= max) return;
+    buf[length++] = b;
+    buf[length] = 0;
+}
+
+void HostString(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == PS_HOST_STRING) {
+        unsigned char b = *blk.p++;
+        if (b == kEsc)
+            es->parserState = PS_ESCAPE;
+        else if (b != '\r' && b != '\n')
+            AppendBounded(es->hostString, es->hostStringLength, kHostStringMax, b);
+    }
+}
+
+void DcsData(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == PS_DCS_DATA) {
+        unsigned char b = *blk.p;
+        if (b == 0x9C) { // left for the ground state to take
+            es->parserState = PS_GROUND;
+            break;
+        }
+        ++blk.p;
+        if (b == kEsc)
+            es->parserState = PS_ESCAPE;
+        else
+            AppendBounded(es->dcsData, es->dcsLength, kDcsDataMax, b);
+    }
+}
+
+void TitleCapture(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == PS_TITLE_CAPTURE) {
+        unsigned char b = *blk.p++;
+        if (b == kEsc)
+            es->parserState = PS_ESCAPE;
+        else if (b != '\r' && b != '\n')
+            AppendBounded(es->titleText, es->titleLength, kTitleMax, b);
+    }
+}
+
+void FinishKeyDefinition(EmulatorState* es) {
+    es->parserState = PS_GROUND;
+    SendNotify(es, NOTIFY_KEY_DEFINITION, 4);
+}
+
+void KeyNumber(EmulatorState* es, unsigned char b) {
+    if (b == '0') {
+        es->parserState = PS_GROUND;
+        SendNotify(es, NOTIFY_KEY_DEFINITION, 5);
+        return;
+    }
+    es->keyDefNumber = b & 15;
+    es->keyDefRemaining = (b & 15) * 10;
+    es->keyDefLength = 0;
+    es->keyDefText[0] = 0;
+    es->parserState = PS_KEY_TEXT;
+    if (es->keyDefRemaining <= 0) FinishKeyDefinition(es);
+}
+
+void KeyText(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == PS_KEY_TEXT) {
+        AppendBounded(es->keyDefText, es->keyDefLength, int(sizeof(es->keyDefText)) - 1, *blk.p++);
+        if (--es->keyDefRemaining <= 0) FinishKeyDefinition(es);
+    }
+}
+
+// One byte for a one-byte state, when it is the current one.
+template <typename F> void OneByte(TerminalContext* ctx, Block& blk, int state, F handler) {
+    if (blk.left() && ctx->emulator->parserState == state) handler(ctx, *blk.p++);
+}
+
+// A state that lasts while its handler keeps it (BS in ESC #, ESC ( ...).
+template <typename F> void WhileIn(TerminalContext* ctx, Block& blk, int state, F handler) {
+    while (blk.left() && ctx->emulator->parserState == state)
+        handler(ctx, *blk.p++);
+}
+
+void SkipOne(TerminalContext* ctx, unsigned char) {
+    ctx->emulator->parserState = PS_GROUND;
+}
+void KeyNumberByte(TerminalContext* ctx, unsigned char b) {
+    KeyNumber(ctx->emulator, b);
+}
+
+// Step g: the states after ESC and CSI, in their fixed order; a state
+// entered here is served in this pass when it comes later in the order.
+void LaterStates(TerminalContext* ctx, Block& blk) {
+    WhileIn(ctx, blk, PS_ESC_HASH, AnsiEscHash);
+    WhileIn(ctx, blk, PS_DESIGNATE_G0, Vt220DesignateG0);
+    WhileIn(ctx, blk, PS_DESIGNATE_G1, Vt220DesignateG1);
+    OneByte(ctx, blk, PS_CURSOR_ROW, DirectCursorRow);
+    OneByte(ctx, blk, PS_CURSOR_COL, DirectCursorCol);
+    OneByte(ctx, blk, PS_IBM_ATTRIBUTE, Ibm3101Attribute);
+    OneByte(ctx, blk, PS_LOCATOR_FINAL, Vt220LocatorFinal);
+    OneByte(ctx, blk, PS_QUOTE_FINAL, Vt220QuoteFinal);
+    OneByte(ctx, blk, PS_SKIP_ONE, SkipOne);
+    OneByte(ctx, blk, PS_SPACE_FINAL, Vt220SpaceFinal);
+    OneByte(ctx, blk, PS_EQUALS_FINAL, EqualsFinal);
+    OneByte(ctx, blk, PS_KEY_NUMBER, KeyNumberByte);
+    KeyText(ctx, blk);
+    TitleCapture(ctx, blk);
+    HostString(ctx, blk);
+    DcsData(ctx, blk);
+    WhileIn(ctx, blk, PS_SCO_COLOR, ScoColorByte);
+}
+
+bool IsKnownState(int s) {
+    return (s >= PS_GROUND && s <= PS_LOCATOR_FINAL) ||
+           (s >= PS_QUOTE_FINAL && s <= PS_TITLE_CAPTURE) ||
+           (s >= PS_HOST_STRING && s <= PS_SCO_COLOR);
+}
+
+void EscapeFinals(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    if (es->emulationBase == EMU_IBM3101 || es->emulation == EMU_IBM3101) {
+        OneByte(ctx, blk, PS_ESCAPE, Ibm3101Escape);
+        return;
+    }
+    WhileIn(ctx, blk, PS_ESCAPE, AnsiEscapeFinal);
+}
+
+// Returns false when the block was held.
+bool OnePass(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    const unsigned char* start = blk.p;
+    int stateBefore = es->parserState;
+    if (!IsKnownState(es->parserState)) es->parserState = PS_GROUND;
+    if (!GroundControls(ctx, blk)) return false;
+    if (es->resumeState != 0 && es->parserState == PS_GROUND) es->parserState = es->resumeState;
+    if (es->parserState == PS_GROUND && blk.left()) PrintableRun(ctx, blk);
+    EscapeFinals(ctx, blk);
+    ControlSequence(ctx, blk);
+    LaterStates(ctx, blk);
+    if (es->parserState > PS_CSI && blk.left()) {
+        es->parserState = PS_GROUND;
+        ++blk.p;
+    } else if (blk.p == start && es->parserState == stateBefore && blk.left()) {
+        // A state no handler took: drop the byte rather than spin.
+        es->parserState = PS_GROUND;
+        ++blk.p;
+    }
+    return true;
+}
+
+} // namespace
+
+void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
+    if (!ctx || !ctx->emulator || !data || length <= 0) return;
+    EmulatorState* es = ctx->emulator;
+    ToggleCursor(ctx, 0);
+    Block blk{data, data + length};
+    if (es->printMode != 0) RunPrinterFilter(ctx, blk);
+    es->refreshPending = 0;
+    while (blk.left()) {
+        if (!OnePass(ctx, blk)) {
+            es->refreshPending = 0;
+            RepaintAll(ctx);
+            ToggleCursor(ctx, 1);
+            return;
+        }
+    }
+    if (es->refreshPending) {
+        RepaintAll(ctx);
+        es->refreshPending = 0;
+    }
+    es->heldLength = 0;
+    ToggleCursor(ctx, 1);
+}

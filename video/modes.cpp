@@ -1,0 +1,154 @@
+#include "video/ansi.h"
+#include "video/engine.h"
+#include "video/notify.h"
+#include "video/screen.h"
+#include "video/variants.h"
+#include "video/zelvideo.h"
+
+#include <algorithm>
+
+namespace {
+
+void IndicatorRequest(EmulatorState* es, int indicator, int value) {
+    SendNotify(es, NOTIFY_KEY_INDICATOR, LPARAM(MAKELPARAM(unsigned(value), unsigned(indicator))));
+}
+
+void SetAnsiMode(TerminalContext* ctx, int mode, int value) {
+    EmulatorState* es = ctx->emulator;
+    switch (mode) {
+    case 2:
+        es->keyboardLocked = value;
+        IndicatorRequest(es, INDICATOR_KEYBOARD_LOCK, value);
+        break;
+    case 4:
+        es->insertMode = value;
+        break;
+    case 20:
+        es->newLineMode = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void SetColumnMode(TerminalContext* ctx, int value) {
+    EmulatorState* es = ctx->emulator;
+    es->activeCols = value ? 132 : 80;
+    SendNotify(es, NOTIFY_COLUMNS, es->activeCols);
+    EraseRect(ctx, 0, 0, es->marginBottom - 1, kRowStride - 1, es->eraseAttr);
+    MoveCursor(ctx, 0, 0);
+    RepaintAll(ctx);
+}
+
+// Reverse screen swaps the screen background with the reverse-video one;
+// setting it twice saves the already reversed colour, as the original did.
+void SetReverseScreen(TerminalContext* ctx, int value) {
+    EmulatorState* es = ctx->emulator;
+    if (value) {
+        es->attr = ApplySgrValue(ctx, es->attr, 7);
+        es->savedBackground = ctx->palette[14];
+        ctx->palette[14] = ctx->palette[9];
+    } else {
+        ctx->palette[14] = es->savedBackground;
+        es->attr = ApplySgrValue(ctx, es->attr, 0);
+    }
+    RepaintAll(ctx);
+}
+
+void SetPrivateMode(TerminalContext* ctx, int mode, int value) {
+    EmulatorState* es = ctx->emulator;
+    switch (mode) {
+    case 1:
+        es->cursorKeysApp = value;
+        break;
+    case 2:
+        es->vt52Mode = value ? 0 : 1;
+        break;
+    case 3:
+        SetColumnMode(ctx, value);
+        break;
+    case 4:
+        es->smoothScroll = value;
+        break;
+    case 5:
+        SetReverseScreen(ctx, value);
+        break;
+    case 6:
+        es->originMode = value;
+        if (value) es->curRow = es->marginTop;
+        break;
+    case 7:
+        es->wrapMode = value;
+        ctx->autoWrap = value;
+        break;
+    case 8:
+        es->autoRepeat = value;
+        break;
+    case 12:
+    case 60:
+        IndicatorRequest(es, INDICATOR_CAPS_LOCK, value);
+        break;
+    case 20:
+        es->newLineMode = value;
+        break;
+    case 26:
+    case 27:
+        VariantScreenHeightMode(ctx, mode);
+        break;
+    case 61:
+        IndicatorRequest(es, INDICATOR_NUM_LOCK, value);
+        break;
+    case 62:
+        // The new shape shows when the caret is next created.
+        if (!value)
+            ctx->caretVisible = 0;
+        else
+            ctx->blockCursor = es->params[2] >= 2 ? 1 : 0;
+        break;
+    case 63:
+        ctx->localEcho = value;
+        break;
+    case 65:
+        es->forceCr = value;
+        break;
+    case 67:
+        ctx->bellOn = value;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void SetModes(TerminalContext* ctx, int value) {
+    EmulatorState* es = ctx->emulator;
+    int last = std::clamp(es->paramIndex, 0, kParamLast);
+    if (es->params[0] == -2) {
+        for (int i = 1; i <= last; ++i)
+            SetPrivateMode(ctx, es->params[i], value);
+    } else {
+        for (int i = 0; i <= last; ++i)
+            SetAnsiMode(ctx, es->params[i], value);
+    }
+}
+
+void SetScrollRegion(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    int p1 = es->params[0], p2 = es->params[1];
+    int top = p1 < 0 ? 0 : p1 - 1;
+    int bottom = p2 < 0 ? es->maxRows : p2;
+    top = std::clamp(top, 0, std::max(es->maxRows - 1, 0));
+    if (bottom < 1 || bottom > es->maxRows) bottom = es->maxRows;
+    if (bottom <= top) {
+        if (bottom < 1)
+            bottom = top + 1;
+        else
+            top = bottom - 1;
+    }
+    es->marginTop = top;
+    es->marginBottom = bottom;
+    es->curCol = 0;
+    es->curRow = es->originMode ? es->marginTop : 0;
+    SetScrollLimits(es, ctx);
+}
