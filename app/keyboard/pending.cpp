@@ -17,8 +17,5 @@ void TelnetAbortOutput(TerminalContext*) {}
 void OpenHelpFile(TerminalContext*) {}
 void CheckMappingMenu(TerminalContext*, int) {}
 void ScrollbackToLive(TerminalContext*) {}
-int SettingsReadOnly() {
-    return 0;
-}
 void SaveCurrentHostSettings(TerminalContext*) {}
 void StartEditor(TerminalContext*, const char*) {}

@@ -21,8 +21,7 @@ void OpenHelpFile(TerminalContext* ctx);
 void CheckMappingMenu(TerminalContext* ctx, int on);
 // Scrollback: back to the live screen with the caret shown.
 void ScrollbackToLive(TerminalContext* ctx);
-// Settings: read-only mode; saving the current host's settings.
-int SettingsReadOnly();
+// Settings: saving the current host's settings.
 void SaveCurrentHostSettings(TerminalContext* ctx);
 // The one-line reply dialog: asks promptText with promptDefault, answer in
 // promptAnswer. Returns 1 on OK.
