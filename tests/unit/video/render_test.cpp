@@ -272,7 +272,8 @@ class HostOutput : public Render {
     }
     bool Covered(int x, int y) const {
         COLORREF bg = Pal(14);
-        return (Screen().pixel(x, y) & 0xffffff) != (qRgb(GetRValue(bg), GetGValue(bg), GetBValue(bg)) & 0xffffff);
+        return (Screen().pixel(x, y) & 0xffffff) !=
+               (qRgb(GetRValue(bg), GetGValue(bg), GetBValue(bg)) & 0xffffff);
     }
 };
 
@@ -285,13 +286,15 @@ TEST_F(HostOutput, DecBoxCornersJoin) {
     bool horizontal = false;
     for (int y = top + h / 3; y < top + 2 * h / 3 && !horizontal; ++y) {
         bool all = true;
-        for (int x = w / 2; x <= 2 * w + w / 2 && all; ++x) all = Covered(x, y);
+        for (int x = w / 2; x <= 2 * w + w / 2 && all; ++x)
+            all = Covered(x, y);
         horizontal = all;
     }
     bool vertical = false;
     for (int x = w / 4; x < 3 * w / 4 && !vertical; ++x) {
         bool all = true;
-        for (int y = top + h / 2; y <= top + 2 * h + h / 2 && all; ++y) all = Covered(x, y);
+        for (int y = top + h / 2; y <= top + 2 * h + h / 2 && all; ++y)
+            all = Covered(x, y);
         vertical = all;
     }
     EXPECT_TRUE(horizontal);
@@ -315,13 +318,36 @@ TEST_F(HostOutput, ScrollBurstCostsOneScreenUpdate) {
     PaintCounter counter;
     widget->installEventFilter(&counter);
     std::string burst;
-    for (int i = 0; i < 500; ++i) burst += "line " + std::to_string(i) + " of a burst\r\n";
+    for (int i = 0; i < 500; ++i)
+        burst += "line " + std::to_string(i) + " of a burst\r\n";
     Feed(burst);
     PumpFor(50);
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(ctx->chars[CellIndex(22, 5)], '4') << "line 499 is on the screen";
     widget->removeEventFilter(&counter);
     delete widget;
+}
+
+} // namespace
+
+#include "platform/fontreg.h"
+
+namespace {
+
+// The fixed faces of the zelfont1 bundle, as the build made them.
+TEST_F(Render, ZelFacesDrawPcBoxCodesAsLines) {
+    for (const char* face : {"zel_vga", "zel_oem_linedraw", "zel_oem"}) {
+        SCOPED_TRACE(face);
+        std::string path = std::string(ZELFONT1_DIR) + "/" + face + ".ttf";
+        int id = RegisterFontFile(path.c_str());
+        ASSERT_GE(id, 0);
+        UseNormalFace(face, ANSI_CHARSET);
+        EXPECT_STREQ(FontResolvedFamily(ctx->normalFont), face);
+        Put(3, 0, 0xC4, Colours(15, 14));
+        Refresh();
+        LineAt(3, 0, Pal(14));
+        UnregisterFontFile(id);
+    }
 }
 
 } // namespace
