@@ -3,7 +3,8 @@
 // blinking) lives in render.cpp.
 #pragma once
 #include "video/context.h"
+#include "video/export.h"
 
 // Repaints rows rowFrom .. rowTo - 1, columns colFrom .. colTo - 1, hiding
 // the caret meanwhile.
-void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
+ZELVIDEO_API void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
