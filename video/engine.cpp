@@ -373,16 +373,36 @@ void SequenceByte(TerminalContext* ctx, unsigned char b) {
     }
 }
 
+// Digits and separators, collected in registers and stored as they
+// complete: the same result as AddParamDigit and NextParam byte by byte.
+void ParameterRun(EmulatorState* es, Block& blk) {
+    int index = std::clamp(es->paramIndex, 0, kParamLast);
+    int value = es->params[index];
+    while (blk.left()) {
+        unsigned char b = *blk.p;
+        if (IsDigit(b)) {
+            value = AppendDigit(value < 0 ? 0 : value, b);
+        } else if (b == ';') {
+            es->params[index] = value;
+            if (index < kParamLast) {
+                ++index;
+                if (index >= 6) es->params[index] = -1;
+                value = es->params[index];
+            }
+        } else {
+            break;
+        }
+        ++blk.p;
+    }
+    es->params[index] = value;
+    es->paramIndex = index;
+}
+
 void ControlSequence(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     while (blk.left() && es->parserState == PS_CSI) {
-        if (IsDigit(*blk.p)) { // a run of digits is summed in a register
-            int& slot = CurrentParam(es);
-            int v = slot < 0 ? 0 : slot;
-            do {
-                v = AppendDigit(v, *blk.p++);
-            } while (blk.left() && IsDigit(*blk.p));
-            slot = v;
+        if (IsDigit(*blk.p) || *blk.p == ';') {
+            ParameterRun(es, blk);
             continue;
         }
         int modeBefore = es->printMode;
@@ -534,9 +554,10 @@ bool OnePass(TerminalContext* ctx, Block& blk) {
     if (!GroundControls(ctx, blk)) return false;
     if (es->resumeState != 0 && es->parserState == PS_GROUND) es->parserState = es->resumeState;
     if (es->parserState == PS_GROUND && blk.left()) PrintableRun(ctx, blk);
-    EscapeFinals(ctx, blk);
-    ControlSequence(ctx, blk);
-    LaterStates(ctx, blk);
+    if (es->parserState == PS_ESCAPE) EscapeFinals(ctx, blk);
+    if (es->parserState == PS_CSI) ControlSequence(ctx, blk);
+    // The ground, escape and parameter states are served above.
+    if (es->parserState > PS_CSI) LaterStates(ctx, blk);
     if (es->parserState > PS_CSI && blk.left()) {
         es->parserState = PS_GROUND;
         ++blk.p;
