@@ -6,7 +6,9 @@
 
 namespace {
 // The font database needs the GUI application object.
-bool haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool haveGui() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 } // namespace
 
 int RegisterFontFile(const char* path) {
@@ -19,7 +21,9 @@ int RegisterFontFile(const char* path) {
     return QFontDatabase::addApplicationFontFromData(data);
 }
 
-bool UnregisterFontFile(int id) { return id >= 0 && haveGui() && QFontDatabase::removeApplicationFont(id); }
+bool UnregisterFontFile(int id) {
+    return id >= 0 && haveGui() && QFontDatabase::removeApplicationFont(id);
+}
 
 bool FontFamilyAvailable(const char* family) {
     if (!family || !haveGui()) return false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -73,11 +74,30 @@ long long nowMs() {
     return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
+std::set<int>& forgotten() {
+    static std::set<int> f;
+    return f;
+}
+
+void reapForgotten() {
+    for (auto it = forgotten().begin(); it != forgotten().end();) {
+        int status;
+        pid_t r = waitpid(pid_t(*it), &status, WNOHANG);
+        it = (r == 0) ? std::next(it) : forgotten().erase(it);
+    }
+}
+
 } // namespace
+
+void ForgetProcess(int pid) {
+    if (pid > 0) forgotten().insert(pid);
+    reapForgotten();
+}
 
 int StartProcess(const char* program, const std::vector<std::string>& args, int showMode,
                  int* pid) {
     if (pid) *pid = 0;
+    reapForgotten();
     if (!program || !*program) return 0;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -17,6 +17,10 @@ int StartProcess(const char* program, const std::vector<std::string>& args, int 
 // has been reaped; its pid is no longer ours.
 int WaitForProcess(int pid, int timeoutMs, int* exitCode);
 
+// For a program nobody will wait for (an editor, another copy): its end is
+// collected later, at the next StartProcess, so it leaves no zombie behind.
+void ForgetProcess(int pid);
+
 // Asks the process to end (SIGTERM). Returns 1 when the signal was sent.
 int TerminateProcess(int pid);
 

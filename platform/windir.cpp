@@ -31,6 +31,7 @@ struct Entry {
 struct Registered {
     unsigned id;
     unsigned long long order;
+    std::string title; // as last written, so an unchanged title costs nothing
 };
 
 std::map<HWND, Registered>& registered() {
@@ -104,7 +105,10 @@ bool parseEntry(const std::string& text, Entry* e) {
         if (key == "id") e->w.id = unsigned(std::strtoul(value.c_str(), nullptr, 10));
         if (key == "start") e->start = std::strtoull(value.c_str(), nullptr, 10);
         if (key == "order") e->order = std::strtoull(value.c_str(), nullptr, 10);
-        if (key == "class") e->w.className = value, haveClass = true;
+        if (key == "class") {
+            e->w.className = value;
+            haveClass = true;
+        }
         if (nl == std::string::npos) break;
         pos = nl + 1;
     }
@@ -158,12 +162,15 @@ bool writeEntry(HWND hwnd) {
     if (it == registered().end()) return false;
     std::string dir = WindowDirectoryPath();
     if (dir.empty()) return false;
+    it->second.title = GetWindowText(hwnd);
+    // The directory lives only while we run: atomic, but no need to sync.
     return ReplaceFileAtomically(entryPath(dir, getpid(), it->second.id).c_str(),
-                                 formatEntry(hwnd, it->second));
+                                 formatEntry(hwnd, it->second), false);
 }
 
 void onRetitled(HWND hwnd) {
-    if (registered().count(hwnd)) writeEntry(hwnd);
+    auto it = registered().find(hwnd);
+    if (it != registered().end() && it->second.title != GetWindowText(hwnd)) writeEntry(hwnd);
 }
 
 void onGone(HWND hwnd) {
@@ -205,11 +212,11 @@ HWND LocalDirectoryWindow(unsigned id) {
 }
 
 bool RegisterTopLevelWindow(HWND hwnd) {
-    if (!IsWindow(hwnd) || !QCoreApplication::instance()) return false;
+    if (!IsWindow(hwnd) || GetParent(hwnd) || !QCoreApplication::instance()) return false;
     if (registered().count(hwnd)) return true;
     if (WindowDirectoryPath().empty() || !StartDirectoryServer()) return false;
     installHooks();
-    registered()[hwnd] = Registered{nextId++, realTimeNs()};
+    registered()[hwnd] = Registered{nextId++, realTimeNs(), std::string()};
     if (writeEntry(hwnd)) return true;
     registered().erase(hwnd);
     return false;

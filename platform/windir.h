@@ -25,8 +25,8 @@ struct ProgramWindow {
     HWND local = nullptr; // the window itself when it belongs to this process
 };
 
-// Enters a top-level window in the directory (needs a Qt application
-// object). Its title follows SetWindowText; destroying the window removes
+// Enters a top-level window (one without a parent) in the directory; needs a
+// Qt application object. Its title follows SetWindowText; destroying the window removes
 // the entry. Returns false when the directory or the socket is unusable.
 bool RegisterTopLevelWindow(HWND hwnd);
 void UnregisterTopLevelWindow(HWND hwnd);
@@ -56,6 +56,10 @@ int ShowProgramWindow(const ProgramWindow& w, int showMode);
 // Asks the window to close (WM_CLOSE); a process standing for its window is
 // sent SIGTERM. Returns 1 when the request was delivered.
 int CloseProgramWindow(const ProgramWindow& w);
+
+// Closes a started program: WM_CLOSE to each of its registered windows, or
+// SIGTERM when it has none. Returns 1 when a request was delivered.
+int CloseProgram(int pid);
 
 // A window as one integer for a message parameter, and back.
 LPARAM ProgramWindowToken(const ProgramWindow& w);

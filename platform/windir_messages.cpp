@@ -198,3 +198,14 @@ int CloseProgramWindow(const ProgramWindow& w) {
     if (w.id == 0) return ProcessRunning(w.pid) ? TerminateProcess(w.pid) : 0;
     return PostProgramMessage(w, WM_CLOSE, 0, 0);
 }
+
+int CloseProgram(int pid) {
+    int delivered = 0, windows = 0;
+    for (const ProgramWindow& w : EnumProgramWindows(nullptr))
+        if (w.pid == pid) {
+            windows++;
+            delivered |= CloseProgramWindow(w);
+        }
+    if (windows == 0) return CloseProgramWindow(ProcessWindow(pid));
+    return delivered;
+}

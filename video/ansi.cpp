@@ -220,9 +220,12 @@ void InsertChars(TerminalContext* ctx) {
     for (int i = 0; i < n && es->curCol < es->activeCols - 1; ++i) {
         int col = es->curCol;
         InsertCharAtCursor(ctx);
-        CellAttr saved = es->attr;
+        // Blank the opened cell, so that the extra insert of insert mode
+        // moves a blank rather than a copy of the character.
+        int cell = CellIndex(ScreenRowOf(ctx, es->curRow), col);
+        ctx->chars[cell] = ' ';
+        ctx->attrs[cell] = es->attr;
         WriteChar(ctx, ' ');
-        es->attr = saved;
         es->curCol = col;
     }
 }

@@ -117,3 +117,24 @@ TEST_F(Process, InputIdleWaitEndsWithTheProcessOrTheTimeOut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Process, ForgottenProcessLeavesNoZombie) {
+    int pid = start({"args", out, "x"});
+    ForgetProcess(pid);
+    for (int i = 0; i < 600 && output().empty(); i++)
+        usleep(50000);
+    // The next start collects it; after that the pid is no child of ours.
+    bool collected = false;
+    for (int i = 0; i < 600 && !collected; i++) {
+        int other = 0;
+        ASSERT_EQ(StartProcess("true", {}, SW_SHOW, &other), 1);
+        WaitForProcess(other, 30000, nullptr);
+        collected = WaitForProcess(pid, 0, nullptr) == -1;
+        if (!collected) usleep(50000);
+    }
+    EXPECT_TRUE(collected);
+}
+
+} // namespace

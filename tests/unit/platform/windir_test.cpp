@@ -126,14 +126,25 @@ TEST_F(WindowDirectory, CloseEndsThePeerAndItsEntry) {
 }
 
 TEST_F(WindowDirectory, ProgramWithoutWindowIsClosedBySignal) {
-    int pid = 0;
-    ASSERT_EQ(StartProcess(KELVANE_WINDIR_PEER, {"sleep"}, SW_SHOW, &pid), 1);
-    peers.push_back(pid);
-    EXPECT_FALSE(FindWindowOfProcess(pid, nullptr));
-    ASSERT_EQ(CloseProgramWindow(ProcessWindow(pid)), 1);
+    for (bool byProcess : {false, true}) {
+        SCOPED_TRACE(byProcess ? "CloseProgram" : "CloseProgramWindow");
+        int pid = 0;
+        ASSERT_EQ(StartProcess(KELVANE_WINDIR_PEER, {"sleep"}, SW_SHOW, &pid), 1);
+        peers.push_back(pid);
+        EXPECT_FALSE(FindWindowOfProcess(pid, nullptr));
+        ASSERT_EQ(byProcess ? CloseProgram(pid) : CloseProgramWindow(ProcessWindow(pid)), 1);
+        int code = -1;
+        ASSERT_EQ(WaitForProcess(pid, 30000, &code), 1);
+        EXPECT_EQ(code, 128 + SIGTERM);
+    }
+}
+
+TEST_F(WindowDirectory, ProgramWithWindowIsClosedByItsWindow) {
+    ProgramWindow w = startPeer(kPeerClass, "peer");
+    ASSERT_EQ(CloseProgram(w.pid), 1);
     int code = -1;
-    ASSERT_EQ(WaitForProcess(pid, 30000, &code), 1);
-    EXPECT_EQ(code, 128 + SIGTERM);
+    ASSERT_EQ(WaitForProcess(w.pid, 30000, &code), 1);
+    EXPECT_EQ(code, 0); // ended by its own WM_CLOSE handling, not by a signal
 }
 
 TEST_F(WindowDirectory, OwnWindowsAreListedInRegistrationOrder) {

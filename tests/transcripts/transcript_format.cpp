@@ -1,0 +1,119 @@
+#include "transcript_format.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> w;
+    std::string x;
+    while (in >> x)
+        w.push_back(x);
+    return w;
+}
+
+} // namespace
+
+bool Unescape(const std::string& text, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\') {
+            *out += c;
+            continue;
+        }
+        if (++i >= text.size()) return false;
+        switch (text[i]) {
+        case 'e':
+            *out += '\x1b';
+            break;
+        case 'b':
+            *out += '\b';
+            break;
+        case 'r':
+            *out += '\r';
+            break;
+        case 'n':
+            *out += '\n';
+            break;
+        case 't':
+            *out += '\t';
+            break;
+        case 's':
+            *out += ' ';
+            break;
+        case '\\':
+            *out += '\\';
+            break;
+        case '"':
+            *out += '"';
+            break;
+        case 'x': {
+            int hi = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
+            int lo = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+            if (hi < 0 || lo < 0) return false;
+            *out += char(hi * 16 + lo);
+            i += 2;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadTranscript(const std::string& path, std::vector<TranscriptCase>* cases,
+                    std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = path + ": cannot open";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    TranscriptCase* current = nullptr;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            *error = path + ":" + std::to_string(number) + ": " + why;
+            return false;
+        };
+        if (line.rfind("=== ", 0) == 0) {
+            cases->push_back(TranscriptCase{});
+            current = &cases->back();
+            current->file = path;
+            current->line = number;
+            current->name = line.substr(4);
+            continue;
+        }
+        if (!current) return fail("expectation before the first case");
+        if (line.rfind("in ", 0) == 0 || line == "in") {
+            std::string bytes;
+            if (!Unescape(line.size() > 3 ? line.substr(3) : "", &bytes)) return fail("bad escape");
+            current->input += bytes;
+        } else if (line.rfind("args ", 0) == 0) {
+            for (const std::string& w : Words(line.substr(5)))
+                current->args.push_back(w);
+        } else if (line == "nosplit") {
+            current->split = false;
+        } else {
+            std::string head = Words(line).empty() ? "" : Words(line)[0];
+            if (head != "size" && head != "row" && head != "cursor" && head != "attr" &&
+                head != "notify" && head != "nonotify" && head != "printer")
+                return fail("unknown line: " + line);
+            current->expect.push_back(line);
+        }
+    }
+    return true;
+}

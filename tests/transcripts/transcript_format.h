@@ -1,0 +1,33 @@
+// The transcript format: cases of host bytes and what the dump must show.
+//
+//   # comment
+//   === case name
+//   args -e 3 -r 5          extra zelvideo-dump arguments
+//   nosplit                 do not also replay the input byte by byte
+//   in ab\e[2Jcd            input bytes (\e \b \r \n \t \s \\ \" \xHH); lines join
+//   size 24 80
+//   row 0 |text|            row text, trailing blanks ignored
+//   cursor 0 5
+//   attr 1 5 000004e4       CellAttr of one cell
+//   notify 921 "\e[0n"      the notifications, all of them, in order
+//   nonotify                no notification at all
+//   printer "bytes"
+#pragma once
+#include <string>
+#include <vector>
+
+struct TranscriptCase {
+    std::string file;
+    int line = 0;
+    std::string name;
+    std::vector<std::string> args;
+    bool split = true;
+    std::string input;
+    std::vector<std::string> expect; // expectation lines as written
+};
+
+// Unescapes \e \r \n \t \\ \" \xHH; returns false on a bad escape.
+bool Unescape(const std::string& text, std::string* out);
+// Reads every case of one file; errors name the file and line.
+bool ReadTranscript(const std::string& path, std::vector<TranscriptCase>* cases,
+                    std::string* error);
