@@ -17,7 +17,9 @@ int WriteGlobalSettings(TerminalContext* ctx) {
     return 1;
 }
 
-int AddUserFonts(TerminalContext* ctx) { return RegisterUserFonts(ctx); }
+int AddUserFonts(TerminalContext* ctx) {
+    return RegisterUserFonts(ctx);
+}
 
 int RemoveUserFonts(TerminalContext*) {
     RemoveUserFonts();
