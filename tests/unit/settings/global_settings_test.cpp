@@ -289,3 +289,16 @@ TEST_F(SettingsTest, UserFontsAreRegisteredAndRemoved) {
     RemoveUserFonts();
 }
 } // namespace
+
+namespace {
+// With no host to load the colour table is never applied; the ANSI colours
+// written at exit are still the user's.
+TEST_F(SettingsTest, AnsiColorsSurviveAStartWithoutHost) {
+    writeText(ini, "[TERM]\nHOST=\nAnsiColor5=1,2,3\n");
+    ReadGlobalSettings(ctx(), ReadPhase::Start);
+    EXPECT_EQ(LoadHost(ctx(), 1), 0);
+    WriteBackGlobalSettings(ctx());
+    EXPECT_EQ(value("TERM", "AnsiColor5"), "1,2,3");
+    EXPECT_EQ(value("TERM", "AnsiColor15"), "255,255,255");
+}
+} // namespace
