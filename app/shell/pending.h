@@ -10,9 +10,6 @@
 //     CloseEmulatorScreen, Scroll_Lines, InstallFont, RemoveFont, DoLogo,
 //     LogoPaint, CloseLogoDIB, Edit_DoSelect, HighLightOff, BuildLocatorReport, SetSessionView
 //     hookup
-//   app/settings/: LocateSettingsFile, DecideReadOnly, ReadGlobalSettings,
-//     WriteGlobalSettings, SettingsWrite, LoadHost, PlaceMainWindow,
-//     SetEmulationNames, ReadLogoSettings
 //   app/shell/session.cpp, app/net/: ConnectCurrentHost, CloseConnection,
 //     AbortConnect, DisconnectCommand, SendHostString, SetStatusText,
 //     SetStatusField, PauseDisplay, NetSocketEvent, NetLookupDone,
@@ -21,7 +18,7 @@
 //     EnumProgramWindows, StartAnotherCopy, SwitchToListedWindow
 //   platform/process.h: StartProgram
 //   other parts: SendFloatingInput (floating input), ScriptEvent (scripts),
-//     RegisterZelFonts/RemoveZelFonts and user fonts (fonts),
+//     RegisterZelFonts/RemoveZelFonts (fonts),
 //     FillToolbar/CreateToolbar/ApplyMenuLockdown (menus and toolbar),
 //     SelectDefaultPrinter, FlushPrinterData, StopPrinterLogging (printing),
 //     LoadEncryptedLogin/UnloadEncryptedLogin (encrypted login),
@@ -33,6 +30,7 @@
 //   keyboard: KeyboardKeyDown, KeyboardKeyUp, KeyboardChar, KeyboardSendCode,
 //     SetNumLock, GetNumLock
 #pragma once
+#include "app/settings/main_window_settings.h"
 #include "app/shell/session.h"
 #include "platform/dc.h"
 #include "video/context.h"
@@ -69,17 +67,6 @@ int CloseLogoDIB(LogoRecord* logo);
 // A locator report for pointer (x, y) and event code e into out; returns its
 // length, 0 when none is due.
 int BuildLocatorReport(TerminalContext* ctx, int x, int y, int event, char* out, int size);
-
-// ---- app/settings/ --------------------------------------------------------
-int LocateSettingsFile(TerminalContext* ctx);
-int DecideReadOnly(TerminalContext* ctx);
-int ReadGlobalSettings(TerminalContext* ctx);
-int WriteGlobalSettings(TerminalContext* ctx);
-int SettingsWrite(const char* section, const char* key, const char* value, const char* file);
-int LoadHost(TerminalContext* ctx, int apply);
-int PlaceMainWindow(TerminalContext* ctx, int commandLineGiven, int repaint);
-void SetEmulationNames(TerminalContext* ctx, int emulation);
-int ReadLogoSettings(TerminalContext* ctx);
 
 // ---- session controller, network, telnet -----------------------------------
 int ConnectCurrentHost(TerminalContext* ctx);
@@ -120,8 +107,6 @@ void SendFloatingInput(TerminalContext* ctx);
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
 int RegisterZelFonts(TerminalContext* ctx);
 int RemoveZelFonts(TerminalContext* ctx);
-int AddUserFonts(TerminalContext* ctx);
-int RemoveUserFonts(TerminalContext* ctx);
 int CreateToolbar(TerminalContext* ctx);
 int DestroyToolbar(TerminalContext* ctx);
 int ApplyMenuLockdown(TerminalContext* ctx);
