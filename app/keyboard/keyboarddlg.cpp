@@ -23,8 +23,7 @@
 
 namespace {
 
-constexpr int kUnit = 9;      // pixels per quarter key
-constexpr int kRowHeight = 4; // quarter keys
+constexpr int kUnit = 9; // pixels per quarter key
 constexpr char kCaptureClass[] = "KelvaneKeyCapture";
 
 struct KeyCap {
