@@ -40,7 +40,7 @@ void drawInputBoxArea(const StatusBarRecord* rec, HDC dc, int width) {
     RECT well{5, rec->inputTop - 1, width - 5, rec->inputTop + rec->inputHeight + 1};
     drawFrame(dc, well, kStatusShadow, kStatusHighlight);
     RECT inside{6, rec->inputTop, width - 6, rec->inputTop + rec->inputHeight};
-    FillRect(dc, &inside, kInputBoxColor);
+    FillRectBrush(dc, &inside, rec->boxBrush);
 }
 
 // Where a picture of w x h goes in a slot: centred in it and in the bar.
@@ -85,14 +85,8 @@ void drawTextPane(const StatusBarRecord* rec, HDC dc, int pane) {
     SelectFont(dc, rec->font);
     SetTextColor(dc, kStatusText);
     SetBkColor(dc, kStatusFace);
-    ExtTextOut(dc, x, r.top, ETO_OPAQUE, &r, nullptr, 0, nullptr);
-    // One cell per character: the face's advance may be a fraction of a
-    // pixel, and the panes are laid out in whole character widths.
-    int oldMode = SetBkMode(dc, TRANSPARENT);
-    int n = int(strnlen(text, limit));
-    for (int i = 0; i < n && x < r.right; ++i, x += rec->charWidth)
-        ExtTextOut(dc, x, r.top, ETO_CLIPPED, &r, text + i, 1, nullptr);
-    SetBkMode(dc, oldMode);
+    ExtTextOut(dc, x, r.top, ETO_CLIPPED | ETO_OPAQUE, &r, text, int(strnlen(text, limit)),
+               nullptr);
 }
 
 } // namespace

@@ -28,9 +28,10 @@ struct StatusBarRecord {
     unsigned indicatorBits;
     char paneText[3][STATBAR_TEXT_MAX + 1]; // panes 3, 4 and 5
     char messageText[STATBAR_MESSAGE_MAX + 1];
-    HFONT font;    // what the bar draws with
-    HFONT ownFont; // the bar's own, deleted with the bar
-    int charWidth; // the font's average character width
+    HFONT font;      // what the bar draws with
+    HFONT ownFont;   // the bar's own, deleted with the bar
+    HBRUSH boxBrush; // light grey under the input line, deleted with the bar
+    int charWidth;   // the font's average character width
     int windowId;
 };
 

@@ -104,6 +104,7 @@ LRESULT onCreate(HWND bar, const CreateParams* p) {
     LogFont lf = barLogFont();
     rec->ownFont = CreateFontFrom(lf);
     rec->font = rec->ownFont;
+    rec->boxBrush = CreateSolidBrush(kInputBoxColor);
     CreateStatusBarWidget(bar, rec->parent);
     if (p && p->inputBox) {
         rec->inputBox = CreateStatusInputBox(bar, lf);
@@ -120,6 +121,7 @@ void onDestroy(HWND bar) {
     if (!rec) return;
     SetWindowData(bar, nullptr);
     DeleteFont(rec->ownFont);
+    DeleteBrush(rec->boxBrush);
     delete rec;
 }
 

@@ -73,7 +73,8 @@ enum : UINT { STATBAR_INPUTCHAR = 1025 };
 // - WM_LBUTTONDOWN: clears pane 6 and sends WM_COMMAND with wParam = the
 //   click command (lParam 0) to the parent.
 // - WM_PAINT: draws the whole bar.
-// - WM_DESTROY: frees the bar's record and its own font.
+// - WM_DESTROY: frees the bar's record, its own font and its brush (never the
+//   pictures or a font given with STATBAR_SETFONT).
 
 // ---------------------------------------------------------------------------
 // Panes, as the main program uses them.
@@ -128,9 +129,10 @@ void DeleteStatusPicture(StatusPicture* picture);
 
 // ---------------------------------------------------------------------------
 // Registers the class on first use and creates the bar as a child of parent,
-// placed at the bottom of the parent's client area (GetClientRect(parent)). id is the child window
-// number (the main program passes 417), style STATBAR_STYLE_VISIBLE shows it
-// (the main program passes it), command is the click command (308). With
+// placed at the bottom of the parent's client area (GetClientRect(parent)).
+// id is the child window number (the main program passes 417), style
+// STATBAR_STYLE_VISIBLE shows it (the main program passes it), command is
+// the click command (308). With
 // inputBox 1 the bar gets the input box (the program's TBI setting). When the
 // parent is shown by a widget (WindowWidget(parent), whose coordinates are
 // the parent's client coordinates), the bar and its input box get widgets of

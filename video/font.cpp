@@ -2,6 +2,7 @@
 
 #include "platform/fontreg.h"
 #include "platform/paths.h"
+#include "platform/windir.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,6 @@ struct FontState {
     char filePath[kPathSize];
     int registration = -1; // this process's registration of the face
     int localWindows = 0;
-    TerminalWindowCounter counter = nullptr;
 };
 
 FontState& state() {
@@ -76,8 +76,14 @@ void RegisterHere(FontState& s) {
     if (s.registration < 0) s.registration = RegisterFontFile(s.filePath);
 }
 
+// Terminal windows of this process are the InstallFont calls not yet
+// matched by RemoveFont (registered in the window directory or not); those
+// of other copies come from the window directory.
 int CountTerminalWindows(const FontState& s) {
-    return s.counter ? s.counter() : s.localWindows;
+    int others = 0;
+    for (const ProgramWindow& w : EnumProgramWindows("KelvaneClass"))
+        if (w.pid != int(getpid())) ++others;
+    return s.localWindows + others;
 }
 
 } // namespace
@@ -135,8 +141,4 @@ const char* DecFontResourcePath() {
 }
 const char* DecFontFilePath() {
     return state().filePath;
-}
-
-void SetTerminalWindowCounter(TerminalWindowCounter counter) {
-    state().counter = counter;
 }

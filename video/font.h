@@ -10,19 +10,14 @@
 // could not be written.
 int InstallFont(TerminalContext* ctx);
 // Unregisters the face and deletes both files when the calling window is the
-// last terminal window; returns 1 when it did, 0 otherwise.
+// last window of class KelvaneClass (of every copy of the program); returns
+// 1 when it did, 0 otherwise. Call it once per InstallFont.
 int RemoveFont(TerminalContext* ctx);
 
 // The paths InstallFont chose; the main program keeps them in its session
 // record (fontResourcePath, fontFilePath).
 const char* DecFontResourcePath();
 const char* DecFontFilePath();
-
-// How many windows of class KelvaneClass exist (all copies of the program).
-// Without a counter, windows of this process are counted: one per
-// InstallFont not yet matched by RemoveFont.
-using TerminalWindowCounter = int (*)();
-void SetTerminalWindowCounter(TerminalWindowCounter counter);
 
 // The font file as the library carries it, descrambled into out (which
 // holds at least DecFontImageSize() bytes).

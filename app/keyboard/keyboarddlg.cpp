@@ -9,6 +9,7 @@
 #include "app/keyboard/keytable.h"
 #include "app/keyboard/pending.h"
 #include "app/keyboard/translate.h"
+#include "app/settings/host_profile.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -291,7 +292,7 @@ void CloseKeyboardDialog(TerminalContext* ctx, QDialog* dialog, int result) {
         dialog->setProperty("keyboardDialogState", QVariant());
         delete st;
     }
-    if (result == 1) SaveCurrentHostSettings(ctx);
+    if (result == 1) SaveHost(ctx); // records keySetName as the host's KEYNAME
 }
 
 int KeyboardDialog(HWND, TerminalContext* ctx) {

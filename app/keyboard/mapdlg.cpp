@@ -4,6 +4,7 @@
 #include "app/keyboard/keyprofile.h"
 #include "app/keyboard/mapping.h"
 #include "app/keyboard/pending.h"
+#include "app/shell/session_control.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -248,9 +249,12 @@ QDialog* CreateMapFileDialog(TerminalContext* ctx) {
     QObject::connect(select, &QPushButton::clicked, dlg, [ctx, field] {
         char path[516];
         std::snprintf(path, sizeof path, "%s", field->text().toLocal8Bit().constData());
-        if (ChooseFile(KeySession(ctx)->hwndMain, "Select International Mapping File", path,
-                       sizeof path))
-            field->setText(QString::fromLocal8Bit(path));
+        HWND owner = KeySession(ctx)->hwndMain;
+        bool chosen = GetSessionHooks().chooseFile
+                          ? GetSessionHooks().chooseFile(owner, 3010, path, int(sizeof path))
+                          : ChooseFileFallback(owner, "Select International Mapping File", path,
+                                               int(sizeof path)) != 0;
+        if (chosen) field->setText(QString::fromLocal8Bit(path));
     });
     addOkCancel(dlg, grid, 2, [ctx, field] {
         SessionRecord* s = KeySession(ctx);

@@ -3,6 +3,7 @@
 #include "app/settings/ansi_colors.h"
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
+#include "platform/profile.h"
 
 namespace {
 const char* sectionOf(const SettingKey& k) {
@@ -55,4 +56,14 @@ int WriteGlobalKey(TerminalContext* ctx, const char* key) {
     const SettingKey* k = FindGlobalKey(key);
     if (!k || k->writeOrder == 0) return 0;
     return WriteSettingKey(ctx, *k, sectionOf(*k), ctx->session->iniPath);
+}
+
+void ReadPhoneDirectoryColors(const char* file, COLORREF* background, COLORREF* foreground) {
+    char text[64];
+    *background = RGB(0, 0, 0);
+    *foreground = RGB(0, 255, 0);
+    ProfileGetString("Phone Directory", "BackgroundColor", "", text, sizeof text, file);
+    ParseSettingColor(text, background);
+    ProfileGetString("Phone Directory", "ForegroundColor", "", text, sizeof text, file);
+    ParseSettingColor(text, foreground);
 }

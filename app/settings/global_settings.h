@@ -23,3 +23,7 @@ void WriteBackGlobalSettings(TerminalContext* ctx, int from = 1, int to = kWrite
 // Writes one global key at once (a dialog changed it). Returns the write's
 // result; 0 for a key that is never written.
 int WriteGlobalKey(TerminalContext* ctx, const char* key);
+
+// [Phone Directory] BackgroundColor (black) and ForegroundColor (green) of
+// the host lists; read only.
+void ReadPhoneDirectoryColors(const char* file, COLORREF* background, COLORREF* foreground);

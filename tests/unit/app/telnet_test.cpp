@@ -80,7 +80,9 @@ struct CrCase {
     Bytes shown;
 };
 
-void PrintTo(const CrCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CrCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TelnetCrTest : public TelnetTest, public testing::WithParamInterface<CrCase> {};
 
@@ -130,7 +132,9 @@ struct OptionCase {
     Bytes reply;
 };
 
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TelnetPolicyTest : public TelnetTest, public testing::WithParamInterface<OptionCase> {};
 

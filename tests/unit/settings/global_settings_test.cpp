@@ -261,3 +261,16 @@ TEST_F(SettingsTest, AnsiColorsDefaultsAndKeys) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(SettingsTest, PhoneDirectoryColors) {
+    COLORREF bg = 1, fg = 1;
+    ReadPhoneDirectoryColors(ini.c_str(), &bg, &fg);
+    EXPECT_EQ(bg, RGB(0, 0, 0));
+    EXPECT_EQ(fg, RGB(0, 255, 0));
+    writeText(ini, "[Phone Directory]\nBackgroundColor=1,2,3\nForegroundColor=bad\n");
+    ReadPhoneDirectoryColors(ini.c_str(), &bg, &fg);
+    EXPECT_EQ(bg, RGB(1, 2, 3));
+    EXPECT_EQ(fg, RGB(0, 255, 0));
+}
+} // namespace

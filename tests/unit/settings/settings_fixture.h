@@ -6,6 +6,7 @@
 #include "app/settings/settings_file.h"
 #include "app/shell/session.h"
 #include "platform/atomic_file.h"
+#include "platform/dc.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 #include "video/context.h"
@@ -26,6 +27,12 @@ struct Records {
         ctx->emulator = emu.get();
         ctx->session = session.get();
     }
+    // The main window deletes the background brush when it is destroyed.
+    ~Records() {
+        if (ctx && ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
+    }
+    Records(Records&&) = default;
+    Records& operator=(Records&&) = default;
 };
 
 class SettingsTest : public testing::Test {

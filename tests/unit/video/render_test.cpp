@@ -241,7 +241,7 @@ TEST_F(Render, LongRunKeepsEveryGlyphInItsCell) {
     for (int c = 0; c < 100; ++c) {
         Put(0, c, 'M', Colours(15, 14));
         // The protected bit changes nothing on screen but splits the runs.
-        Put(1, c, 'M', Colours(15, 14) | ((c & 1) ? ATTR_PROTECTED : 0));
+        Put(1, c, 'M', Colours(15, 14) | ((c & 1) ? CellAttr(ATTR_PROTECTED) : CellAttr(0)));
     }
     Refresh();
     for (int c : {1, 10, 50, 99})

@@ -1,0 +1,9 @@
+// Turning a program command text (from the host or a setting) into an
+// argument vector, so programs are started without any shell: blanks and
+// tabs separate arguments, double quotes group text with blanks (the quotes
+// are dropped), and nothing else is special.
+#pragma once
+#include <string>
+#include <vector>
+
+std::vector<std::string> SplitProgramArguments(const char* text);

@@ -1,0 +1,81 @@
+// The main window's timers 1 to 7.
+#include "app/shell/frame.h"
+#include "app/shell/mainwnd_internal.h"
+#include "app/shell/pending.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// Field 5: time connected ("hh:mm") with TIME on, else the time of day.
+void clockTick(HWND hwnd, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    bool first = s->starting != 0;
+    s->starting = 0;
+    char text[16];
+    std::time_t now = std::time(nullptr);
+    if (s->elapsedClock) {
+        long long secs = (long long)now - s->connectTime;
+        if (secs < 0) secs = 0;
+        long long hours = secs / 3600;
+        if (hours > 99) hours = 99;
+        std::snprintf(text, sizeof text, "%.2d:%.2d", int(hours), int(secs / 60 % 60));
+    } else {
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::snprintf(text, sizeof text, "%.2d:%.2d", local.tm_hour, local.tm_min);
+    }
+    SetStatusField(ctx, 5, text);
+    if (first) SetTimer(hwnd, TIMER_CLOCK, 30000);
+}
+
+void childWaitTick(HWND hwnd, TerminalContext* ctx) {
+    if (ChildProcessRunning(&ctx->session->childProcess)) return;
+    KillTimer(hwnd, TIMER_WAIT_CHILD);
+    ShowMainFrame(hwnd, SW_RESTORE);
+    if (ctx->connectionType == 1) ReopenModemPort(ctx);
+}
+
+} // namespace
+
+void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id) {
+    switch (id) {
+    case TIMER_FTP_REFOCUS:
+        KillTimer(hwnd, id);
+        RaiseMainFrame(hwnd);
+        SetFocus(hwnd);
+        break;
+    case TIMER_CLOSE_AFTER_DISCONNECT:
+        KillTimer(hwnd, id);
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case TIMER_WAIT_CHILD:
+        childWaitTick(hwnd, ctx);
+        break;
+    case TIMER_BLINK:
+        DoBlinking(ctx);
+        break;
+    case TIMER_START_TRANSFER:
+        KillTimer(hwnd, id);
+        StartPendingTransfer(ctx);
+        break;
+    case TIMER_TELNET_BINARY:
+        KillTimer(hwnd, id);
+        TelnetBinaryWatchdog(ctx);
+        break;
+    case TIMER_CLOCK:
+        clockTick(hwnd, ctx);
+        break;
+    }
+}
+
+void StartWindowTimer(HWND hwnd, UINT id, int seconds) {
+    if (seconds <= 0) {
+        KillTimer(hwnd, id);
+        return;
+    }
+    long long ms = (long long)seconds * 1000;
+    SetTimer(hwnd, id, ms > 0x7fffffff ? 0x7fffffffu : UINT(ms));
+}

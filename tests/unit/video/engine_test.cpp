@@ -1,0 +1,188 @@
+#include "fixture.h"
+
+#include "video/notify.h"
+#include "video/session_view.h"
+
+namespace {
+
+using EngineTest = TerminalTest;
+
+TEST_F(EngineTest, HoldKeepsTheRestOfTheBlockFromTheFirstControl) {
+    es->hold = 1;
+    Feed("abc\r\ndef");
+    EXPECT_EQ(Row(0), "abc");
+    ASSERT_EQ(es->heldLength, 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(es->heldData), 5), "\r\ndef");
+    // The caller's buffer may be gone by the time it resumes.
+    buffer.assign(buffer.size(), 'X');
+    es->hold = 0;
+    SetEmulatorData(ctx, es->heldData, es->heldLength);
+    EXPECT_EQ(Row(0), "abc");
+    EXPECT_EQ(Row(1), "def");
+    EXPECT_EQ(es->heldLength, 0);
+}
+
+TEST_F(EngineTest, HoldWhileResumingKeepsTheRemainder) {
+    es->hold = 1;
+    Feed("a\nb\nc");
+    ASSERT_EQ(es->heldLength, 4);
+    SetEmulatorData(ctx, es->heldData, es->heldLength); // still held: nothing moves
+    EXPECT_EQ(es->heldLength, 4);
+    es->hold = 0;
+    SetEmulatorData(ctx, es->heldData, es->heldLength);
+    EXPECT_EQ(Row(2), "  c");
+}
+
+TEST_F(EngineTest, DiscardDropsTheRestAfterTheCurrentByte) {
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* row0;
+        const char* row1;
+    } cases[] = {
+        {"at a printable byte", "abcdef", "a", ""},
+        {"at a control byte", "\rabc", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        ctx->discardInput = 1;
+        Feed(c.input);
+        EXPECT_EQ(Row(0), c.row0);
+        EXPECT_EQ(ctx->discardInput, 0);
+        Feed("x");
+        EXPECT_EQ(Row(0), std::string(c.row0) + "x");
+    }
+}
+
+int HoldAlways(const SessionRecord*) {
+    return 1;
+}
+
+TEST_F(EngineTest, OutputHoldDropsTheBlockAfterItsFirstPrintable) {
+    SessionView view{HoldAlways, nullptr, nullptr};
+    SetSessionView(&view);
+    int dummy = 0;
+    ctx->session = reinterpret_cast<SessionRecord*>(&dummy);
+    Feed("\r\nabc\r\ndef");
+    SetSessionView(nullptr);
+    ctx->session = nullptr;
+    EXPECT_EQ(Row(1), "a");
+    EXPECT_EQ(Row(2), "");
+}
+
+TEST_F(EngineTest, UpperHalfShiftIsStoredBackIntoTheBlock) {
+    es->g0Set = 2;
+    Feed("A");
+    EXPECT_EQ(static_cast<unsigned char>(buffer[0]), 0xC1);
+    EXPECT_EQ(ctx->chars[0], 0xC1);
+}
+
+TEST_F(EngineTest, EightBitControlsWhenSelected) {
+    es->c1Controls = 1;
+    Feed("abc\x9b"
+         "2J\x9b"
+         "5;5H\x90$q\x9cZ");
+    EXPECT_EQ(Row(0), "");
+    EXPECT_EQ(Row(4), "    Z");
+    ASSERT_FALSE(t->notifications.empty());
+    EXPECT_EQ(t->notifications.back().id, NOTIFY_DCS_END);
+    EXPECT_EQ(es->dcsKind, 1);
+    EXPECT_STREQ(reinterpret_cast<char*>(es->dcsData), "q");
+}
+
+TEST_F(EngineTest, StringsAreCutAtTheirBuffers) {
+    Feed("\e[]" + std::string(5000, 'h') + "\e\\");
+    EXPECT_EQ(es->hostStringLength, 2046);
+    EXPECT_EQ(es->hostString[2046], 0);
+    Feed("\eP$" + std::string(5000, 'd') + "\e\\");
+    EXPECT_EQ(es->dcsLength, 1022);
+    Feed("\e[=m" + std::string(600, 't') + "\e[=S");
+    EXPECT_EQ(es->titleLength, 255);
+    EXPECT_EQ(es->captureBusy, 0);
+}
+
+TEST_F(EngineTest, DeviceControlParametersAreKept) {
+    Feed("\eP1;2;3|17/x\e\\");
+    EXPECT_EQ(es->dcsKind, 2);
+    EXPECT_EQ(es->dcsParams[0], 1);
+    EXPECT_EQ(es->dcsParams[1], 2);
+    EXPECT_EQ(es->dcsParams[2], 3);
+    EXPECT_STREQ(reinterpret_cast<char*>(es->dcsData), "17/x");
+    EXPECT_EQ(es->dcsState, 0);
+}
+
+TEST_F(EngineTest, KeyDefinitionCollectsAcrossBlocks) {
+    Feed("\e[=k1abc");
+    EXPECT_EQ(es->parserState, 28);
+    Feed("defghijXY");
+    EXPECT_EQ(es->keyDefNumber, 1);
+    EXPECT_EQ(es->keyDefLength, 10);
+    EXPECT_STREQ(reinterpret_cast<char*>(es->keyDefText), "abcdefghij");
+    EXPECT_EQ(es->captureKind, 1);
+    EXPECT_EQ(Row(0), "XY");
+}
+
+TEST_F(EngineTest, ReverseScreenTwiceKeepsTheReverseBackground) {
+    ctx->palette[9] = RGB(1, 2, 3);
+    ctx->palette[14] = RGB(9, 9, 9);
+    Feed("\e[?5h\e[?5h\e[?5l");
+    EXPECT_EQ(ctx->palette[14], RGB(1, 2, 3));
+    Feed("\e[?5h\ec");
+    EXPECT_EQ(es->savedBackground, RGB(1, 2, 3));
+}
+
+TEST_F(EngineTest, BoldOverrideTakesTheBoldColour) {
+    es->boldOverride = 1;
+    Feed("\e[1mA");
+    EXPECT_EQ(ctx->attrs[0], 0x4EAu);
+}
+
+TEST_F(EngineTest, PrivateModesOfTheContext) {
+    Feed("\e[?62;2h");
+    EXPECT_EQ(ctx->blockCursor, 1);
+    Feed("\e[?62h");
+    EXPECT_EQ(ctx->blockCursor, 0);
+    Feed("\e[?62l");
+    EXPECT_EQ(ctx->caretVisible, 0);
+    Feed("\e[?63;67h");
+    EXPECT_EQ(ctx->localEcho, 1);
+    EXPECT_EQ(ctx->bellOn, 1);
+    Feed("\e[?63;67l\e[?1;8l\e[?4h");
+    EXPECT_EQ(ctx->localEcho, 0);
+    EXPECT_EQ(ctx->bellOn, 0);
+    EXPECT_EQ(es->autoRepeat, 0);
+    EXPECT_EQ(es->smoothScroll, 1);
+    Feed("\e[?2l");
+    EXPECT_EQ(es->vt52Mode, 1);
+    Feed("\e[?2h\e[20h");
+    EXPECT_EQ(es->vt52Mode, 0);
+    EXPECT_EQ(es->newLineMode, 1);
+}
+
+TEST_F(EngineTest, FastScrollRepaintsOnceAtTheEnd) {
+    Feed(std::string(100, '\n'));
+    EXPECT_EQ(es->refreshPending, 0); // paid at the end of the block
+    EXPECT_EQ(es->curRow, 23);
+}
+
+TEST_F(EngineTest, ResetRestoresTheDefaults) {
+    Feed("\e[?1h\e=\e[4h\e[?6h\e[5;10r\e7");
+    es->c1Controls = 1;
+    Feed("\ec");
+    EXPECT_EQ(es->cursorKeysApp, 0);
+    EXPECT_EQ(es->keypadApp, 0);
+    EXPECT_EQ(es->insertMode, 0);
+    EXPECT_EQ(es->originMode, 0);
+    EXPECT_EQ(es->marginTop, 0);
+    EXPECT_EQ(es->marginBottom, 24);
+    EXPECT_EQ(es->c1Controls, 0);
+    EXPECT_EQ(es->filterTop, -1);
+    int stops = 0;
+    for (int c = 0; c < kRowStride; ++c)
+        stops += es->tabStops[c] == 'x';
+    EXPECT_EQ(stops, 15);
+    EXPECT_EQ(es->tabStops[128], ' ');
+}
+
+} // namespace
