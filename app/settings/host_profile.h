@@ -7,7 +7,6 @@
 constexpr const char* kModemTestHost = "Modem Test";
 constexpr const char* kTelnetDefaultHost = "Telnet Default";
 constexpr const char* kLocalNetHost = "LocalNet";
-constexpr const char* kHostDeleteFailedText = "Host Delete Failed!";
 constexpr const char* kHostDeleteFatalFormat =
     "Fatal Error updating %s, file %s contains\na copy of your old %s";
 

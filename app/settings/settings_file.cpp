@@ -2,6 +2,7 @@
 
 #include "app/settings/setting_values.h"
 #include "app/shell/session.h"
+#include "app/shell/strings.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -43,7 +44,7 @@ int LocateSettingsFile(TerminalContext* ctx) {
         CopyBounded(s->programDir, sizeof s->programDir, ProgramDirectory().c_str());
     std::string windowsDir = WindowsDirectory();
     if (!FindSettingsFile(s->programDir, windowsDir.c_str(), s->iniPath, sizeof s->iniPath)) {
-        MessageBox(s->hwndMain, kNoWindowsDirText, "Kelvane", MB_OK | MB_ICONERROR);
+        MessageBox(s->hwndMain, kNoWindowsDirText, kAppCaption, MB_OK | MB_ICONERROR);
         return 0;
     }
     return 1;
