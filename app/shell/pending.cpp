@@ -26,6 +26,10 @@ int note(const char* name, int result = 0) {
     return result;
 }
 
+void copyText(char* out, size_t size, const char* text) {
+    std::snprintf(out, size, "%s", text);
+}
+
 // A cell of the default font until the terminal library measures real ones.
 void measureDefaultCell(TerminalContext* ctx) {
     if (ctx->charWidth <= 0) ctx->charWidth = 8;
@@ -67,9 +71,6 @@ int SizeTTY(HWND hwnd, TerminalContext* ctx, int, int) {
     doSize(hwnd, ctx);
     return note("SizeTTY", 1);
 }
-int PaintTTY(HWND, HDC, TerminalContext*) {
-    return note("PaintTTY", 1);
-}
 int SetTTYFocus(HWND, TerminalContext* ctx) {
     ctx->hasFocus = 1;
     return note("SetTTYFocus", 1);
@@ -90,36 +91,29 @@ int ClearTheScreen(TerminalContext*) {
 int BlankScreen(TerminalContext*) {
     return note("BlankScreen", 1);
 }
-void DoRefresh(TerminalContext*, int, int, int, int) {
-    note("DoRefresh");
-}
-int DoBlinking(TerminalContext*) {
-    return note("DoBlinking", 1);
-}
 int CloseEmulatorScreen(EmulatorState*) {
     return note("CloseEmulatorScreen", 1);
-}
-int Scroll_Lines(EmulatorState*, TerminalContext*, int) {
-    return note("Scroll_Lines", 1);
-}
-int InstallFont(TerminalContext*) {
-    return note("InstallFont");
-}
-int RemoveFont(TerminalContext*) {
-    return note("RemoveFont");
-}
-int DoLogo(HWND, LogoRecord*) {
-    return note("DoLogo");
-}
-int LogoPaint(HWND, HDC, LogoRecord*, int, int) {
-    return note("LogoPaint");
-}
-int CloseLogoDIB(LogoRecord*) {
-    return note("CloseLogoDIB", 1);
 }
 int BuildLocatorReport(TerminalContext*, int, int, int, char* out, int size) {
     if (out && size > 0) out[0] = '\0';
     return note("BuildLocatorReport");
+}
+
+int ReadGlobalSettings(TerminalContext* ctx) {
+    copyText(ctx->session->hostName, sizeof ctx->session->hostName, "Modem Test");
+    return note("ReadGlobalSettings", 1);
+}
+int WriteGlobalSettings(TerminalContext*) {
+    return note("WriteGlobalSettings");
+}
+int PlaceMainWindow(TerminalContext*, int, int) {
+    return note("PlaceMainWindow", 1);
+}
+void SetEmulationNames(TerminalContext*, int) {
+    note("SetEmulationNames");
+}
+int ReadLogoSettings(TerminalContext*) {
+    return note("ReadLogoSettings", 1);
 }
 
 int ConnectCurrentHost(TerminalContext*) {
@@ -200,12 +194,6 @@ void SendFloatingInput(TerminalContext*) {
 int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
     return note("ScriptEvent");
 }
-int RegisterZelFonts(TerminalContext*) {
-    return note("RegisterZelFonts");
-}
-int RemoveZelFonts(TerminalContext*) {
-    return note("RemoveZelFonts");
-}
 int CreateToolbar(TerminalContext*) {
     return note("CreateToolbar");
 }
@@ -284,12 +272,6 @@ int ToggleAsciiReceive(TerminalContext*) {
 }
 int TelnetBinaryWatchdog(TerminalContext*) {
     return note("TelnetBinaryWatchdog");
-}
-int Edit_DoSelect(HWND, HDC, TerminalContext*, int, int, int) {
-    return note("Edit_DoSelect");
-}
-int HighLightOff(HWND, TerminalContext*) {
-    return note("HighLightOff");
 }
 int CollectDroppedFiles(TerminalContext*, const std::vector<std::string>*) {
     return note("CollectDroppedFiles");

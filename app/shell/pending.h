@@ -5,11 +5,13 @@
 //
 // Awaited:
 //   video/ (terminal library): CreateTTYInfo, DestroyTTYInfo, ResetTTYScreen,
-//     SizeTTY, PaintTTY, SetTTYFocus, KillTTYFocus, SetTheCursor,
-//     SetEmulatorCursor, ClearTheScreen, BlankScreen, DoRefresh, DoBlinking,
-//     CloseEmulatorScreen, Scroll_Lines, InstallFont, RemoveFont, DoLogo,
-//     LogoPaint, CloseLogoDIB, Edit_DoSelect, HighLightOff, BuildLocatorReport, SetSessionView
+//     SizeTTY, SetTTYFocus, KillTTYFocus, SetTheCursor,
+//     SetEmulatorCursor, ClearTheScreen, BlankScreen,
+//     CloseEmulatorScreen, BuildLocatorReport, SetSessionView
 //     hookup
+//   app/settings/: LocateSettingsFile, DecideReadOnly, ReadGlobalSettings,
+//     WriteGlobalSettings, SettingsWrite, LoadHost, PlaceMainWindow,
+//     SetEmulationNames, ReadLogoSettings
 //   app/shell/session.cpp, app/net/: ConnectCurrentHost, CloseConnection,
 //     AbortConnect, DisconnectCommand, SendHostString, SetStatusText,
 //     SetStatusField, PauseDisplay, NetSocketEvent, NetLookupDone,
@@ -18,7 +20,6 @@
 //     EnumProgramWindows, StartAnotherCopy, SwitchToListedWindow
 //   platform/process.h: StartProgram
 //   other parts: SendFloatingInput (floating input), ScriptEvent (scripts),
-//     RegisterZelFonts/RemoveZelFonts (fonts),
 //     FillToolbar/CreateToolbar/ApplyMenuLockdown (menus and toolbar),
 //     SelectDefaultPrinter, FlushPrinterData, StopPrinterLogging (printing),
 //     LoadEncryptedLogin/UnloadEncryptedLogin (encrypted login),
@@ -30,10 +31,14 @@
 //   keyboard: KeyboardKeyDown, KeyboardKeyUp, KeyboardChar, KeyboardSendCode,
 //     SetNumLock, GetNumLock
 #pragma once
-#include "app/settings/main_window_settings.h"
 #include "app/shell/session.h"
 #include "platform/dc.h"
 #include "video/context.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
 
 #include <string>
 #include <vector>
@@ -48,25 +53,27 @@ int CreateTTYInfo(HWND hwnd, TerminalContext* ctx);
 int DestroyTTYInfo(HWND hwnd, TerminalContext* ctx);
 int ResetTTYScreen(HWND hwnd, TerminalContext* ctx);
 int SizeTTY(HWND hwnd, TerminalContext* ctx, int clientHeight, int unused);
-int PaintTTY(HWND hwnd, HDC hdc, TerminalContext* ctx);
 int SetTTYFocus(HWND hwnd, TerminalContext* ctx);
 int KillTTYFocus(HWND hwnd, TerminalContext* ctx);
 int SetTheCursor(TerminalContext* ctx, int row, int col);
 int SetEmulatorCursor(TerminalContext* ctx, int row, int col);
 int ClearTheScreen(TerminalContext* ctx);
 int BlankScreen(TerminalContext* ctx);
-void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
-int DoBlinking(TerminalContext* ctx);
 int CloseEmulatorScreen(EmulatorState* es);
-int Scroll_Lines(EmulatorState* es, TerminalContext* ctx, int delta);
-int InstallFont(TerminalContext* ctx);
-int RemoveFont(TerminalContext* ctx);
-int DoLogo(HWND hwnd, LogoRecord* logo);
-int LogoPaint(HWND hwnd, HDC hdc, LogoRecord* logo, int topInset, int bottomInset);
-int CloseLogoDIB(LogoRecord* logo);
 // A locator report for pointer (x, y) and event code e into out; returns its
 // length, 0 when none is due.
 int BuildLocatorReport(TerminalContext* ctx, int x, int y, int event, char* out, int size);
+
+// ---- app/settings/ --------------------------------------------------------
+int LocateSettingsFile(TerminalContext* ctx);
+int DecideReadOnly(TerminalContext* ctx);
+int ReadGlobalSettings(TerminalContext* ctx);
+int WriteGlobalSettings(TerminalContext* ctx);
+int SettingsWrite(const char* section, const char* key, const char* value, const char* file);
+int LoadHost(TerminalContext* ctx, int apply);
+int PlaceMainWindow(TerminalContext* ctx, int commandLineGiven, int repaint);
+void SetEmulationNames(TerminalContext* ctx, int emulation);
+int ReadLogoSettings(TerminalContext* ctx);
 
 // ---- session controller, network, telnet -----------------------------------
 int ConnectCurrentHost(TerminalContext* ctx);
@@ -105,8 +112,11 @@ int GetNumLock();
 // ---- other parts -------------------------------------------------------------
 void SendFloatingInput(TerminalContext* ctx);
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
+// Font files of the program (fonts.cpp).
 int RegisterZelFonts(TerminalContext* ctx);
 int RemoveZelFonts(TerminalContext* ctx);
+int AddUserFonts(TerminalContext* ctx);
+int RemoveUserFonts(TerminalContext* ctx);
 int CreateToolbar(TerminalContext* ctx);
 int DestroyToolbar(TerminalContext* ctx);
 int ApplyMenuLockdown(TerminalContext* ctx);
@@ -136,7 +146,5 @@ int StartTransferCommand(TerminalContext* ctx, int command);
 int ToggleAsciiReceive(TerminalContext* ctx);
 int TelnetBinaryWatchdog(TerminalContext* ctx);
 int TelnetRequestBinary(TerminalContext* ctx);
-int Edit_DoSelect(HWND hwnd, HDC hdc, TerminalContext* ctx, int col, int row, int anchor);
-int HighLightOff(HWND hwnd, TerminalContext* ctx);
 int CollectDroppedFiles(TerminalContext* ctx, const std::vector<std::string>* files);
 int TrackMousePopup(TerminalContext* ctx, int x, int y);
