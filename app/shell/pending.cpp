@@ -106,9 +106,6 @@ int ReadGlobalSettings(TerminalContext* ctx) {
 int WriteGlobalSettings(TerminalContext*) {
     return note("WriteGlobalSettings");
 }
-int PlaceMainWindow(TerminalContext*, int, int) {
-    return note("PlaceMainWindow", 1);
-}
 void SetEmulationNames(TerminalContext*, int) {
     note("SetEmulationNames");
 }
