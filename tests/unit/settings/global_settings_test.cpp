@@ -4,6 +4,8 @@
 #include "app/settings/global_settings.h"
 #include "app/settings/host_font.h"
 #include "app/settings/host_profile.h"
+#include "app/settings/user_fonts.h"
+#include "platform/fontreg.h"
 
 #include <cstring>
 
@@ -272,6 +274,19 @@ TEST_F(SettingsTest, PhoneDirectoryColors) {
     ReadPhoneDirectoryColors(ini.c_str(), &bg, &fg);
     EXPECT_EQ(bg, RGB(1, 2, 3));
     EXPECT_EQ(fg, RGB(0, 255, 0));
+}
+} // namespace
+
+namespace {
+TEST_F(SettingsTest, UserFontsAreRegisteredAndRemoved) {
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    if (!exists(font)) GTEST_SKIP() << "needs fonts-dejavu-core";
+    writeText(ini, std::string("[UserFonts]\nFON1=") + font + "\nFON3=/no/such.ttf\n");
+    ReadGlobalSettings(ctx(), ReadPhase::Start);
+    EXPECT_EQ(RegisterUserFonts(ctx()), 1);
+    EXPECT_TRUE(FontFamilyAvailable("DejaVu Sans Mono"));
+    RemoveUserFonts();
+    RemoveUserFonts();
 }
 } // namespace
 
