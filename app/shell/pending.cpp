@@ -26,10 +26,6 @@ int note(const char* name, int result = 0) {
     return result;
 }
 
-void copyText(char* out, size_t size, const char* text) {
-    std::snprintf(out, size, "%s", text);
-}
-
 // A cell of the default font until the terminal library measures real ones.
 void measureDefaultCell(TerminalContext* ctx) {
     if (ctx->charWidth <= 0) ctx->charWidth = 8;
@@ -97,20 +93,6 @@ int CloseEmulatorScreen(EmulatorState*) {
 int BuildLocatorReport(TerminalContext*, int, int, int, char* out, int size) {
     if (out && size > 0) out[0] = '\0';
     return note("BuildLocatorReport");
-}
-
-int ReadGlobalSettings(TerminalContext* ctx) {
-    copyText(ctx->session->hostName, sizeof ctx->session->hostName, "Modem Test");
-    return note("ReadGlobalSettings", 1);
-}
-int WriteGlobalSettings(TerminalContext*) {
-    return note("WriteGlobalSettings");
-}
-void SetEmulationNames(TerminalContext*, int) {
-    note("SetEmulationNames");
-}
-int ReadLogoSettings(TerminalContext*) {
-    return note("ReadLogoSettings", 1);
 }
 
 int ConnectCurrentHost(TerminalContext*) {

@@ -9,9 +9,6 @@
 //     SetEmulatorCursor, ClearTheScreen, BlankScreen,
 //     CloseEmulatorScreen, BuildLocatorReport, SetSessionView
 //     hookup
-//   app/settings/: LocateSettingsFile, DecideReadOnly, ReadGlobalSettings,
-//     WriteGlobalSettings, SettingsWrite, LoadHost, PlaceMainWindow,
-//     SetEmulationNames, ReadLogoSettings
 //   app/shell/session.cpp, app/net/: ConnectCurrentHost, CloseConnection,
 //     AbortConnect, DisconnectCommand, SendHostString, SetStatusText,
 //     SetStatusField, PauseDisplay, NetSocketEvent, NetLookupDone,
