@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
 bool g_readOnly = false;
@@ -18,6 +19,12 @@ std::string iniIn(const char* dir) {
     std::string d = dir ? dir : "";
     if (d.size() > 1 && d.back() != '/') d += '/';
     return d + kSettingsFileName;
+}
+
+// The program directory's file can be used when it exists or can be made;
+// an installed program's directory usually cannot take a new file.
+bool usable(const std::string& file, const char* dir) {
+    return access(file.c_str(), F_OK) == 0 || access(dir && *dir ? dir : ".", W_OK) == 0;
 }
 
 bool termValueEmpty(const std::string& file, const char* key) {
@@ -31,7 +38,8 @@ int FindSettingsFile(const char* programDir, const char* windowsDir, char* out, 
     CopyBounded(out, size, "");
     if (!windowsDir || !*windowsDir) return 0;
     std::string candidate = iniIn(windowsDir);
-    if (termValueEmpty(candidate, "ModemSetup")) candidate = iniIn(programDir);
+    if (termValueEmpty(candidate, "ModemSetup") && usable(iniIn(programDir), programDir))
+        candidate = iniIn(programDir);
     char redirect[255];
     ProfileGetString(kTermSection, "INIFILE", "", redirect, sizeof redirect, candidate.c_str());
     CopyBounded(out, size, redirect[0] ? redirect : candidate.c_str());
