@@ -80,22 +80,25 @@ bool ReadWholeFile(const char* path, std::string* out) {
     return true;
 }
 
-bool ReplaceFileAtomically(const char* path, const std::string& contents) {
+bool ReplaceFileAtomically(const char* path, const std::string& contents, bool durable) {
     if (!path || !*path) return false;
     std::string target = resolveTarget(path);
+    // A file the user made read-only stays as it is, though the directory
+    // would let us replace it.
+    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;
     std::string dir = directoryOf(target);
     size_t slash = target.rfind('/');
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp = dir + "/." + base + ".kelvXXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = copyAttributes(fd, target) && writeAll(fd, contents) && fsync(fd) == 0;
+    bool ok = copyAttributes(fd, target) && writeAll(fd, contents) && (!durable || fsync(fd) == 0);
     if (close(fd) != 0) ok = false;
     if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) {
         unlink(temp.c_str());
         return false;
     }
-    syncDirectory(dir);
+    if (durable) syncDirectory(dir);
     return true;
 }

@@ -10,6 +10,9 @@ bool ReadWholeFile(const char* path, std::string* out);
 
 // Replaces (or creates) path with contents. An existing file keeps its mode
 // and, where permitted, its owner; a new file gets mode 0600. A symbolic link
-// is followed, so the file it points at is replaced and the link stays.
-// Returns false and leaves the old file untouched on any failure.
-bool ReplaceFileAtomically(const char* path, const std::string& contents);
+// is followed, so the file it points at is replaced and the link stays. A
+// file we may not write to is not replaced.
+// Returns false and leaves the old file untouched on any failure. durable
+// also syncs the data to disk before the rename; files that live only while
+// the program runs can do without.
+bool ReplaceFileAtomically(const char* path, const std::string& contents, bool durable = true);

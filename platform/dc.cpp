@@ -77,15 +77,16 @@ void measure(FontRec* f, int wantWidth) {
     QFontMetrics m(f->font);
     if (wantWidth > 0) {
         int natural = std::max(1, m.horizontalAdvance(QLatin1Char('M')));
-        if (natural != wantWidth) {
-            f->font.setStretch(std::clamp(wantWidth * 100 / natural, 1, 4000));
-            m = QFontMetrics(f->font);
-            // Stretch works in whole percents; spacing fixes the remainder.
-            int diff = wantWidth - m.horizontalAdvance(QLatin1Char('M'));
-            if (diff) f->font.setLetterSpacing(QFont::AbsoluteSpacing, diff);
-            m = QFontMetrics(f->font);
-        }
+        if (natural != wantWidth) f->font.setStretch(std::clamp(wantWidth * 100 / natural, 1, 4000));
     }
+    // Cells are whole pixels: the advance is made exactly the cell width
+    // (stretch works in whole percents and advances are fractional), or
+    // a run of text drifts out of its cells.
+    qreal advance = QFontMetricsF(f->font).horizontalAdvance(QLatin1Char('M'));
+    int cell = wantWidth > 0 ? wantWidth : std::max(1, qRound(advance));
+    if (advance != cell) f->font.setLetterSpacing(QFont::AbsoluteSpacing, cell - advance);
+    m = QFontMetrics(f->font);
+    wantWidth = cell;
     TextMetrics& tm = f->metrics;
     tm.tmAscent = m.ascent();
     tm.tmDescent = m.descent();

@@ -2,7 +2,34 @@
 
 #include <Qt>
 
+#include <cstring>
+
 namespace {
+
+unsigned char keyState[256];
+
+bool isModifierKey(int vk) {
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_RCONTROL_DESIGN;
+}
+
+// Held bits of the modifiers come from the event's own modifier mask, except
+// for the modifier key itself, whose press or release is the news.
+void recordKey(int vk, unsigned modifiers, bool release, bool autoRepeat) {
+    auto hold = [](int k, bool down) {
+        keyState[k] = (unsigned char)((keyState[k] & ~KEYSTATE_DOWN) | (down ? KEYSTATE_DOWN : 0));
+    };
+    if (!isModifierKey(vk)) {
+        hold(VK_SHIFT, (modifiers & KEYMOD_SHIFT) != 0);
+        hold(VK_CONTROL, (modifiers & KEYMOD_CONTROL) != 0);
+        hold(VK_MENU, (modifiers & KEYMOD_ALT) != 0);
+    }
+    int k = vk == VK_RCONTROL_DESIGN ? VK_CONTROL : vk;
+    if (k == VK_KEYPAD_ENTER_DESIGN) k = VK_RETURN;
+    if (k < 0 || k > 255) return;
+    hold(k, !release);
+    bool lock = k == VK_CAPITAL || k == VK_NUMLOCK || k == VK_SCROLL;
+    if (lock && !release && !autoRepeat) keyState[k] ^= KEYSTATE_TOGGLED;
+}
 
 struct KeyRow {
     int qtKey;
@@ -33,6 +60,9 @@ const KeyRow keyTable[] = {
     {Qt::Key_ScrollLock, false, VK_SCROLL, 0x46, false},
     {Qt::Key_Print, false, VK_SNAPSHOT, 0x37, true},
     {Qt::Key_Help, false, VK_HELP, 0x00, false},
+    // Keyboards with an LK-450 layout: the extra key beside the keypad
+    // arrives as Windows reports it (virtual key 255, scan code 78).
+    {Qt::Key_Cut, false, 0xFF, 0x4E, false},
     // Editing and cursor block (extended).
     {Qt::Key_Insert, false, VK_INSERT, 0x52, true},
     {Qt::Key_Delete, false, VK_DELETE, 0x53, true},
@@ -104,12 +134,13 @@ const char letterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x1
                              0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 const char digitScan[10] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
 // Shifted digits on a US keyboard, to find the key under them.
-const int shiftedDigits[10] = {Qt::Key_ParenRight, Qt::Key_Exclam, Qt::Key_At,
-                               Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent,
+const int shiftedDigits[10] = {Qt::Key_ParenRight,  Qt::Key_Exclam,    Qt::Key_At,
+                               Qt::Key_NumberSign,  Qt::Key_Dollar,    Qt::Key_Percent,
                                Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,
                                Qt::Key_ParenLeft};
 
-const int functionScan[12] = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58};
+const int functionScan[12] = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
+                              0x41, 0x42, 0x43, 0x44, 0x57, 0x58};
 
 bool lookup(int qtKey, bool keypad, int* vk, int* scan, bool* extended) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z && !keypad) {
@@ -152,7 +183,17 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     int vk = 0, scan = 0;
     bool extended = false;
     bool keypad = (modifiers & KEYMOD_KEYPAD) != 0;
-    if (!lookup(qtKey, keypad, &vk, &scan, &extended)) return false;
+    if (!lookup(qtKey, keypad, &vk, &scan, &extended)) {
+        // Letters of national layouts (Latin-1 key codes) still type their
+        // character: they arrive as an OEM key with the native scan code.
+        if (qtKey < 0xA0 || qtKey > 0xFF) return false;
+        vk = VK_OEM_8;
+    }
+    // Ctrl+Pause is Break, which Windows reports as VK_CANCEL, extended.
+    if (vk == VK_PAUSE && (modifiers & KEYMOD_CONTROL)) {
+        vk = VK_CANCEL;
+        extended = true;
+    }
     // The native code knows left from right (X11/evdev: scan code + 8).
     if (nativeScanCode >= 8 && nativeScanCode < 8 + 0x80) {
         int native = int(nativeScanCode) - 8;
@@ -173,7 +214,31 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     if (release) data |= 1u << 31;
     out->vk = vk;
     out->keyData = data;
+    recordKey(vk, modifiers, release, autoRepeat);
     return true;
+}
+
+bool KeyTypesCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch) {
+    (void)ch;
+    if (key.vk == VK_DELETE) return false;
+    if ((modifiers & KEYMOD_CONTROL) && key.vk >= '0' && key.vk <= '9') return false;
+    return true;
+}
+
+short GetKeyState(int vk) {
+    if (vk < 0 || vk > 255) return 0;
+    unsigned char s = keyState[vk];
+    return short(((s & KEYSTATE_DOWN) ? 0x8000 : 0) | (s & KEYSTATE_TOGGLED));
+}
+
+void GetKeyboardState(unsigned char state[256]) {
+    std::memcpy(state, keyState, sizeof keyState);
+}
+void SetKeyboardState(const unsigned char state[256]) {
+    std::memcpy(keyState, state, sizeof keyState);
+}
+void ResetKeyboardState() {
+    std::memset(keyState, 0, sizeof keyState);
 }
 
 int ScanCodeOf(int vk, bool keypad, bool* extended) {

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/atomic_file.h"
+#include "platform/paths.h"
 #include "platform/profile_parse.h"
 
 #include <cerrno>
@@ -9,12 +10,20 @@
 
 namespace {
 
+// A bare file name means a file in the Windows directory.
+std::string profilePath(const char* file) {
+    if (!file || !*file) return std::string();
+    if (std::strchr(file, '/')) return file;
+    std::string dir = WindowsDirectory();
+    return dir.empty() ? std::string() : JoinPath(dir, file);
+}
+
 // Loads file; a missing file is an empty profile. False when it exists but
 // cannot be read, so a write never replaces a file it could not see.
-bool loadProfile(const char* file, ProfileText* p) {
+bool loadProfile(const std::string& path, ProfileText* p) {
     p->text.clear();
-    if (!file || !*file) return false;
-    if (!ReadWholeFile(file, &p->text) && errno != ENOENT) return false;
+    if (path.empty()) return false;
+    if (!ReadWholeFile(path.c_str(), &p->text) && errno != ENOENT) return false;
     ParseProfile(p);
     return true;
 }
@@ -29,7 +38,7 @@ std::string_view stripQuotes(std::string_view v) {
 bool lookUp(const char* section, const char* key, const char* file, std::string* out) {
     if (!section || !key) return false;
     ProfileText p;
-    if (!loadProfile(file, &p)) return false;
+    if (!loadProfile(profilePath(file), &p)) return false;
     int header = FindProfileSection(p, section);
     if (header < 0) return false;
     int k = FindProfileKey(p, header, key);
@@ -183,8 +192,9 @@ int ProfileGetInt(const char* section, const char* key, int def, const char* fil
 
 int ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
     if (!validSection(section) || (key && !validKey(key))) return 0;
+    std::string path = profilePath(file);
     ProfileText p;
-    if (!loadProfile(file, &p)) return 0;
+    if (!loadProfile(path, &p)) return 0;
     bool changed = false;
     if (!key)
         deleteSection(&p, section, &changed);
@@ -193,13 +203,13 @@ int ProfileWriteString(const char* section, const char* key, const char* value, 
     else
         setKey(&p, section, key, value, &changed);
     if (!changed) return 1;
-    return ReplaceFileAtomically(file, p.text) ? 1 : 0;
+    return ReplaceFileAtomically(path.c_str(), p.text) ? 1 : 0;
 }
 
 std::vector<std::string> ProfileSectionNames(const char* file) {
     std::vector<std::string> names;
     ProfileText p;
-    if (!loadProfile(file, &p)) return names;
+    if (!loadProfile(profilePath(file), &p)) return names;
     for (size_t i = 0; i < p.lines.size(); i++)
         if (p.lines[i].kind == ProfileLineKind::Section &&
             FindProfileSection(p, p.lines[i].name) == int(i))
@@ -210,7 +220,7 @@ std::vector<std::string> ProfileSectionNames(const char* file) {
 std::vector<std::string> ProfileKeyNames(const char* section, const char* file) {
     std::vector<std::string> names;
     ProfileText p;
-    if (!section || !loadProfile(file, &p)) return names;
+    if (!section || !loadProfile(profilePath(file), &p)) return names;
     int h = FindProfileSection(p, section);
     if (h < 0) return names;
     for (int i = h + 1; i < ProfileSectionEnd(p, h); i++)

@@ -13,6 +13,7 @@
 // - Every write replaces the file atomically (see atomic_file.h): a failed
 //   write leaves the old file whole. A write to a missing file creates it.
 // - Only the first section of a name counts, as on the original system.
+// - A file name without a directory names a file in the Windows directory.
 #pragma once
 #include <string>
 #include <vector>

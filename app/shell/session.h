@@ -5,6 +5,7 @@
 // shared with the other folders: add nothing in the middle.
 #pragma once
 #include "platform/types.h"
+#include "video/logo.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,19 +32,8 @@ struct ProcessRecord {
     HWND window;
 };
 
-// Logo display record, read and written by the terminal library's logo code.
-struct LogoRecord {
-    COLORREF logoBackground; // drawn in place of the mask colour
-    COLORREF logoMask;       // MASK
-    void* logoBitmap;        // packed bitmap, null when not loaded
-    void* logoPalette;       // null for bitmaps without a colour table
-    int logoWidth;
-    int logoHeight;
-    int logoX; // Logox; 0 or less centres
-    int logoY; // Logoy; 0 or less centres
-    int logoShown;
-    char logoFile[256]; // LOGO
-};
+// The logo record (LogoRecord) belongs to the terminal library, which reads
+// and writes it.
 
 struct CipherStream; // encrypted login stream, defined with the login code
 struct ScriptState;  // script interpreter record, defined with the interpreter
@@ -225,4 +215,10 @@ struct SessionRecord {
     // Paths of the line-drawing font files written at start-up.
     char fontResourcePath[kPathSize]; // decfnt.fon
     char fontFilePath[kPathSize];     // decfnt.ttf
+    // Modem settings of [TERM] that the design keeps behind the terminal
+    // context, here until the main window has a per-window record of its own.
+    int tapiDevice;        // TAPIDEVICE
+    int useTapi;           // USETAPI
+    char modemSetup[256];  // MODEMSETUP
+    char modemHangup[256]; // MODEMHANGUP
 };

@@ -33,7 +33,8 @@ TEST(DeviceContext, OpaqueTextFillsItsRectangleAndDrawsGlyphs) {
     EXPECT_EQ(img.pixel(40, 25), qRgb(0, 0, 0)) << "nothing outside it";
     int white = 0;
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 8; ++x) white += img.pixel(x, y) != qRgb(0, 0, 255);
+        for (int x = 0; x < 8; ++x)
+            white += img.pixel(x, y) != qRgb(0, 0, 255);
     EXPECT_GT(white, 0) << "the glyph is drawn";
     DeleteFont(f);
 }
@@ -88,7 +89,9 @@ TEST(CodePage, OemAndWindowsTables) {
 }
 
 namespace {
-LRESULT NullProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT NullProc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 } // namespace
 
 TEST(Caret, StartsHiddenAndCountsShowAndHide) {

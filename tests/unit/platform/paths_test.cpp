@@ -13,7 +13,8 @@ TEST(Paths, TrailingSeparatorRules) {
     } cases[] = {
         {"", "/"}, {"a", "a"}, {"/", "/"}, {"/tmp", "/tmp/"}, {"/tmp/", "/tmp/"}, {"dl", "dl/"},
     };
-    for (const Case& c : cases) EXPECT_EQ(WithTrailingSeparator(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(WithTrailingSeparator(c.in), c.out) << c.in;
 }
 
 TEST(Paths, JoinAndSplit) {

@@ -283,6 +283,14 @@ TEST_F(ProfileFile, FailedWriteLeavesOldFileWhole) {
     EXPECT_EQ(files(), std::vector<std::string>{"kelvane.ini"});
 }
 
+TEST_F(ProfileFile, ReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    put("[a]\nk=v\n");
+    chmod(path.c_str(), 0444);
+    EXPECT_EQ(ProfileWriteString("a", "k", "new", path.c_str()), 0);
+    EXPECT_EQ(contents(), "[a]\nk=v\n");
+}
+
 TEST_F(ProfileFile, WriteIntoMissingDirectoryFails) {
     std::string nowhere = dir + "/no/such/kelvane.ini";
     EXPECT_EQ(ProfileWriteString("a", "k", "v", nowhere.c_str()), 0);
@@ -306,6 +314,25 @@ TEST_F(ProfileFile, UnchangedValueDoesNotRewrite) {
     ASSERT_EQ(ProfileWriteString("a", "K", "v", path.c_str()), 1);
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProfileFile, BareFileNameIsInTheWindowsDirectory) {
+    const char* old = std::getenv("KELVANE_WINDOWS_DIR");
+    std::string saved = old ? old : "";
+    setenv("KELVANE_WINDOWS_DIR", dir.c_str(), 1);
+    EXPECT_EQ(ProfileWriteString("default vars", "x", "1", "trumpwsk.ini"), 1);
+    EXPECT_EQ(ProfileGetInt("default vars", "x", 0, "trumpwsk.ini"), 1);
+    std::string s;
+    EXPECT_TRUE(ReadWholeFile((dir + "/trumpwsk.ini").c_str(), &s));
+    EXPECT_EQ(s, "[default vars]\nx=1\n");
+    if (old)
+        setenv("KELVANE_WINDOWS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("KELVANE_WINDOWS_DIR");
 }
 
 } // namespace

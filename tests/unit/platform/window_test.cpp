@@ -19,14 +19,19 @@ std::function<void(HWND, UINT, WPARAM)> onMessage;
 LRESULT TestProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_CREATE:
-    case WM_DESTROY: return 0;
-    case WM_TIMER: events.push_back("timer " + std::to_string(w)); break;
+    case WM_DESTROY:
+        return 0;
+    case WM_TIMER:
+        events.push_back("timer " + std::to_string(w));
+        break;
     case WM_PAINT:
         events.push_back("paint");
         ValidateRect(hwnd);
         break;
-    case MSG_ECHO: return LRESULT(w * 2 + l);
-    default: events.push_back("msg " + std::to_string(msg - WM_USER) + " " + std::to_string(w));
+    case MSG_ECHO:
+        return LRESULT(w * 2 + l);
+    default:
+        events.push_back("msg " + std::to_string(msg - WM_USER) + " " + std::to_string(w));
     }
     if (onMessage) onMessage(hwnd, msg, w);
     return 0;
@@ -49,7 +54,8 @@ class WindowTest : public testing::Test {
     // Pumps until pred holds or a generous time-out passes.
     bool pumpUntil(const std::function<bool()>& pred) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred() && std::chrono::steady_clock::now() < end) PumpFor(5);
+        while (!pred() && std::chrono::steady_clock::now() < end)
+            PumpFor(5);
         return pred();
     }
     int count(const std::string& e) { return int(std::count(events.begin(), events.end(), e)); }
@@ -83,9 +89,11 @@ TEST_F(WindowTest, PostArrivesAfterTheCurrentHandler) {
 }
 
 TEST_F(WindowTest, PostedMessagesKeepTheirOrder) {
-    for (int i = 0; i < 50; ++i) PostMessage(hwnd, MSG_C, WPARAM(i), 0);
+    for (int i = 0; i < 50; ++i)
+        PostMessage(hwnd, MSG_C, WPARAM(i), 0);
     ASSERT_TRUE(pumpUntil([&] { return events.size() == 50; }));
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(events[size_t(i)], "msg 12 " + std::to_string(i));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(events[size_t(i)], "msg 12 " + std::to_string(i));
 }
 
 TEST_F(WindowTest, TimersFireByNumberAndStop) {
@@ -110,7 +118,8 @@ TEST_F(WindowTest, NestedPumpKeepsTimersAndPostsFlowing) {
         SetTimer(h, 3, 10);
         PostMessage(h, MSG_B, 0, 0);
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(sawTimer && sawPost) && std::chrono::steady_clock::now() < end) PumpFor(5);
+        while (!(sawTimer && sawPost) && std::chrono::steady_clock::now() < end)
+            PumpFor(5);
         KillTimer(h, 3);
         events.push_back("nested done");
     };

@@ -1,0 +1,120 @@
+// The telnet link of the session window.
+#include "app/net/telnet_session.h"
+
+#include "app/net/net.h"
+#include "app/shell/session.h"
+#include "app/shell/session_control.h"
+#include "platform/window.h"
+#include "video/context.h"
+
+#include <memory>
+
+namespace {
+
+TelnetTransferOpen transferOpen = nullptr;
+
+TerminalContext* ctxOf(void* owner) {
+    return static_cast<TerminalContext*>(owner);
+}
+
+TelnetLink linkOf(TerminalContext* ctx) {
+    TelnetLink link{};
+    link.owner = ctx;
+    link.send = [](void* o, const unsigned char* b, int n) { return NetSend(ctxOf(o), b, n); };
+    link.deliver = [](void* o, const unsigned char* b, int n) {
+        ShowReceivedData(ctxOf(o)->window, b, n);
+    };
+    link.forceLf = [](void* o) {
+        EmulatorState* es = ctxOf(o)->emulator;
+        return es ? es->forceLf : 0;
+    };
+    link.startWatchdog = [](void* o) { SetTimer(ctxOf(o)->window, TIMER_BINARY_WATCHDOG, 3000); };
+    link.stopWatchdog = [](void* o) {
+        KillTimer(ctxOf(o)->window, TIMER_BINARY_WATCHDOG);
+        ClearStatusText();
+    };
+    link.pumpKeyboard = [](void*) { PumpMessages(PumpMode::KeyboardOnly); };
+    link.binaryReady = [](void* o) {
+        TerminalContext* ctx = ctxOf(o);
+        NetSelectEvents(ctx, 0);
+        ctx->session->binaryTransferActive = 1;
+        if (transferOpen) transferOpen(ctx->window, ctx->session->netSocket);
+        SetTimer(ctx->window, TIMER_TRANSFER_START, 600);
+    };
+    return link;
+}
+
+} // namespace
+
+TelnetState* TelnetOf(TerminalContext*) {
+    // One connection per program instance; the block is big (19 KB), so it
+    // lives on the heap rather than in every context.
+    static std::unique_ptr<TelnetState> state = std::make_unique<TelnetState>();
+    return state.get();
+}
+
+void TelnetReset(TerminalContext* ctx) {
+    TelnetStateReset(TelnetOf(ctx));
+}
+
+bool TelnetPrepareTerminalType(TerminalContext* ctx) {
+    if (!ctx->session->socketLibrary) return false;
+    const char* termId = ctx->emulator ? ctx->emulator->termId : "";
+    TelnetBuildTerminalType(termId, ctx->emulationSetting);
+    return true;
+}
+
+void TelnetSetWindowSize(TerminalContext* ctx, int columns, int rows) {
+    TelnetStateSetWindowSize(TelnetOf(ctx), columns, rows);
+}
+
+void TelnetSendWindowSize(TerminalContext* ctx) {
+    TelnetLink link = linkOf(ctx);
+    TelnetStateSendWindowSize(TelnetOf(ctx), &link);
+}
+
+void TelnetReceive(TerminalContext* ctx, const unsigned char* bytes, int count) {
+    TelnetLink link = linkOf(ctx);
+    TelnetState* t = TelnetOf(ctx);
+    TelnetProcess(t, &link, bytes, count);
+}
+
+int TelnetSendChar(TerminalContext* ctx, unsigned char byte) {
+    TelnetLink link = linkOf(ctx);
+    return TelnetStateSendChar(TelnetOf(ctx), &link, byte);
+}
+
+void TelnetSendBreak(TerminalContext* ctx) {
+    if (ctx->session->netSocket < 0) return;
+    TelnetLink link = linkOf(ctx);
+    TelnetStateSendBreak(&link);
+}
+
+void TelnetAbortOutput(TerminalContext* ctx) {
+    TelnetLink link = linkOf(ctx);
+    TelnetStateAbortOutput(TelnetOf(ctx), &link);
+    ctx->discardInput = 1; // the emulator drops the rest of its block
+}
+
+void TelnetRequestBinary(TerminalContext* ctx) {
+    TelnetLink link = linkOf(ctx);
+    TelnetStateRequestBinary(TelnetOf(ctx), &link);
+}
+
+bool TelnetBinaryInEffect(TerminalContext* ctx) {
+    return TelnetStateBinaryInEffect(TelnetOf(ctx));
+}
+
+void TelnetAfterNegotiation(TerminalContext* ctx) {
+    TelnetLink link = linkOf(ctx);
+    TelnetStateAfterNegotiation(TelnetOf(ctx), &link);
+}
+
+void TelnetWatchdogTick(TerminalContext* ctx) {
+    TelnetLink link = linkOf(ctx);
+    TelnetStateWatchdogTick(&link);
+}
+
+void SetTelnetTransferOpen(TelnetTransferOpen open) {
+    transferOpen = open;
+}

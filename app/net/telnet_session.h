@@ -1,0 +1,33 @@
+// The telnet engine bound to a window's session: sends go to the session
+// socket, data to ShowReceivedData, the watchdog is timer 6.
+#pragma once
+#include "app/net/telnet.h"
+
+#include "platform/types.h"
+
+struct TerminalContext;
+
+// Window timers the engine uses.
+enum : UINT { TIMER_TRANSFER_START = 5, TIMER_BINARY_WATCHDOG = 6 };
+
+// The engine state of the program's one connection.
+TelnetState* TelnetOf(TerminalContext* ctx);
+
+void TelnetReset(TerminalContext* ctx);
+// False, and no connection, when the socket layer is not initialised.
+bool TelnetPrepareTerminalType(TerminalContext* ctx);
+void TelnetSetWindowSize(TerminalContext* ctx, int columns, int rows);
+void TelnetSendWindowSize(TerminalContext* ctx);
+void TelnetReceive(TerminalContext* ctx, const unsigned char* bytes, int count);
+int TelnetSendChar(TerminalContext* ctx, unsigned char byte);
+void TelnetSendBreak(TerminalContext* ctx);
+void TelnetAbortOutput(TerminalContext* ctx);
+void TelnetRequestBinary(TerminalContext* ctx);
+bool TelnetBinaryInEffect(TerminalContext* ctx);
+void TelnetAfterNegotiation(TerminalContext* ctx);
+void TelnetWatchdogTick(TerminalContext* ctx);
+
+// Opens the transfer library's channel on the socket once binary mode is in
+// effect (installed by the file-transfer code; none by default).
+using TelnetTransferOpen = void (*)(HWND window, int socket);
+void SetTelnetTransferOpen(TelnetTransferOpen open);

@@ -1,0 +1,75 @@
+#include "app/settings/settings_file.h"
+
+#include "app/settings/setting_values.h"
+#include "app/shell/session.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "video/context.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+bool g_readOnly = false;
+
+std::string iniIn(const char* dir) {
+    std::string d = dir ? dir : "";
+    if (d.size() > 1 && d.back() != '/') d += '/';
+    return d + kSettingsFileName;
+}
+
+bool termValueEmpty(const std::string& file, const char* key) {
+    char value[256];
+    ProfileGetString(kTermSection, key, "", value, sizeof value, file.c_str());
+    return value[0] == '\0';
+}
+} // namespace
+
+int FindSettingsFile(const char* programDir, const char* windowsDir, char* out, std::size_t size) {
+    CopyBounded(out, size, "");
+    if (!windowsDir || !*windowsDir) return 0;
+    std::string candidate = iniIn(windowsDir);
+    if (termValueEmpty(candidate, "ModemSetup")) candidate = iniIn(programDir);
+    char redirect[255];
+    ProfileGetString(kTermSection, "INIFILE", "", redirect, sizeof redirect, candidate.c_str());
+    CopyBounded(out, size, redirect[0] ? redirect : candidate.c_str());
+    return 1;
+}
+
+int LocateSettingsFile(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (!s->programDir[0])
+        CopyBounded(s->programDir, sizeof s->programDir, ProgramDirectory().c_str());
+    std::string windowsDir = WindowsDirectory();
+    if (!FindSettingsFile(s->programDir, windowsDir.c_str(), s->iniPath, sizeof s->iniPath)) {
+        MessageBox(s->hwndMain, kNoWindowsDirText, "Kelvane", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int DecideReadOnly(TerminalContext* ctx) {
+    char value[16];
+    ProfileGetString(kTermSection, "READONLYINI", "0", value, sizeof value, ctx->session->iniPath);
+    g_readOnly = ParseSettingInt(value) != 0;
+    return g_readOnly ? 1 : 0;
+}
+
+bool SettingsReadOnly() {
+    return g_readOnly;
+}
+void SetSettingsReadOnly(bool on) {
+    g_readOnly = on;
+}
+
+int SettingsWrite(const char* section, const char* key, const char* value, const char* file) {
+    if (g_readOnly) return 0;
+    return ProfileWriteString(section, key, value, file);
+}
+
+int SettingsWriteInt(const char* section, const char* key, int value, const char* file) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return SettingsWrite(section, key, text, file);
+}

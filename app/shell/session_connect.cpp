@@ -1,0 +1,321 @@
+// The connect and disconnect sequences of the session.
+#include "app/net/encrypted_login.h"
+#include "app/net/net.h"
+#include "app/net/socket_layer.h"
+#include "app/net/ssh_client.h"
+#include "app/net/telnet_session.h"
+#include "app/net/trace.h"
+#include "app/shell/session.h"
+#include "app/shell/session_control.h"
+#include "platform/caret.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "video/context.h"
+#include "video/zelvideo.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kModemTest = "Modem Test";
+constexpr const char* kTelnetDefault = "Telnet Default";
+constexpr const char* kLocalNet = "LocalNet";
+constexpr const char* kFileError = "An error occurred processing the following file!";
+constexpr WPARAM kCmdPhoneDirectory = 10002;
+
+// Where the connect sequence goes.
+struct Target {
+    const char* display;
+    const char* address;
+    int port;
+    const char* script;
+};
+
+bool same(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
+bool isModem(const TerminalContext* ctx) {
+    return ctx->connectionType == CONNECTION_MODEM;
+}
+
+void copyText(char* out, size_t size, const char* text) {
+    std::snprintf(out, size, "%s", text);
+}
+
+void picture(TerminalContext* ctx, int field, int id) {
+    if (GetSessionHooks().showPicture) GetSessionHooks().showPicture(ctx, field, id);
+}
+
+void menus(TerminalContext* ctx, int connected) {
+    if (GetSessionHooks().menusConnected) GetSessionHooks().menusConnected(ctx, connected);
+}
+
+void fileErrorBox(HWND window, const char* path) {
+    char text[700];
+    std::snprintf(text, sizeof text, "%s\n%s", kFileError, path);
+    MessageBox(window, text, "Kelvane", MB_OK | MB_ICONERROR);
+}
+
+Target chooseTarget(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (!s->firewallTis || ctx->firewall)
+        return {s->hostName, s->phone, s->telnetPort, s->loginScript};
+    // TIS firewall: the script logs in there and goes on to the real target.
+    copyText(s->targetName, sizeof s->targetName,
+             same(s->hostName, kTelnetDefault) ? s->phone : s->hostName);
+    copyText(s->savedHostScript, sizeof s->savedHostScript, s->loginScript);
+    int port = NetFirewallPort(s->firewallPort);
+    if (NetIsDottedAddress(s->firewallName)) return {"", s->firewallName, port, s->firewallScript};
+    return {s->firewallName, "", port, s->firewallScript};
+}
+
+int openTransport(HWND window, TerminalContext* ctx, const Target& t) {
+    if (isModem(ctx)) {
+        const SessionHooks& h = GetSessionHooks();
+        return h.modemOpen ? h.modemOpen(window, ctx) : 0;
+    }
+    if (same(ctx->session->hostName, kLocalNet)) return 1;
+    int result = NetConnect(window, ctx, t.display, t.address, t.port);
+    if (result == -1) {
+        MessageBox(window, "Load on WINSOCK.DLL failed.", "Kelvane", MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    return result;
+}
+
+// A leading ~ stands for the program directory.
+void expandScriptPath(const SessionRecord* s, const char* script, char* out, size_t size) {
+    if (script[0] == '~')
+        std::snprintf(out, size, "%s%s", s->programDir, script + 1);
+    else
+        copyText(out, size, script);
+}
+
+bool readable(const char* path) {
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+int statusSerial = 0; // counts status texts, to tell whether a script left one
+
+int runScriptStep(HWND window, TerminalContext* ctx, const char* path) {
+    bool tcp = !isModem(ctx);
+    if (tcp) NetSelectEvents(ctx, 0);
+    SetStatusText("Executing script");
+    int before = statusSerial;
+    int result = RunLoginScript(window, ctx, path);
+    ctx->portReadSuspended = 0;
+    if (tcp) NetSelectEvents(ctx, 1);
+    if (result == -1)
+        SetStatusText("Script aborted");
+    else if (result == -2)
+        fileErrorBox(window, path);
+    else if (statusSerial == before)
+        ClearStatusText();
+    if (result == 2) {
+        ShowWindow(window, SW_MINIMIZE);
+        SetTimer(window, TIMER_WAIT_PROGRAM, 800);
+    }
+    return result == 2 ? 2 : 1;
+}
+
+bool dial(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (!s->phone[0]) return true;
+    char number[700];
+    BuildDialString(ctx, number, sizeof number);
+    int saved = ctx->portReadSuspended;
+    ctx->portReadSuspended = 1;
+    const SessionHooks& h = GetSessionHooks();
+    int result = h.modemDial ? h.modemDial(ctx, number) : 0;
+    ctx->portReadSuspended = saved;
+    return result == 1;
+}
+
+int connectFailed(HWND window, TerminalContext* ctx) {
+    picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_NOT_CONNECTED);
+    NetUnloadLibrary(ctx);
+    EncryptedLoginEnd(ctx);
+    ctx->connected = 0;
+    ctx->session->connecting = 0;
+    HideCaret(window);
+    DestroyCaret();
+    SetStatusText("Error on connect request");
+    return 0;
+}
+
+} // namespace
+
+void NoteStatusText() {
+    ++statusSerial;
+}
+
+void BuildDialString(const TerminalContext* ctx, char* out, int size) {
+    const SessionRecord* s = ctx->session;
+    if (size <= 0) return;
+    char suffix[2048];
+    bool withPin = s->pinFlag && s->pin[0];
+    int n = 0;
+    for (const char* p = s->dialSuffix; *p && n < int(sizeof suffix) - 1; ++p) {
+        if (*p == 'P' && withPin)
+            n += std::snprintf(suffix + n, sizeof suffix - size_t(n), "%s", s->pin);
+        else
+            suffix[n++] = *p;
+        if (n >= int(sizeof suffix)) n = int(sizeof suffix) - 1;
+    }
+    suffix[n] = 0;
+    std::snprintf(out, size_t(size), "%s%s%s", s->dialPrefix, s->phone, suffix);
+}
+
+int OpenConnection(HWND window, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (ctx->connected) return 1;
+    if (s->useTapi && same(s->hostName, kModemTest)) {
+        MessageBox(window, "Modem Test is not supported in TAPI mode!", "Kelvane",
+                   MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    if (EncryptedLoginPrepare(ctx) < 0) return connectFailed(window, ctx);
+    if (!isModem(ctx)) {
+        if (!s->socketLibrary) NetLoadLibrary(ctx);
+        if (s->sshEnabled) SshClientStart(ctx);
+    }
+    Target target = chooseTarget(ctx);
+    const SessionHooks& h = GetSessionHooks();
+    if (h.resetTerminal) h.resetTerminal(window, ctx);
+    CreateTheCurser(window, ctx);
+    SetTheCursor(ctx, 0, 0);
+    ctx->connected = 1;
+    s->connecting = 1;
+    ctx->portReadSuspended = 0;
+    SetStatusText("Connecting to %s", target.display);
+
+    if (openTransport(window, ctx, target) < 1) return connectFailed(window, ctx);
+    ClearStatusText();
+    menus(ctx, 1);
+
+    char script[kPathSize] = "";
+    if (target.script[0]) {
+        expandScriptPath(s, target.script, script, sizeof script);
+        if (!readable(script)) {
+            s->connecting = 0;
+            fileErrorBox(window, script);
+            return 0;
+        }
+        ctx->portReadSuspended = 1;
+    }
+    if (!isModem(ctx)) {
+        s->connecting = 0;
+        return script[0] ? runScriptStep(window, ctx, script) : 1;
+    }
+    if (same(s->hostName, kModemTest) && !s->useTapi && h.modemDirectMode) h.modemDirectMode(ctx);
+    if (!dial(ctx) && !script[0]) {
+        s->connecting = 0;
+        CloseConnection(window, ctx);
+        return 0;
+    }
+    s->connecting = 0;
+    return script[0] ? runScriptStep(window, ctx, script) : 1;
+}
+
+int ConnectCurrentHost(HWND window, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    const SessionHooks& h = GetSessionHooks();
+    if (!s->hostName[0] || (same(s->hostName, kTelnetDefault) && !s->phone[0])) {
+        if (h.openPhoneDirectory)
+            h.openPhoneDirectory(window);
+        else
+            PostMessage(window, WM_COMMAND, kCmdPhoneDirectory, 0);
+        return 0;
+    }
+    if (h.resetKeySets) h.resetKeySets(ctx);
+    if (h.loadHost) h.loadHost(ctx);
+    if (h.setMapping) h.setMapping(ctx, s->mappingFile[0] != 0);
+    if (h.discardScreen) h.discardScreen(ctx);
+    picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_CONNECTED);
+    InvalidateRect(window, nullptr);
+    if (OpenConnection(window, ctx) == 0) {
+        ClearStatusText();
+        picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_NOT_CONNECTED);
+        return 0;
+    }
+    if (ctx->connected) {
+        SetWindowText(window, s->windowTitle);
+        if (h.getNumLock) s->numLockAtConnect = h.getNumLock();
+        if (ctx->emulator) SetTheCursor(ctx, ctx->emulator->curRow, ctx->emulator->curCol);
+    }
+    if ((ctx->emulationSetting == EMU_ANSI_BBS || ctx->emulationSetting == EMU_VORIZU) &&
+        h.setNumLock)
+        h.setNumLock(1);
+    return 1;
+}
+
+void AbortConnect(HWND window, TerminalContext* ctx) {
+    (void)window;
+    if (isModem(ctx)) {
+        if (GetSessionHooks().modemAbortDial) GetSessionHooks().modemAbortDial(ctx);
+        return;
+    }
+    if (ctx->session->networkCallActive) NetSetCancel(1);
+}
+
+int CloseConnection(HWND window, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    const SessionHooks& h = GetSessionHooks();
+    if (s->networkCallActive) NetSetCancel(1);
+    ctx->portReadSuspended = 0;
+    s->disconnecting = 1;
+    // A transfer that holds the socket keeps it (and the layer) until it ends.
+    if (!s->binaryTransferActive) NetUnloadLibrary(ctx);
+    EncryptedLoginEnd(ctx);
+    if (s->sshEnabled) SshClientStop(ctx);
+    KillTimer(window, TIMER_BLINK);
+    HideCaret(window);
+    DestroyCaret();
+    ctx->connected = 0;
+    menus(ctx, 0);
+    if (s->connecting) {
+        AbortConnect(window, ctx);
+        return 0;
+    }
+    int result = 0;
+    if (isModem(ctx) && h.modemHangUp) result = h.modemHangUp(ctx);
+    TraceClose();
+    if (h.setNumLock) h.setNumLock(s->numLockAtConnect);
+    picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_NOT_CONNECTED);
+    if (s->quickFlags & 1) SetTimer(window, TIMER_CLOSE_AFTER_DISCONNECT, 2000);
+    return result;
+}
+
+int DisconnectCommand(HWND window, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (ctx->connected && !s->connecting && (s->quickFlags & 2)) {
+        MessageBox(window, "You are still connected to the host, please loggof first!", "Kelvane",
+                   MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    return CloseConnection(window, ctx);
+}
+
+int RunLoginScript(HWND window, TerminalContext* ctx, const char* path) {
+    const SessionHooks& h = GetSessionHooks();
+    // Without the interpreter the connection simply stays open.
+    return h.runScript ? h.runScript(window, ctx, path) : 1;
+}
+
+void SessionNetMessage(HWND window, TerminalContext* ctx, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
+    SessionRecord* s = ctx->session;
+    if (message == WM_NET_LOOKUP_DONE) {
+        if (int(wParam) == NetGlobal().lookupHandle) NetOnLookupDone(ctx, lParam);
+        return;
+    }
+    if (message != WM_NET_SOCKET || int(wParam) != s->netSocket || s->netSocket < 0) return;
+    if (LOWORD(std::uintptr_t(lParam)) == FD_CLOSE)
+        CloseConnection(window, ctx);
+    else if (LOWORD(std::uintptr_t(lParam)) == FD_READ && ctx->connected)
+        NetOnReadable(window, ctx);
+}

@@ -1,0 +1,61 @@
+// Real peers for tests: a telnet server, a SOCKS 4 server and a serial pty
+// pair, each started on loopback in a scratch directory and stopped (with
+// everything it forked) when the object goes away.
+//
+//   TestPeer telnet;
+//   if (!telnet.StartTelnet()) GTEST_SKIP() << telnet.Problem();
+//   connect to 127.0.0.1:telnet.Port() ...
+#pragma once
+#include <string>
+#include <vector>
+
+class TestPeer {
+  public:
+    TestPeer();
+    ~TestPeer();
+    TestPeer(const TestPeer&) = delete;
+    TestPeer& operator=(const TestPeer&) = delete;
+
+    // inetutils telnetd behind socat (full option negotiation), running
+    // /bin/sh for each connection.
+    bool StartTelnet();
+    // busybox telnetd (a short, eager negotiation); busybox is taken from
+    // $KELVANE_BUSYBOX or PATH and must have the telnetd applet.
+    bool StartBusyboxTelnet();
+    // danted as a SOCKS 4 server that lets loopback clients CONNECT to
+    // loopback targets and refuses everything else.
+    bool StartSocks4();
+    // Two connected pseudo-terminals (raw, no echo); see PtyA() and PtyB().
+    bool StartPtyPair();
+
+    // Ends the peer: SIGTERM to its process group, SIGKILL after 5 s.
+    void Stop();
+
+    int Port() const { return port_; }
+    const std::string& PtyA() const { return ptyA_; }
+    const std::string& PtyB() const { return ptyB_; }
+    int Pid() const { return pid_; }
+    // Why a Start... call failed (a missing program, a peer that did not
+    // come up); the peer's own error output is in Log().
+    const std::string& Problem() const { return problem_; }
+    std::string Log() const;
+    const std::string& Directory() const { return dir_; }
+
+  private:
+    bool launch(const std::vector<std::string>& argv);
+    bool startListening(const std::vector<std::string>& argv);
+    bool fail(const std::string& why);
+    std::string dir_;
+    std::string ptyA_, ptyB_;
+    std::string problem_;
+    int port_ = 0;
+    int pid_ = 0;
+};
+
+// A program in PATH (or an absolute path that is executable); empty if none.
+std::string FindProgram(const std::string& name);
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int FreeLoopbackPort();
+// True when something listens on 127.0.0.1:port (read from /proc/net/tcp,
+// so checking makes no connection to the peer).
+bool LoopbackPortListening(int port);

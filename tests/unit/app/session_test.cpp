@@ -1,0 +1,286 @@
+// The session controller without a network: receive file rule, local echo,
+// dialling string, the connect sequence's special hosts and scripts.
+#include "app/net/net.h"
+#include "app/shell/session_control.h"
+#include "platform/window.h"
+#include "tests/unit/app/session_fixture.h"
+#include "video/context.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <string>
+
+namespace {
+
+std::string ReadAll(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string out;
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        out += char(c);
+    return out;
+}
+
+struct CaptureCase {
+    int addCr;
+    std::string expected;
+};
+
+TEST(SessionCapture, ReceiveFileKeepsTextAndLineEnds) {
+    const CaptureCase cases[] = {{0, "ab\nc~\n"}, {1, "ab\r\nc~\r\n"}};
+    for (const CaptureCase& c : cases) {
+        TestSession t;
+        t.s->asciiCapture = std::tmpfile();
+        t.s->transferOptions = c.addCr ? (1 << 6) : 0;
+        std::string in = "a\tb\r\nc\x80~\xff\x01\n";
+        ShowReceivedData(t.window, reinterpret_cast<const unsigned char*>(in.data()),
+                         int(in.size()));
+        EXPECT_EQ(ReadAll(t.s->asciiCapture), c.expected) << c.addCr;
+        std::fclose(t.s->asciiCapture);
+        t.s->asciiCapture = nullptr;
+    }
+}
+
+TEST(SessionCapture, ReceivedDataReachesTheScreen) {
+    TestSession t;
+    std::string in = "hello\r\nworld";
+    ShowReceivedData(t.window, reinterpret_cast<const unsigned char*>(in.data()), int(in.size()));
+    EXPECT_NE(t.Screen().find("|hello"), std::string::npos);
+    EXPECT_NE(t.Screen().find("|world"), std::string::npos);
+}
+
+TEST(SessionLocalNet, ConnectsWithoutTrafficAndEchoesTyping) {
+    TestSession t;
+    t.TelnetHost("LocalNet", "", 23);
+    EXPECT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_EQ(t.ctx->connected, 1);
+    EXPECT_EQ(t.s->netSocket, -1);
+    EXPECT_TRUE(t.boxes.empty());
+    t.ctx->localEcho = 1;
+    for (char c : std::string("typed")) SendHostByte(t.ctx, (unsigned char)c); // the keyboard path
+    EXPECT_NE(t.Screen().find("|typed"), std::string::npos);
+}
+
+TEST(SessionLocalEcho, CrInNewLineModeEchoesCrLfOnce) {
+    TestSession t;
+    std::string sent;
+    SessionHooks h{};
+    static std::string* out;
+    out = &sent;
+    h.modemOpen = [](HWND, TerminalContext*) { return 1; };
+    h.modemWrite = [](TerminalContext*, const unsigned char* b, int n) {
+        out->append(reinterpret_cast<const char*>(b), size_t(n));
+        return n;
+    };
+    SetSessionHooks(h);
+    std::snprintf(t.s->hostName, sizeof t.s->hostName, "modem host");
+    t.ctx->connectionType = CONNECTION_MODEM;
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    t.ctx->localEcho = 1;
+    t.ctx->emulator->newLineMode = 1;
+    t.Type("ab\rc");
+    EXPECT_EQ(sent, "ab\r\nc");
+    EXPECT_EQ(t.ctx->emulator->curRow, 1);
+    EXPECT_EQ(t.ctx->emulator->curCol, 1);
+}
+
+TEST(SessionConnect, TelnetDefaultWithoutPhoneOpensPhoneDirectory) {
+    TestSession t;
+    t.TelnetHost("Telnet Default", "", 23);
+    EXPECT_EQ(ConnectCurrentHost(t.window, t.ctx), 0);
+    PumpMessages();
+    EXPECT_EQ(t.ctx->connected, 0);
+    ASSERT_EQ(t.commands.size(), 1u);
+    EXPECT_EQ(t.commands[0], 10002u);
+}
+
+struct DialCase {
+    const char* prefix;
+    const char* phone;
+    const char* suffix;
+    int pinFlag;
+    const char* pin;
+    const char* expected;
+};
+
+TEST(SessionDial, DialStringAssembly) {
+    const DialCase cases[] = {
+        {"9", "5551234", "PP#", 1, "42",
+         "95551234"
+         "4242#"},
+        {"9", "5551234", "PP#", 0, "42", "95551234PP#"},
+        {"9", "5551234", "PP#", 1, "", "95551234PP#"},
+        {"", "123", "", 1, "77", "123"},
+    };
+    for (const DialCase& c : cases) {
+        TestSession t;
+        std::snprintf(t.s->dialPrefix, sizeof t.s->dialPrefix, "%s", c.prefix);
+        std::snprintf(t.s->phone, sizeof t.s->phone, "%s", c.phone);
+        std::snprintf(t.s->dialSuffix, sizeof t.s->dialSuffix, "%s", c.suffix);
+        std::snprintf(t.s->pin, sizeof t.s->pin, "%s", c.pin);
+        t.s->pinFlag = c.pinFlag;
+        char out[600];
+        BuildDialString(t.ctx, out, sizeof out);
+        EXPECT_STREQ(out, c.expected);
+    }
+}
+
+TEST(SessionDial, LongPinIsCutNotOverflowed) {
+    TestSession t;
+    std::memset(t.s->pin, '7', sizeof t.s->pin - 1);
+    std::memset(t.s->dialSuffix, 'P', sizeof t.s->dialSuffix - 1);
+    t.s->pinFlag = 1;
+    char out[64];
+    BuildDialString(t.ctx, out, sizeof out);
+    EXPECT_EQ(std::string(out), std::string(63, '7'));
+}
+
+struct ModemCalls {
+    int dials = 0;
+    std::string number;
+};
+ModemCalls* modemCalls;
+
+SessionHooks ModemHooks(int dialResult) {
+    SessionHooks h{};
+    h.modemOpen = [](HWND, TerminalContext*) { return 1; };
+    static int result;
+    result = dialResult;
+    h.modemDial = [](TerminalContext*, const char* number) {
+        modemCalls->dials++;
+        modemCalls->number = number;
+        return result;
+    };
+    h.modemHangUp = [](TerminalContext*) { return 1; };
+    return h;
+}
+
+TEST(SessionModem, EmptyPhoneConnectsWithoutDialling) {
+    TestSession t;
+    ModemCalls calls;
+    modemCalls = &calls;
+    SetSessionHooks(ModemHooks(1));
+    std::snprintf(t.s->hostName, sizeof t.s->hostName, "bbs");
+    t.ctx->connectionType = CONNECTION_MODEM;
+    EXPECT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_EQ(calls.dials, 0);
+}
+
+TEST(SessionModem, FailedDialClosesTheConnection) {
+    TestSession t;
+    ModemCalls calls;
+    modemCalls = &calls;
+    SetSessionHooks(ModemHooks(0));
+    std::snprintf(t.s->hostName, sizeof t.s->hostName, "bbs");
+    std::snprintf(t.s->phone, sizeof t.s->phone, "5550000");
+    t.ctx->connectionType = CONNECTION_MODEM;
+    EXPECT_EQ(OpenConnection(t.window, t.ctx), 0);
+    EXPECT_EQ(calls.dials, 1);
+    EXPECT_EQ(calls.number, "5550000");
+    EXPECT_EQ(t.ctx->connected, 0);
+    EXPECT_EQ(t.ctx->portReadSuspended, 0);
+}
+
+TEST(SessionScript, MissingScriptReportsFileAndConnectionStaysOpen) {
+    TestSession t;
+    t.TelnetHost("LocalNet", "", 23);
+    std::snprintf(t.s->loginScript, sizeof t.s->loginScript, "/nonexistent/login.scr");
+    EXPECT_EQ(OpenConnection(t.window, t.ctx), 0);
+    EXPECT_TRUE(
+        t.SawBox("An error occurred processing the following file!\n/nonexistent/login.scr"));
+    EXPECT_EQ(t.ctx->connected, 1);
+}
+
+TEST(SessionScript, ScriptResults) {
+    struct Case {
+        int result;
+        int returned;
+        const char* status;
+    };
+    const Case cases[] = {{1, 1, ""}, {-1, 1, "Script aborted"}, {2, 2, ""}};
+    char path[] = "/tmp/kelvane-script-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    for (const Case& c : cases) {
+        TestSession t;
+        static int scriptResult;
+        scriptResult = c.result;
+        SessionHooks h{};
+        h.runScript = [](HWND, TerminalContext* ctx, const char*) {
+            EXPECT_EQ(ctx->portReadSuspended, 1);
+            return scriptResult;
+        };
+        SetSessionHooks(h);
+        t.TelnetHost("LocalNet", "", 23);
+        std::snprintf(t.s->loginScript, sizeof t.s->loginScript, "%s", path);
+        EXPECT_EQ(OpenConnection(t.window, t.ctx), c.returned);
+        EXPECT_EQ(t.statusTexts.back(), c.status);
+        EXPECT_EQ(t.ctx->portReadSuspended, 0);
+        EXPECT_EQ(t.s->connecting, 0);
+    }
+    std::remove(path);
+}
+
+TEST(SessionConnect, TisFirewallKeepsTargetAndHostScript) {
+    TestSession t;
+    t.TelnetHost("Telnet Default", "real.example", 23);
+    t.s->firewallTis = 1;
+    std::snprintf(t.s->firewallName, sizeof t.s->firewallName, "127.0.0.1");
+    int port = 1; // nothing listens on port 1
+    std::snprintf(t.s->firewallPort, sizeof t.s->firewallPort, "%d", port);
+    std::snprintf(t.s->loginScript, sizeof t.s->loginScript, "host.scr");
+    EXPECT_EQ(OpenConnection(t.window, t.ctx), 0);
+    EXPECT_STREQ(t.s->targetName, "real.example");
+    EXPECT_STREQ(t.s->savedHostScript, "host.scr");
+    EXPECT_STREQ(t.s->phone, "real.example");
+    EXPECT_TRUE(t.SawStatus("Connecting to "));
+    EXPECT_EQ(t.statusTexts.back(), "Error on connect request");
+    EXPECT_EQ(t.ctx->connected, 0);
+}
+
+TEST(SessionConnect, DisconnectRefusedWhileQuickHoldsTheLine) {
+    TestSession t;
+    t.TelnetHost("LocalNet", "", 23);
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    t.s->quickFlags = 2;
+    DisconnectCommand(t.window, t.ctx);
+    EXPECT_TRUE(t.SawBox("You are still connected to the host, please loggof first!"));
+    EXPECT_EQ(t.ctx->connected, 1);
+    t.s->quickFlags = 0;
+    DisconnectCommand(t.window, t.ctx);
+    EXPECT_EQ(t.ctx->connected, 0);
+}
+
+TEST(SessionStatus, LocalMessageIsShownUnderlined) {
+    TestSession t;
+    ShowLocalMessage("NO CARRIER %d", 3);
+    EXPECT_NE(t.Screen().find("|NO CARRIER 3"), std::string::npos);
+    EXPECT_TRUE(t.ctx->attrs[0] & ATTR_UNDERLINE);
+    EXPECT_FALSE(t.ctx->emulator->attr & ATTR_UNDERLINE);
+}
+
+TEST(SessionStatus, StatusTextIsCutAt1024) {
+    TestSession t;
+    std::string longText(2000, 'x');
+    SetStatusText("%s", longText.c_str());
+    EXPECT_EQ(t.statusTexts.back().size(), 1024u);
+}
+
+TEST(NetHelpers, FirewallPortAndDottedAddress) {
+    EXPECT_EQ(NetFirewallPort(""), 1080);
+    EXPECT_EQ(NetFirewallPort("0"), 1080);
+    EXPECT_EQ(NetFirewallPort("1081"), 1081);
+    EXPECT_EQ(NetFirewallPort("99999"), 1080);
+    EXPECT_TRUE(NetIsDottedAddress("127.0.0.1"));
+    EXPECT_FALSE(NetIsDottedAddress("127.0.0"));
+    EXPECT_FALSE(NetIsDottedAddress("localhost"));
+    EXPECT_FALSE(NetIsDottedAddress("1.2.3.400"));
+    EXPECT_FALSE(NetIsDottedAddress(""));
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "screen_fixture.h"
+
+#include "video/render.h"
+#include "video/zelvideo.h"
+
+namespace {
+
+constexpr CellAttr Colours(int fg, int bg) {
+    return CellAttr(fg) | CellAttr(bg) << 4;
+}
+
+class Render : public ScreenFixture {
+  protected:
+    COLORREF Pal(int i) const { return ctx->palette[i]; }
+    // A horizontal line through the middle of the cell, nothing at its
+    // top and bottom rows.
+    // Every pixel of the row differs from the background (thin strokes are
+    // anti-aliased, so the foreground itself may not be reached).
+    bool RowCovered(int row, int col, int y, COLORREF bg) const {
+        QImage cell = Cell(row, col);
+        QRgb b = qRgb(GetRValue(bg), GetGValue(bg), GetBValue(bg)) & 0xffffff;
+        for (int x = 0; x < cell.width(); ++x)
+            if ((cell.pixel(x, y) & 0xffffff) == b) return false;
+        return true;
+    }
+    void LineAt(int row, int col, COLORREF bg) {
+
+        int h = ctx->charHeight;
+        bool line = false;
+        for (int y = h / 3; y < 2 * h / 3; ++y)
+            line = line || RowCovered(row, col, y, bg);
+        EXPECT_TRUE(line) << "no full-width line in the middle of the cell";
+        EXPECT_TRUE(CellRowIs(row, col, 0, bg));
+        EXPECT_TRUE(CellRowIs(row, col, h - 1, bg));
+    }
+    bool SameCell(int r1, int c1, int r2, int c2) const { return Cell(r1, c1) == Cell(r2, c2); }
+};
+
+TEST_F(Render, ClearedCellPaintsAsBlankInBlankAttr) {
+    Put(0, 0, 0, Colours(15, 1)); // cleared, with a blue background
+    Refresh();
+    int cellPixels = ctx->charWidth * ctx->charHeight;
+    EXPECT_EQ(CountInCell(0, 0, Pal(14)), cellPixels);
+    EXPECT_EQ(CountInCell(0, 0, Pal(1)), 0);
+}
+
+TEST_F(Render, BoldColourRules) {
+    Put(0, 0, 'M', ATTR_BOLD | Colours(3, 0));
+    Refresh();
+    EXPECT_GT(CountInCell(0, 0, Pal(19)), 0);
+    EXPECT_EQ(CountInCell(0, 0, Pal(3)), 0);
+
+    // With boldOverride the bold attribute carries foreground 10.
+    es->boldOverride = 1;
+    Put(0, 1, 'M', ATTR_BOLD | Colours(10, 0));
+    Put(0, 2, 'M', ATTR_BOLD | Colours(3, 0));
+    Refresh();
+    EXPECT_GT(CountInCell(0, 1, Pal(10)), 0);
+    EXPECT_GT(CountInCell(0, 2, Pal(3)), 0) << "boldOverride keeps the colour as it is";
+}
+
+TEST_F(Render, DecLineDrawingWithTheLineDrawFont) {
+    es->lineDrawMode = 0;
+    Put(1, 0, 'q', ATTR_GRAPHICS | Colours(15, 14));
+    Put(1, 1, 'q', Colours(15, 14)); // not graphics: the letter
+    Refresh();
+    LineAt(1, 0, Pal(14));
+    EXPECT_FALSE(SameCell(1, 0, 1, 1));
+}
+
+TEST_F(Render, DecLineDrawingMappedToPcCodesInAnOemFace) {
+    UseNormalFace("DejaVu Sans Mono", OEM_CHARSET);
+    es->lineDrawMode = 1;
+    Put(1, 0, 'q', ATTR_GRAPHICS | Colours(15, 14));
+    Put(1, 1, 0xC4, Colours(15, 14));
+    Refresh();
+    EXPECT_TRUE(SameCell(1, 0, 1, 1)) << "graphics 'q' shows PC code 0xC4 in the normal face";
+    LineAt(1, 1, Pal(14));
+}
+
+TEST_F(Render, PcGraphicsMarkerDrawsTheDecLetter) {
+    Put(2, 0, 'M', ATTR_GRAPHICS | ATTR_PCGRAPH | Colours(15, 14));
+    Put(2, 1, 'q', ATTR_GRAPHICS | Colours(15, 14));
+    Refresh();
+    EXPECT_TRUE(SameCell(2, 0, 2, 1));
+    LineAt(2, 0, Pal(14));
+}
+
+TEST_F(Render, PcBoxCodesDrawAsBoxDrawingInOemFaces) {
+    UseNormalFace("DejaVu Sans Mono", OEM_CHARSET);
+    Put(3, 0, 0xC4, Colours(15, 14));
+    Refresh();
+    LineAt(3, 0, Pal(14));
+}
+
+TEST_F(Render, UnitedKingdomSetShowsThePoundSign) {
+    Put(0, 0, 0xA3, Colours(15, 14)); // the pound sign as stored Latin-1
+    Put(0, 1, '#', Colours(15, 14));
+    Refresh();
+    QImage pound = Cell(0, 0), hash = Cell(0, 1);
+    ASSERT_NE(pound, hash);
+    es->g0Uk = 1;
+    es->poundLatin1 = 1;
+    Refresh();
+    EXPECT_EQ(Cell(0, 1), pound);
+}
+
+TEST_F(Render, BlinkingCellAlternates) {
+    Put(4, 3, 'X', ATTR_BLINK | ATTR_UNDERLINE | Colours(15, 2));
+    Refresh();
+    QImage shown = Cell(4, 3);
+    int cellPixels = ctx->charWidth * ctx->charHeight;
+    ASSERT_LT(CountInCell(4, 3, Pal(2)), cellPixels);
+    DoBlinking(ctx.get());
+    EXPECT_EQ(CountInCell(4, 3, Pal(2)), cellPixels) << "blank phase shows only the background";
+    EXPECT_EQ(es->blinkPhase, 1);
+    DoBlinking(ctx.get());
+    EXPECT_EQ(Cell(4, 3), shown);
+    EXPECT_EQ(es->blinkPhase, 0);
+}
+
+TEST_F(Render, HorizontalScrollOffset) {
+    Put(5, 131, 'Z', Colours(15, 14));
+    Put(5, 79, 'Z', Colours(15, 14));
+    Refresh();
+    QImage z = Cell(5, 79);
+    Put(5, 79, ' ', Colours(15, 14));
+    es->hScrollOffset = 52;
+    Refresh();
+    EXPECT_EQ(Cell(5, 79), z) << "screen column 79 shows buffer column 131";
+
+    // Buffer columns at or past cols paint as blanks in blankAttr.
+    ctx->cols = 100;
+    Put(5, 120, 'Z', Colours(1, 2));
+    Refresh();
+    int cellPixels = ctx->charWidth * ctx->charHeight;
+    EXPECT_EQ(CountInCell(5, 120 - 52, Pal(14)), cellPixels);
+}
+
+TEST_F(Render, ScoReverseAndGraphicsColours) {
+    SetEmulatorMode(es.get(), EMU_SCO_ANSI);
+    es->scoColorFlags = 2;
+    // Reverse: background from bits 20-23, foreground from 16-19, both
+    // through the bright rule (9 -> entry 17).
+    Put(6, 0, 'M', ATTR_REVERSE | 0x00490000u | Colours(15, 14));
+    // Graphics in SCO-ANSI: bits 28-31 background 12 -> entry 20, bits
+    // 24-27 foreground 2.
+    Put(6, 1, 'a', ATTR_GRAPHICS | 0xC2000000u | Colours(15, 14));
+    // Bold reverse with a dark foreground takes the bright entry 16 + f.
+    Put(6, 2, 'M', ATTR_REVERSE | ATTR_BOLD | 0x00030000u | Colours(15, 14));
+    Refresh();
+    EXPECT_GT(CountInCell(6, 0, Pal(4)), 0);
+    EXPECT_GT(CountInCell(6, 0, Pal(17)), 0);
+    EXPECT_GT(CountInCell(6, 1, Pal(20)), 0);
+    EXPECT_GT(CountInCell(6, 1, Pal(2)), 0);
+    EXPECT_GT(CountInCell(6, 2, Pal(19)), 0);
+    EXPECT_EQ(CountInCell(6, 0, Pal(14)), 0);
+}
+
+TEST_F(Render, ScoNormalColoursUseTheBrightRule) {
+    SetEmulatorMode(es.get(), EMU_SCO_ANSI);
+    es->scoColorFlags = 1;
+    Put(7, 0, 'M', Colours(9, 12)); // 9 -> entry 17, 12 -> entry 20
+    Refresh();
+    EXPECT_GT(CountInCell(7, 0, Pal(17)), 0);
+    EXPECT_GT(CountInCell(7, 0, Pal(20)), 0);
+}
+
+TEST_F(Render, WriteScreenStoresAndPaintsTheCaretCell) {
+    ctx->caretRow = 3;
+    ctx->caretCol = 4;
+    WriteScreen(ctx.get(), 'W', Colours(15, 1));
+    EXPECT_EQ(ctx->chars[CellIndex(3, 4)], 'W');
+    EXPECT_GT(CountInCell(3, 4, Pal(1)), 0);
+    ctx->caretRow = ctx->caretCol = -1; // hidden after a focus change
+    WriteScreen(ctx.get(), 'V', Colours(15, 1));
+    EXPECT_EQ(ctx->chars[CellIndex(0, 0)], 0);
+}
+
+struct MapCase {
+    unsigned char stored;
+    CellAttr attr;
+    int lineDrawMode, g0Uk, poundLatin1;
+    unsigned char shown;
+};
+
+TEST(DisplayMapping, Table) {
+    const MapCase cases[] = {
+        {'#', 0, 0, 1, 0, 0x9C},
+        {'#', 0, 0, 1, 1, 0xA3},
+        {'q', ATTR_GRAPHICS, 0, 1, 0, 'q'}, // UK: nothing else applies
+        {'q', ATTR_GRAPHICS, 0, 0, 0, 'q'},
+        {'q', ATTR_GRAPHICS, 1, 0, 0, 0xC4},
+        {'s', ATTR_GRAPHICS, 1, 0, 0, 0xC4},
+        {'l', ATTR_GRAPHICS, 1, 0, 0, 0xDA},
+        {'x', ATTR_GRAPHICS, 1, 0, 0, 0xB3},
+        {'A', ATTR_GRAPHICS, 1, 0, 0, 'A'},
+        {'M', ATTR_GRAPHICS | ATTR_PCGRAPH, 1, 0, 0, 'q'},
+        {'@', ATTR_GRAPHICS | ATTR_PCGRAPH, 0, 0, 0, 'm'},
+        {'Z', ATTR_GRAPHICS | ATTR_PCGRAPH, 0, 0, 0, 'l'},
+        {'3', ATTR_GRAPHICS | ATTR_PCGRAPH, 0, 0, 0, 'x'},
+        {'q', 0, 1, 0, 0, 'q'},
+    };
+    EmulatorState es{};
+    for (const MapCase& c : cases) {
+        es.lineDrawMode = c.lineDrawMode;
+        es.g0Uk = c.g0Uk;
+        es.poundLatin1 = c.poundLatin1;
+        EXPECT_EQ(DisplayChar(&es, c.stored, c.attr), c.shown) << "stored " << c.stored;
+    }
+}
+
+TEST(DisplayMapping, VideoMapAppliesOnlyWhenAllowedAndLoaded) {
+    EmulatorState es{};
+    for (int i = 0; i < 256; ++i)
+        es.videoMap[i] = (unsigned char)i;
+    es.videoMap['a'] = 'b';
+    EXPECT_EQ(DisplayChar(&es, 'a', 0), 'a');
+    es.mapAllowed = 1;
+    EXPECT_EQ(DisplayChar(&es, 'a', 0), 'a');
+    es.mapLoaded = 1;
+    EXPECT_EQ(DisplayChar(&es, 'a', 0), 'b');
+}
+
+TEST_F(Render, AdjustFrameForEightyByTwentyFour) {
+    ctx->textWidth = 80 * 8;
+    ctx->textHeight = 24 * 16;
+    ctx->menuHeight = ctx->toolbarHeight = ctx->buttonBarHeight = ctx->statusHeight = 0;
+    ctx->hasVScroll = ctx->hasHScroll = 0;
+    int frame = GetFrameMetric(FrameMetric::BorderWidth);
+    int caption = GetFrameMetric(FrameMetric::CaptionHeight);
+    EXPECT_EQ(AdjustFrame(ctx.get()), 384 + caption + 2 * frame - 1);
+    EXPECT_EQ(ctx->frameWidth, 640 + 2 * frame);
+    EXPECT_EQ(ctx->frameHeight, 384 + caption + 2 * frame - 1);
+}
+
+} // namespace
+
+namespace {
+TEST_F(Render, LongRunKeepsEveryGlyphInItsCell) {
+    for (int c = 0; c < 100; ++c) {
+        Put(0, c, 'M', Colours(15, 14));
+        // The protected bit changes nothing on screen but splits the runs.
+        Put(1, c, 'M', Colours(15, 14) | ((c & 1) ? CellAttr(ATTR_PROTECTED) : CellAttr(0)));
+    }
+    Refresh();
+    for (int c : {1, 10, 50, 99})
+        EXPECT_EQ(Cell(0, c), Cell(1, c)) << "column " << c;
+}
+} // namespace
+
+#include "platform/widget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+namespace {
+
+// Host output through the emulator, painted as the window would see it.
+class HostOutput : public Render {
+  public:
+    void SetUp() override {
+        Render::SetUp();
+        ctx->cols = 80;
+        es->fastScroll = 1;
+        SetEmulatorDefaults(ctx.get(), int(kNormalAttrVt), 24, 80, 100);
+        es->g1Set = 1; // SO selects the special graphics
+    }
+    void Feed(std::string data) {
+        SetEmulatorData(ctx.get(), reinterpret_cast<unsigned char*>(data.data()), int(data.size()));
+    }
+    bool Covered(int x, int y) const {
+        COLORREF bg = Pal(14);
+        return (Screen().pixel(x, y) & 0xffffff) !=
+               (qRgb(GetRValue(bg), GetGValue(bg), GetBValue(bg)) & 0xffffff);
+    }
+};
+
+TEST_F(HostOutput, DecBoxCornersJoin) {
+    Feed("\x0elqk\r\nx x\r\nmqj\x0f");
+    int w = ctx->charWidth, h = ctx->charHeight, top = ctx->toolbarHeight + ctx->buttonBarHeight;
+    // Some pixel row through the middle of row 0 is covered from the centre
+    // of 'l' to the centre of 'k'; likewise a pixel column from the middle
+    // of row 0 to the middle of row 2 through column 0.
+    bool horizontal = false;
+    for (int y = top + h / 3; y < top + 2 * h / 3 && !horizontal; ++y) {
+        bool all = true;
+        for (int x = w / 2; x <= 2 * w + w / 2 && all; ++x)
+            all = Covered(x, y);
+        horizontal = all;
+    }
+    bool vertical = false;
+    for (int x = w / 4; x < 3 * w / 4 && !vertical; ++x) {
+        bool all = true;
+        for (int y = top + h / 2; y <= top + 2 * h + h / 2 && all; ++y)
+            all = Covered(x, y);
+        vertical = all;
+    }
+    EXPECT_TRUE(horizontal);
+    EXPECT_TRUE(vertical);
+    EXPECT_FALSE(Covered(w + w / 2, top + h + h / 2)) << "the inside of the box stays empty";
+}
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(HostOutput, ScrollBurstCostsOneScreenUpdate) {
+    auto* widget = new SurfaceWidget(hwnd);
+    widget->resize(800, 480);
+    widget->show();
+    PumpFor(50);
+    PaintCounter counter;
+    widget->installEventFilter(&counter);
+    std::string burst;
+    for (int i = 0; i < 500; ++i)
+        burst += "line " + std::to_string(i) + " of a burst\r\n";
+    Feed(burst);
+    PumpFor(50);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(ctx->chars[CellIndex(22, 5)], '4') << "line 499 is on the screen";
+    widget->removeEventFilter(&counter);
+    delete widget;
+}
+
+} // namespace
+
+#include "platform/fontreg.h"
+
+namespace {
+
+// The fixed faces of the zelfont1 bundle, as the build made them.
+TEST_F(Render, ZelFacesDrawPcBoxCodesAsLines) {
+    for (const char* face : {"zel_vga", "zel_oem_linedraw", "zel_oem"}) {
+        SCOPED_TRACE(face);
+        std::string path = std::string(ZELFONT1_DIR) + "/" + face + ".ttf";
+        int id = RegisterFontFile(path.c_str());
+        ASSERT_GE(id, 0);
+        UseNormalFace(face, ANSI_CHARSET);
+        EXPECT_STREQ(FontResolvedFamily(ctx->normalFont), face);
+        Put(3, 0, 0xC4, Colours(15, 14));
+        Refresh();
+        LineAt(3, 0, Pal(14));
+        UnregisterFontFile(id);
+    }
+}
+
+} // namespace
