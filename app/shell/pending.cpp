@@ -36,9 +36,6 @@ int ParseCommandLine(TerminalContext*, const char*) {
 int BuildWindowList(TerminalContext*) {
     return note("BuildWindowList", 1);
 }
-int StartAnotherCopy(TerminalContext*, const char*) {
-    return note("StartAnotherCopy");
-}
 int SwitchToListedWindow(TerminalContext*, int) {
     return note("SwitchToListedWindow");
 }

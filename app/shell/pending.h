@@ -29,7 +29,6 @@ int SelectColumnFont(TerminalContext* ctx, int columns);
 int ParseCommandLine(TerminalContext* ctx, const char* commandLine);
 // Lists the other program windows for the Window menu; returns their number.
 int BuildWindowList(TerminalContext* ctx);
-int StartAnotherCopy(TerminalContext* ctx, const char* argument);
 int SwitchToListedWindow(TerminalContext* ctx, int index);
 int CreateToolbar(TerminalContext* ctx);
 int DestroyToolbar(TerminalContext* ctx);

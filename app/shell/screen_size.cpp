@@ -66,7 +66,10 @@ void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
         if (shorter) BlankScreen(ctx);
         DoRefresh(ctx, 0, rows, 0, cols);
         if (shorter) SendHostString(ctx, "\r");
-        if (ctx->connectionType == 2) TelnetSendWindowSize(ctx);
+        if (ctx->connectionType == CONNECTION_TCPIP) {
+            TelnetSetWindowSize(ctx, cols, rows);
+            TelnetSendWindowSize(ctx);
+        }
     }
     chooseFontHeight(ctx);
     ResetTTYScreen(hwnd, ctx);
