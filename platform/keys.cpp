@@ -183,7 +183,17 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     int vk = 0, scan = 0;
     bool extended = false;
     bool keypad = (modifiers & KEYMOD_KEYPAD) != 0;
-    if (!lookup(qtKey, keypad, &vk, &scan, &extended)) return false;
+    if (!lookup(qtKey, keypad, &vk, &scan, &extended)) {
+        // Letters of national layouts (Latin-1 key codes) still type their
+        // character: they arrive as an OEM key with the native scan code.
+        if (qtKey < 0xA0 || qtKey > 0xFF) return false;
+        vk = VK_OEM_8;
+    }
+    // Ctrl+Pause is Break, which Windows reports as VK_CANCEL, extended.
+    if (vk == VK_PAUSE && (modifiers & KEYMOD_CONTROL)) {
+        vk = VK_CANCEL;
+        extended = true;
+    }
     // The native code knows left from right (X11/evdev: scan code + 8).
     if (nativeScanCode >= 8 && nativeScanCode < 8 + 0x80) {
         int native = int(nativeScanCode) - 8;
@@ -205,6 +215,13 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     out->vk = vk;
     out->keyData = data;
     recordKey(vk, modifiers, release, autoRepeat);
+    return true;
+}
+
+bool KeyTypesCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch) {
+    (void)ch;
+    if (key.vk == VK_DELETE) return false;
+    if ((modifiers & KEYMOD_CONTROL) && key.vk >= '0' && key.vk <= '9') return false;
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "app/settings/settings_file.h"
 #include "app/settings/window_place.h"
 #include "app/shell/commands.h"
-#include "app/shell/emulation_names.h"
+#include "app/settings/emulations.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
@@ -199,7 +199,7 @@ int RunStartupSequence(HWND hwnd, TerminalContext* ctx, const MainWindowParams& 
     // The empty screen in the host's colours, with the emulator's bounds set.
     ResetTerminalScreen(hwnd, ctx);
     createBars(hwnd, ctx);
-    PlaceMainWindow(ctx, ProgramCommandLineGiven() ? 1 : 0);
+    PlaceMainWindow(ctx, ProgramCommandLineGiven() ? 1 : 0, 1);
     ShowStatusPicture(ctx, 1, PIC_NOT_CONNECTED);
     ShowStatusPicture(ctx, 9, PIC_LIGHTS);
     loadLogo(hwnd, ctx);

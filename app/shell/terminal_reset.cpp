@@ -1,6 +1,6 @@
 #include "app/shell/terminal_reset.h"
 
-#include "app/shell/emulation_names.h"
+#include "app/settings/emulations.h"
 #include "app/shell/session_control.h"
 #include "video/zelvideo.h"
 

@@ -42,3 +42,41 @@ TEST(Keys, KeyDataFlags) {
     EXPECT_EQ(k.vk, VK_RCONTROL_DESIGN);
     EXPECT_FALSE(TranslateQtKey(0x01234567, 0, 0, false, false, &k));
 }
+
+TEST(Keys, WindowsOnlyKeysAndNationalLetters) {
+    VirtualKey k;
+    ASSERT_TRUE(TranslateQtKey(Qt::Key_Pause, KEYMOD_CONTROL, 0, false, false, &k));
+    EXPECT_EQ(k.vk, VK_CANCEL) << "Ctrl+Pause is Break";
+    EXPECT_TRUE(k.keyData & (1u << 24));
+    ASSERT_TRUE(TranslateQtKey(Qt::Key_Adiaeresis, 0, 8 + 40, false, false, &k));
+    EXPECT_EQ(k.vk, VK_OEM_8);
+    EXPECT_EQ(int((k.keyData >> 16) & 0xff), 40) << "native scan code kept for mapping";
+    ASSERT_TRUE(TranslateQtKey(Qt::Key_Cut, 0, 0, false, false, &k));
+    EXPECT_EQ(k.vk, 0xFF);
+    EXPECT_EQ(int((k.keyData >> 16) & 0xff), 78);
+}
+
+TEST(Keys, KeyboardStateFollowsModifiersAndLocks) {
+    ResetKeyboardState();
+    VirtualKey k;
+    TranslateQtKey(Qt::Key_A, KEYMOD_SHIFT | KEYMOD_CONTROL, 0, false, false, &k);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    TranslateQtKey(Qt::Key_A, 0, 0, true, false, &k);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    TranslateQtKey(Qt::Key_CapsLock, 0, 0, false, false, &k);
+    TranslateQtKey(Qt::Key_CapsLock, 0, 0, false, true, &k); // auto-repeat: no toggle
+    TranslateQtKey(Qt::Key_CapsLock, 0, 0, true, false, &k);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL), 1);
+    EXPECT_EQ(GetKeyState(300), 0);
+    ResetKeyboardState();
+}
+
+TEST(Keys, CharactersWindowsWouldNotType) {
+    VirtualKey del{VK_DELETE, 0}, two{'2', 0}, a{'A', 0};
+    EXPECT_FALSE(KeyTypesCharacter(del, 0, 127));
+    EXPECT_FALSE(KeyTypesCharacter(two, KEYMOD_CONTROL, '2'));
+    EXPECT_TRUE(KeyTypesCharacter(two, 0, '2'));
+    EXPECT_TRUE(KeyTypesCharacter(a, KEYMOD_CONTROL, 1));
+}
