@@ -5,6 +5,12 @@
 #include "platform/keys.h"
 #include "platform/window.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +31,64 @@ LRESULT SpyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace
+
+Peer::Peer() {
+    listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listener, 1);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+}
+
+Peer::~Peer() {
+    if (conn >= 0) close(conn);
+    close(listener);
+}
+
+bool Peer::Accept() {
+    conn = accept(listener, nullptr, nullptr);
+    if (conn < 0) return false;
+    fcntl(conn, F_SETFL, O_NONBLOCK);
+    return true;
+}
+
+void Peer::Send(const std::string& bytes) {
+    ssize_t n = write(conn, bytes.data(), bytes.size());
+    (void)n;
+}
+
+void Peer::Drain() {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(conn, buf, sizeof buf);
+        if (n <= 0) return;
+        received.append(buf, size_t(n));
+    }
+}
+
+std::string Naws(int cols, int rows) {
+    return std::string("\xff\xfa\x1f", 3) + char(cols >> 8) + char(cols & 255) + char(rows >> 8) +
+           char(rows & 255) + std::string("\xff\xf0", 2);
+}
+
+void MainWindowTest::ConnectTo(Peer& peer, const std::string& hostLines) {
+    WriteSettings("HOST=Near\n[Near]\nPhone=127.0.0.1\nnetwork=2\nemulation=13\nTELNETPORT=" +
+                  std::to_string(peer.port) + "\n" + hostLines);
+    ASSERT_TRUE(Create());
+    SendMessage(hwnd, WM_COMMAND, 305, 0);
+    ASSERT_EQ(ctx->connected, 1);
+    ASSERT_TRUE(peer.Accept());
+    peer.Send("\xff\xfd\x1f"); // DO NAWS
+    ASSERT_TRUE(PumpUntil([&] {
+        peer.Drain();
+        return peer.Has(Naws(80, 24));
+    }));
+    peer.received.clear();
+}
 
 void MainWindowTest::SetUp() {
     static bool registered = RegisterWindowClass("KelvaneSpyClass", SpyProc);

@@ -13,6 +13,23 @@
 #include <string>
 #include <vector>
 
+// A loopback TCP peer that takes one connection and keeps what it receives.
+struct Peer {
+    Peer();
+    ~Peer();
+    bool Accept();
+    void Send(const std::string& bytes);
+    void Drain();
+    bool Has(const std::string& bytes) const { return received.find(bytes) != std::string::npos; }
+    int listener = -1;
+    int conn = -1;
+    int port = 0;
+    std::string received;
+};
+
+// The telnet window-size sub-negotiation for a size.
+std::string Naws(int cols, int rows);
+
 class MainWindowTest : public testing::Test {
   protected:
     void SetUp() override;
@@ -28,6 +45,9 @@ class MainWindowTest : public testing::Test {
     bool PumpUntil(const std::function<bool()>& done, int ms = 10000);
     bool SawCommand(WPARAM command) const;
     bool SawBox(const std::string& text) const;
+    // Connects the window to peer over telnet (host "Near", VT220) and lets
+    // the peer ask for the window size; extra lines go into the host.
+    void ConnectTo(Peer& peer, const std::string& hostLines = "");
 
     HWND hwnd = nullptr;
     TerminalContext* ctx = nullptr;

@@ -19,74 +19,7 @@
 
 namespace {
 
-// A loopback peer that takes one connection and keeps what it receives.
-struct Peer {
-    int listener = -1;
-    int conn = -1;
-    int port = 0;
-    std::string received;
-
-    Peer() {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(listener, 1);
-        socklen_t len = sizeof a;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Peer() {
-        if (conn >= 0) close(conn);
-        close(listener);
-    }
-    bool Accept() {
-        conn = accept(listener, nullptr, nullptr);
-        if (conn < 0) return false;
-        fcntl(conn, F_SETFL, O_NONBLOCK);
-        return true;
-    }
-    void Send(const std::string& bytes) {
-        ssize_t n = write(conn, bytes.data(), bytes.size());
-        (void)n;
-    }
-    void Drain() {
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(conn, buf, sizeof buf);
-            if (n <= 0) return;
-            received.append(buf, size_t(n));
-        }
-    }
-    bool Has(const std::string& bytes) const { return received.find(bytes) != std::string::npos; }
-};
-
-const std::string kIac = "\xff";
-const std::string kDoNaws = "\xff\xfd\x1f";
-std::string Naws(int cols, int rows) {
-    return std::string("\xff\xfa\x1f", 3) + char(cols >> 8) + char(cols & 255) + char(rows >> 8) +
-           char(rows & 255) + std::string("\xff\xf0", 2);
-}
-
-class ScreenSizeTest : public MainWindowTest {
-  protected:
-    void ConnectTo(Peer& peer) {
-        WriteSettings("HOST=Near\n[Near]\nPhone=127.0.0.1\nnetwork=2\nemulation=13\nTELNETPORT=" +
-                      std::to_string(peer.port) + "\n");
-        ASSERT_TRUE(Create());
-        SendMessage(hwnd, WM_COMMAND, CMD_CONNECT_HOST, 0);
-        ASSERT_EQ(ctx->connected, 1);
-        ASSERT_TRUE(peer.Accept());
-        // The host asks for the window size; the answer comes with the screen's size.
-        peer.Send(kDoNaws);
-        ASSERT_TRUE(PumpUntil([&] {
-            peer.Drain();
-            return peer.Has(Naws(80, 24));
-        }));
-        peer.received.clear();
-    }
-};
+using ScreenSizeTest = MainWindowTest;
 
 TEST_F(ScreenSizeTest, FewerRowsClampTheCursorSendCrAndTheNewSize) {
     Peer peer;
