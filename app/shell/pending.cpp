@@ -22,10 +22,6 @@ int note(const char* name, int result = 0) {
 }
 } // namespace
 
-int SelectColumnFont(TerminalContext*, int) {
-    return note("SelectColumnFont");
-}
-
 int ParseCommandLine(TerminalContext*, const char*) {
     return note("ParseCommandLine", 1);
 }

@@ -20,7 +20,6 @@ int SendNavigationKey(HWND window, TerminalContext* ctx, int virtualKey, int shi
                       int caps, int alt, int extended);
 
 // ---- terminal library: locator report, 80/132-column font -----------------
-int SelectColumnFont(TerminalContext* ctx, int columns);
 
 // ---- command line, program windows, menus and toolbar, screen actions -------
 int ParseCommandLine(TerminalContext* ctx, const char* commandLine);
