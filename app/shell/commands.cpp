@@ -224,12 +224,12 @@ const CommandEntry* findCommand(int command) {
 // Send and Receive menus (900..918), and the library's ZMODEM starts.
 void transferCommand(TerminalContext* ctx, int command) {
     SessionRecord* s = ctx->session;
-    if (s->transferBusy) return;
+    // Starting the host's side is no use while nothing can answer it.
+    if (s->transferBusy || !partsBuilt(NEED_SESSION | NEED_TRANSFER)) return;
     if (command == CMD_SEND_ZMODEM) {
-        if (ctx->connected && partsBuilt(NEED_SESSION)) SendHostString(ctx, "rz\r");
+        if (ctx->connected) SendHostString(ctx, "rz\r");
         return;
     }
-    if (!partsBuilt(NEED_TRANSFER)) return;
     bool needsLine =
         command == CMD_SEND_KERMIT || command == CMD_SEND_ASCII || command == CMD_RECEIVE_ASCII;
     if (!ctx->connected && needsLine) return;
@@ -261,12 +261,16 @@ void grayIn(HMENU menu) {
 
 bool CommandAvailable(int command) {
     if (command >= CMD_TRANSFER_FIRST && command <= CMD_TRANSFER_LAST)
-        return command == CMD_SEND_ZMODEM ? partsBuilt(NEED_SESSION) : partsBuilt(NEED_TRANSFER);
+        return partsBuilt(NEED_SESSION | NEED_TRANSFER);
     if (command >= CMD_WINDOW_LIST_FIRST && command <= CMD_WINDOW_LIST_LAST)
         return partsBuilt(NEED_PROCESS);
     if (command >= CMD_MOUSE_FIRST && command <= CMD_MOUSE_LAST) return partsBuilt(NEED_MENUS);
     const CommandEntry* e = findCommand(command);
     return e && e->handler && partsBuilt(e->needs);
+}
+
+bool DroppedFilesAccepted() {
+    return partsBuilt(NEED_SESSION | NEED_TRANSFER);
 }
 
 void GrayUnavailableCommands(void* menu) {

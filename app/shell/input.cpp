@@ -106,7 +106,7 @@ void extendSelection(HWND hwnd, TerminalContext* ctx, int x, int y) {
 }
 
 void droppedFiles(TerminalContext* ctx, LPARAM lParam) {
-    if (!ctx->connected || !lParam) return;
+    if (!ctx->connected || !lParam || !DroppedFilesAccepted()) return;
     CollectDroppedFiles(ctx, reinterpret_cast<const DroppedFiles*>(lParam));
     SendHostString(ctx, "rz\r");
 }
