@@ -3,12 +3,19 @@
 #include "tests/unit/app/mainwnd_fixture.h"
 
 #include "app/shell/commands.h"
+#include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/statusbar.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -158,6 +165,50 @@ TEST_F(MainWindowTest, ClosingWhileALookupBlocksWritesNoSettings) {
     EXPECT_TRUE(QuitPending());
     // The call still running below uses the blocks: they stay.
     EXPECT_EQ(kept->session->networkCallActive, 1);
+    FreeWindowMemory(nullptr, kept); // what the end of the process would do
+}
+
+TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
+    // A listener whose backlog is full drops the next SYN: that connect blocks.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(f);
+    }
+    WriteSettings("DIALTIME=20\nHOST=Stuck\n[Stuck]\nPhone=127.0.0.1\nnetwork=2\nTELNETPORT=" +
+                  std::to_string(ntohs(a.sin_port)) + "\n");
+    std::string before = ReadFile(SettingsPath());
+    ASSERT_TRUE(Create());
+    s->allowProgramCalls = 1; // a normal exit would write it
+    TerminalContext* kept = ctx;
+    // The close waits in the queue and is taken while the connect pumps;
+    // a connect in progress counts as connected, so the user is asked.
+    boxAnswer = IDYES;
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+    auto started = std::chrono::steady_clock::now();
+    SendMessage(hwnd, WM_COMMAND, CMD_CONNECT_HOST, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_FALSE(IsWindow(hwnd));
+    hwnd = nullptr;
+    EXPECT_TRUE(SawBox("Kelvane is still connected!\nDo you still want to exit?"));
+    EXPECT_TRUE(
+        SawBox("A Network call is still active!\nKelvane will exit when it has completed!"));
+    EXPECT_EQ(ReadFile(SettingsPath()), before);
+    EXPECT_TRUE(QuitPending());
+    EXPECT_EQ(kept->connected, 0);
+    FreeWindowMemory(nullptr, kept);
+    for (int f : fillers)
+        close(f);
+    close(listener);
 }
 
 TEST_F(MainWindowTest, AfterShutDownNoMessageIsHandled) {
