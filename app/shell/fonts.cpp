@@ -1,8 +1,11 @@
-// The program's font files: the zelfont1 bundle of fixed faces beside the
-// program and the user's [UserFonts] files, registered at start-up and
-// withdrawn at exit (the line-drawing face is the terminal library's).
-#include "app/shell/pending.h"
+// The zelfont1 bundle of fixed faces beside the program, registered at
+// start-up and withdrawn at exit (the user's [UserFonts] files are the
+// settings code's, the line-drawing face the terminal library's).
+#include "app/shell/fonts.h"
+
+#include "app/shell/session.h"
 #include "platform/fontreg.h"
+#include "video/context.h"
 
 #include <string>
 
