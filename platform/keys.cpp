@@ -184,9 +184,10 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     bool extended = false;
     bool keypad = (modifiers & KEYMOD_KEYPAD) != 0;
     if (!lookup(qtKey, keypad, &vk, &scan, &extended)) {
-        // Letters of national layouts (Latin-1 key codes) still type their
-        // character: they arrive as an OEM key with the native scan code.
-        if (qtKey < 0xA0 || qtKey > 0xFF) return false;
+        // Characters of national layouts (Qt's key code is then the
+        // character itself) still type: they arrive as an OEM key with the
+        // native scan code. Qt's own special keys start at 0x01000000.
+        if (qtKey < 0xA0 || qtKey >= 0x01000000) return false;
         vk = VK_OEM_8;
     }
     // Ctrl+Pause is Break, which Windows reports as VK_CANCEL, extended.
