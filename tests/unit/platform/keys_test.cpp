@@ -51,7 +51,7 @@ TEST(Keys, WindowsOnlyKeysAndNationalLetters) {
     ASSERT_TRUE(TranslateQtKey(Qt::Key_Adiaeresis, 0, 8 + 40, false, false, &k));
     EXPECT_EQ(k.vk, VK_OEM_8);
     EXPECT_EQ(int((k.keyData >> 16) & 0xff), 40) << "native scan code kept for mapping";
-    ASSERT_TRUE(TranslateQtKey(Qt::Key_EuroSign, 0, 0, false, false, &k));
+    ASSERT_TRUE(TranslateQtKey(0x20AC, 0, 0, false, false, &k)) << "the euro sign";
     EXPECT_EQ(k.vk, VK_OEM_8);
     EXPECT_FALSE(TranslateQtKey(Qt::Key_Dead_Acute, 0, 0, false, false, &k));
     ASSERT_TRUE(TranslateQtKey(Qt::Key_Cut, 0, 0, false, false, &k));
