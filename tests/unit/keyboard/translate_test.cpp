@@ -29,6 +29,10 @@ void appKeypadNoAppMode(TerminalContext* c) {
 void numLockOn(TerminalContext* c) {
     KeyboardStateOf(c)->numLockOn = 1;
 }
+void appKeypadNumLock(TerminalContext* c) {
+    appKeypad(c);
+    numLockOn(c);
+}
 void appCursor(TerminalContext* c) {
     c->emulator->cursorKeysApp = 1;
 }
@@ -82,6 +86,10 @@ const WireCase wireCases[] = {
     {"keypad +, NumLock on", numLockOn, Qt::Key_Plus, KEYMOD_KEYPAD, "+", ","},
     {"keypad -, application keypad", appKeypad, Qt::Key_Minus, KEYMOD_KEYPAD, "-", "\x1bOm"},
     {"keypad Enter, application keypad", appKeypad, Qt::Key_Enter, KEYMOD_KEYPAD, "\r", "\x1bOM"},
+    {"keypad /", vt100, Qt::Key_Slash, KEYMOD_KEYPAD, "/", "/"},
+    {"Ctrl+keypad *", vt100, Qt::Key_Asterisk, KEYMOD_KEYPAD | KEYMOD_CONTROL, "*", "*"},
+    {"keypad 0, NumLock on, application keypad", appKeypadNumLock, Qt::Key_0, KEYMOD_KEYPAD, "0",
+     "0"},
     {"Up", vt100, Qt::Key_Up, 0, "", "\x1b[A"},
     {"Up, application cursor keys", appCursor, Qt::Key_Up, 0, "", "\x1bOA"},
     {"Up, VT52 mode", vt52, Qt::Key_Up, 0, "",
