@@ -31,8 +31,8 @@ struct ScriptState {
     int statusKept; // STATUSLINE was used
     int dialResult;
     char dialString[kScriptDialSize];
-    char line[kScriptLineSize]; // the line being executed, without its line feed
-    char* parsePos;             // next character of line to be read
+    char line[kScriptLineSize];      // the line being executed, without its line feed
+    char* parsePos;                  // next character of line to be read
     char ipAddress[kScriptTextSize]; // ^I
     char userName[kScriptTextSize];  // ^U
     char password[kScriptTextSize];  // ^P: in memory only

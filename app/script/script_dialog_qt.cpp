@@ -95,7 +95,8 @@ QDialog* BuildScriptFileDialog(TerminalContext* ctx) {
     layout->addWidget(field);
     layout->addLayout(row);
 
-    QObject::connect(edit, &QPushButton::clicked, dialog, [ctx, field] { startEditor(ctx, field); });
+    QObject::connect(edit, &QPushButton::clicked, dialog,
+                     [ctx, field] { startEditor(ctx, field); });
     QObject::connect(select, &QPushButton::clicked, dialog,
                      [ctx, dialog, field] { choose(ctx, dialog, field); });
     QObject::connect(ok, &QPushButton::clicked, dialog, [ctx, dialog, field] {

@@ -32,7 +32,8 @@ void setEmulation(ScriptRun& run, const char* value) {
     static const struct {
         const char* name;
         int emulation;
-    } kNames[] = {{"vorizu", EMU_VORIZU}, {"vt100", EMU_VT100}, {"ansi", EMU_ANSI}, {"vt220", EMU_VT220}};
+    } kNames[] = {
+        {"vorizu", EMU_VORIZU}, {"vt100", EMU_VT100}, {"ansi", EMU_ANSI}, {"vt220", EMU_VT220}};
     for (const auto& n : kNames) {
         if (std::strcmp(value, n.name) == 0) {
             SetSessionEmulation(run.ctx, n.emulation);
@@ -49,12 +50,23 @@ void setModem(ScriptRun& run, const char* item) {
     TerminalContext* ctx = run.ctx;
     if (std::strcmp(item, "parity") == 0) {
         switch (value.text[0]) {
-        case 'n': ctx->parity = 0; break;
-        case 'o': ctx->parity = 1; break;
-        case 'e': ctx->parity = 2; break;
-        case 'm': ctx->parity = 3; break;
-        case 's': ctx->parity = 4; break;
-        default: break;
+        case 'n':
+            ctx->parity = 0;
+            break;
+        case 'o':
+            ctx->parity = 1;
+            break;
+        case 'e':
+            ctx->parity = 2;
+            break;
+        case 'm':
+            ctx->parity = 3;
+            break;
+        case 's':
+            ctx->parity = 4;
+            break;
+        default:
+            break;
         }
     } else if (std::strcmp(item, "baud") == 0) {
         ctx->baud = ScriptNumber(value.text, 0);
@@ -105,11 +117,21 @@ void ScriptCmdSet(ScriptRun& run) {
     std::memcpy(original, value.text, sizeof original);
     ScriptLower(value.text);
     switch (which) {
-    case 0: setNetwork(run, value.text); break;
-    case 1: setEmulation(run, value.text); break;
-    case 2: SelectKeySet(run.ctx, value.text); break;
-    case 3: setModem(run, value.text); break;
-    case 4: setLogging(run, original); break;
+    case 0:
+        setNetwork(run, value.text);
+        break;
+    case 1:
+        setEmulation(run, value.text);
+        break;
+    case 2:
+        SelectKeySet(run.ctx, value.text);
+        break;
+    case 3:
+        setModem(run, value.text);
+        break;
+    case 4:
+        setLogging(run, original);
+        break;
     }
 }
 

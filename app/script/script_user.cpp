@@ -84,23 +84,27 @@ int ScriptSplitCommand(const char* line, std::vector<std::string>* argv) {
 
 void ScriptCmdExec(ScriptRun& run) {
     ScriptState* st = run.st;
-    // The command line is the rest of the line: a quoted first argument
-    // may hold the whole of it.
+    // The first argument may hold a whole command line (split into words);
+    // every further argument is one word as it stands.
     std::string command;
-    for (;;) {
+    std::vector<std::string> argv;
+    for (bool first = true;; first = false) {
         ScriptArg part;
         if (!ReadScriptArg(run, &part, 0)) return;
         if (!part.text[0]) break;
+        if (first)
+            ScriptSplitCommand(part.text, &argv);
+        else
+            argv.push_back(part.text);
         if (!command.empty()) command += ' ';
         command += part.text;
     }
-    std::vector<std::string> argv;
-    if (ScriptSplitCommand(command.c_str(), &argv) == 0) return;
+    if (argv.empty()) return;
     bool minimised = st->showMode == 2;
     if (minimised) std::snprintf(st->execCommand, sizeof st->execCommand, "%s", command.c_str());
     int pid = 0;
-    int started = GetScriptServices().startProgram(argv, minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL,
-                                                   &pid);
+    int started =
+        GetScriptServices().startProgram(argv, minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL, &pid);
     if (!started) {
         char text[kScriptArgSize + 32];
         std::snprintf(text, sizeof text, "Cannot launch %s", command.c_str());

@@ -34,22 +34,20 @@ const LangCase kLangCases[] = {
     {"CaretWithoutEscapesOnFirstWord", "^m", "", "UNDEFINED COMMAND: \"^m\"", 1},
     {"ExpectWithOnlyAText", "EXPECT login\nOUTPUT no", "", "No argument to EXPECT command", 1},
     {"ExpectConnectMatchesAtOnce", "EXPECT 0 CONNECT\nIF EXPECT\nOUTPUT yes\nENDIF", "yes", "", 1},
-    {"GotoFindsLabelWithoutRegardToCase",
-     "GOTO START\nOUTPUT skipped\nStart:\nOUTPUT here", "here", "", 1},
+    {"GotoFindsLabelWithoutRegardToCase", "GOTO START\nOUTPUT skipped\nStart:\nOUTPUT here", "here",
+     "", 1},
     {"GotoIgnoresWordsWithoutColon", "GOTO output\noutput x\nEND:", "", "Label output not found",
      1},
     {"GotoWithoutLabel", "GOTO", "", "No argument for GOTO: GOTO", 1},
     {"GotoMissingLabel", "GOTO nowhere\nOUTPUT no", "", "Label nowhere not found", 1},
-    {"FalseIfSkipsToElse", "IF expect\nOUTPUT then\nELSE\nOUTPUT else\nENDIF\nOUTPUT !",
-     "else!", "", 1},
-    {"IfNotAndBangAreTheSame",
-     "IF NOT EXPECT\nOUTPUT 1\nENDIF\nIF !expect\nOUTPUT 2\nENDIF", "12", "", 1},
-    {"GotoOutOfIfClearsIt",
-     "IF !expect\nGOTO out\nENDIF\nout:\nIF !linked\nOUTPUT inner\nENDIF", "inner", "", 1},
-    {"NestedIf", "IF !expect\nIF linked\nENDIF\nENDIF", "", "Nested IF statements not allowed",
-     1},
-    {"NestedIfInFalseBranchIsSkipped", "IF expect\nIF linked\nENDIF\nOUTPUT after", "after", "",
-     1},
+    {"FalseIfSkipsToElse", "IF expect\nOUTPUT then\nELSE\nOUTPUT else\nENDIF\nOUTPUT !", "else!",
+     "", 1},
+    {"IfNotAndBangAreTheSame", "IF NOT EXPECT\nOUTPUT 1\nENDIF\nIF !expect\nOUTPUT 2\nENDIF", "12",
+     "", 1},
+    {"GotoOutOfIfClearsIt", "IF !expect\nGOTO out\nENDIF\nout:\nIF !linked\nOUTPUT inner\nENDIF",
+     "inner", "", 1},
+    {"NestedIf", "IF !expect\nIF linked\nENDIF\nENDIF", "", "Nested IF statements not allowed", 1},
+    {"NestedIfInFalseBranchIsSkipped", "IF expect\nIF linked\nENDIF\nOUTPUT after", "after", "", 1},
     {"ElseOutsideIf", "ELSE", "", "ELSE not within IF", 1},
     {"EndifOutsideIf", "ENDIF", "", "ENDIF not within IF", 1},
     {"IfWithoutCondition", "IF NOT", "", "No condition on IF statement", 1},
@@ -281,8 +279,8 @@ TEST(ScriptMatch, OneTextAByteAtATime) {
         const char* stream;
         bool matched;
     } cases[] = {
-        {"ab", "xxab", true},  {"ab", "aab", false}, {"login:", "LOGIN:", true},
-        {"ab", "a", false},    {"aa", "aaa", true},  {"abc", "ababc", false},
+        {"ab", "xxab", true}, {"ab", "aab", false}, {"login:", "LOGIN:", true},
+        {"ab", "a", false},   {"aa", "aaa", true},  {"abc", "ababc", false},
     };
     for (const auto& c : cases) {
         ExpectText e{c.text, 0};
