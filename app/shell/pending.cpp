@@ -44,12 +44,6 @@ int TrackMousePopup(TerminalContext*, int, int) {
     return note("TrackMousePopup");
 }
 
-void SendFloatingInput(TerminalContext*) {
-    note("SendFloatingInput");
-}
-int UpdateHostKeyButtons(TerminalContext*, LPARAM) {
-    return note("UpdateHostKeyButtons");
-}
 int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
     return note("ScriptEvent");
 }

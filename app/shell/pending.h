@@ -31,10 +31,6 @@ int DestroyToolbar(TerminalContext* ctx);
 int ApplyMenuLockdown(TerminalContext* ctx);
 int TrackMousePopup(TerminalContext* ctx, int x, int y);
 
-// ---- SmartButtons and floating input ---------------------------------------
-void SendFloatingInput(TerminalContext* ctx);
-int UpdateHostKeyButtons(TerminalContext* ctx, LPARAM kind);
-
 // ---- scripts -----------------------------------------------------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
 

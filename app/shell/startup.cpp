@@ -1,20 +1,22 @@
 // The start-up sequence of the main window, step by step in the order the
 // window comes to life: menus, settings, terminal screen, current host,
 // bars, placement, pictures, logo, clock and the command line's connect.
+#include "app/keyboard/smartbuttons.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/settings/dialogs/derive_fonts.h"
+#include "app/settings/emulations.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/host_profile.h"
+#include "app/settings/main_window_settings.h"
 #include "app/settings/settings_file.h"
 #include "app/settings/window_place.h"
 #include "app/shell/commands.h"
-#include "app/settings/emulations.h"
+#include "app/shell/fonts.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
-#include "app/settings/main_window_settings.h"
-#include "app/shell/fonts.h"
 #include "app/shell/session_control.h"
 #include "app/shell/session_hooks.h"
 #include "app/shell/statusbar.h"
@@ -163,9 +165,11 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
     ProfileGetString("TERM", "FSECUREDIR", "", s->sshClientPath, 1024, s->iniPath);
 }
 
-// What applying a host asks of the window: a character cell for the new font.
+// What applying a host asks of the window: the fonts and character cell of
+// the new font, and the host's SmartButtons.
 void applyHostToWindow(TerminalContext* ctx) {
-    if (IsWindow(ctx->window) && ctx->normalFont) ResetTTYScreen(ctx->window, ctx);
+    if (IsWindow(ctx->window) && ctx->normalFont) DeriveFonts(ctx);
+    UpdateButtonBar(ctx, BUTTONBAR_HOST_APPLIED);
 }
 
 int sessionOutputHold(const SessionRecord* s) {

@@ -11,13 +11,16 @@ struct StringEntry {
 
 // Sorted by number. Texts are the program's own, kept exactly.
 constexpr StringEntry kStrings[] = {
+    {IDS_MODEM_SETTINGS_FAILED, "Modem Settings Failed!"},
     {IDS_PROGRAM_NOT_DEFINED,
      "This user program has not been defined!\nSee Options-Setup-Global Settings-Applications."},
+    {IDS_HOST_NAME_SPACE, "Host names cannot begin with a space!"},
     {IDS_STILL_CONNECTED, "Kelvane is still connected!"},
     {IDS_STILL_WANT_EXIT, "Do you still want to exit?"},
     {IDS_NETWORK_CALL_ACTIVE, "A Network call is still active!"},
     {IDS_EXIT_WHEN_COMPLETED, "Kelvane will exit when it has completed!"},
     {IDS_LOGOFF_FIRST, "You are still connected to the host, please loggof first!"},
+    {IDS_INVALID_FONT_SIZE, "Warning, Invalid font size!\nPlease select a smaller font."},
     {IDS_FILE_ERROR, "An error occurred processing the following file!"},
     {IDS_HOST_DELETE_FAILED, "Host Delete Failed!"},
     {IDS_SENDING_FILE, "Sending file to host"},
