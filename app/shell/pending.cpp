@@ -30,31 +30,6 @@ int SelectColumnFont(TerminalContext*, int) {
     return note("SelectColumnFont");
 }
 
-int ParseCommandLine(TerminalContext*, const char*) {
-    return note("ParseCommandLine", 1);
-}
-int BuildWindowList(TerminalContext*) {
-    return note("BuildWindowList", 1);
-}
-int StartAnotherCopy(TerminalContext*, const char*) {
-    return note("StartAnotherCopy");
-}
-int SwitchToListedWindow(TerminalContext*, int) {
-    return note("SwitchToListedWindow");
-}
-int CreateToolbar(TerminalContext*) {
-    return note("CreateToolbar");
-}
-int DestroyToolbar(TerminalContext*) {
-    return note("DestroyToolbar");
-}
-int ApplyMenuLockdown(TerminalContext*) {
-    return note("ApplyMenuLockdown");
-}
-int TrackMousePopup(TerminalContext*, int, int) {
-    return note("TrackMousePopup");
-}
-
 void SendFloatingInput(TerminalContext*) {
     note("SendFloatingInput");
 }

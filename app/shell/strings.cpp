@@ -11,6 +11,15 @@ struct StringEntry {
 
 // Sorted by number. Texts are the program's own, kept exactly.
 constexpr StringEntry kStrings[] = {
+    {IDS_FILTER_TEXT, "Text Files(*.txt)|*.txt|All Files (*.*)|*.*|"},
+    {IDS_FILTER_EXE, "EXE Files(*.exe)|*.exe|All Files (*.*)|*.*|"},
+    {IDS_FILTER_ALL, "All Files(*.*)|*.*|"},
+    {IDS_FILTER_WAV, "WAV Files(*.wav)|*.wav|All Files (*.*)|*.*|"},
+    {IDS_FILTER_INI, "INI  Files(*.ini)|*.ini|All Files (*.*)|*.*|"},
+    {IDS_FILTER_TEXT2, "Text Files(*.txt)|*.txt|All Files (*.*)|*.*|"},
+    {348, "Start FTP Program"},
+    {IDS_SELECT_SCREEN_FILE, "Select Screen File Name"},
+    {IDS_SELECT_SCROLL_FILE, "Select Scroll Dump File Name"},
     {IDS_PROGRAM_NOT_DEFINED,
      "This user program has not been defined!\nSee Options-Setup-Global Settings-Applications."},
     {IDS_STILL_CONNECTED, "Kelvane is still connected!"},
@@ -18,12 +27,27 @@ constexpr StringEntry kStrings[] = {
     {IDS_NETWORK_CALL_ACTIVE, "A Network call is still active!"},
     {IDS_EXIT_WHEN_COMPLETED, "Kelvane will exit when it has completed!"},
     {IDS_LOGOFF_FIRST, "You are still connected to the host, please loggof first!"},
+    {IDS_URL_NOT_FOUND, "URL was not found"},
+    {IDS_NO_CHALLENGE, "Could not find the challenge"},
     {IDS_FILE_ERROR, "An error occurred processing the following file!"},
+    {IDS_INVALID_COMMAND_OPTION, "Invalid command line option!"},
     {IDS_SENDING_FILE, "Sending file to host"},
     {IDS_PROTECT_FILE_MISSING,
      "Kelvane Protection requires a protection file!\nRefer to the Help|FAQ for assistance."},
     {IDS_CONNECTION_CLOSED, "Network Connection Closed!"},
     {IDS_SECURITY_VIOLATION, "Security Violation, Host requesed local program execution!"},
+    {10000, "Connect"},
+    {10001, "Disconnect"},
+    {10002, "Phone Directory"},
+    {11001, "Copy"},
+    {11002, "Paste"},
+    {11010, "Save Screen"},
+    {12000, "Font"},
+    {12002, "Window Colors"},
+    {12003, "Define Keys"},
+    {12004, "Desktop Settings"},
+    {12403, "Start FTP Server"},
+    {12404, "Start User Printer"},
 };
 
 } // namespace
