@@ -2,6 +2,7 @@
 
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/settings/host_profile.h"
 #include "app/shell/aux_programs.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
@@ -10,7 +11,12 @@
 #include "app/shell/screen_actions.h"
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
+#include "app/shell/terminal_reset.h"
+#include "platform/caret.h"
 #include "platform/window.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/zelvideo.h"
 
 #include <cstdio>
 
@@ -36,7 +42,8 @@ enum Need : unsigned {
     NEED_TRACE = 1u << 12,   // session log and trace
 };
 
-constexpr unsigned kBuiltParts = NEED_PROCESS | NEED_MENUS;
+constexpr unsigned kBuiltParts =
+    NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD | NEED_PROCESS | NEED_MENUS;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -68,10 +75,9 @@ void connectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
         ConnectCurrentHost(hwnd, ctx);
         return;
     }
-    // Connected: a second copy connects to the same host.
-    char arg[kHostNameSize + 2];
-    std::snprintf(arg, sizeof arg, "\"%s\"", ctx->session->hostName);
-    StartAnotherCopy(ctx, arg);
+    // Connected: a second copy connects to the same host (an empty
+    // argument names it).
+    StartAnotherCopy(ctx, "");
 }
 
 void disconnectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
@@ -87,7 +93,7 @@ void exitCommand(HWND hwnd, TerminalContext*, LPARAM) {
     SendMessage(hwnd, WM_CLOSE, 0, 0);
 }
 void newWindow(HWND, TerminalContext* ctx, LPARAM) {
-    StartAnotherCopy(ctx, "-c");
+    NewWindowCommand(ctx);
 }
 
 void startEditor(HWND, TerminalContext* ctx, LPARAM) {
@@ -133,6 +139,35 @@ void setTitle(HWND, TerminalContext* ctx, LPARAM) {
     SetWindowTitleCommand(ctx);
 }
 
+void resetCursor(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    if (!ctx->connected) return;
+    if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);
+    ShowCaret(hwnd);
+}
+
+void resetTerminal(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ResetTerminalScreen(hwnd, ctx);
+}
+
+void sendBreak(HWND, TerminalContext* ctx, LPARAM) {
+    // The modem's timed break belongs to the modem code.
+    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetSendBreak(ctx);
+}
+
+void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
+    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetAbortOutput(ctx);
+}
+
+void clearScreen(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ClearTheScreen(ctx);
+    static const unsigned char clear[] = "\x1b[2J";
+    if (ctx->connected) ShowReceivedData(hwnd, clear, 4);
+}
+
+void savePosition(HWND, TerminalContext* ctx, LPARAM) {
+    SaveWindowPosition(ctx);
+}
+
 void showScanCodes(HWND, TerminalContext* ctx, LPARAM) {
     SessionRecord* s = ctx->session;
     s->showScanCodes = !s->showScanCodes;
@@ -159,7 +194,7 @@ constexpr CommandEntry kCommands[] = {
     {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
     {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, ftpClient},
     {CMD_HELP_KEYWORD, NEED_HELP, nullptr},
-    {CMD_CONNECT, NEED_SESSION | NEED_PROCESS, connectCommand},
+    {CMD_CONNECT, NEED_SESSION, connectCommand},
     {CMD_DISCONNECT, NEED_SESSION, disconnectCommand},
     {CMD_PHONE_DIRECTORY, NEED_DIALOGS, nullptr},
     {CMD_EXTENDED_DIRECTORY, NEED_DIALOGS, nullptr},
@@ -172,16 +207,16 @@ constexpr CommandEntry kCommands[] = {
     {CMD_TRANSPARENT_ON, NEED_NONE, transparentOn},
     {CMD_TRANSPARENT_OFF, NEED_NONE, transparentOff},
     {CMD_EXIT, NEED_NONE, exitCommand},
-    {CMD_COPY, NEED_MENUS, copyCommand},
-    {CMD_PASTE, NEED_MENUS, pasteCommand},
-    {CMD_RESET_CURSOR, NEED_VIDEO, nullptr},
-    {CMD_RESET_TERMINAL, NEED_VIDEO | NEED_MENUS, nullptr},
-    {CMD_SHORT_BREAK, NEED_SESSION, nullptr},
-    {CMD_LONG_BREAK, NEED_SESSION, nullptr},
-    {CMD_TELNET_ABORT, NEED_SESSION, nullptr},
+    {CMD_COPY, NEED_VIDEO | NEED_MENUS, copyCommand},
+    {CMD_PASTE, NEED_VIDEO | NEED_MENUS, pasteCommand},
+    {CMD_RESET_CURSOR, NEED_VIDEO, resetCursor},
+    {CMD_RESET_TERMINAL, NEED_VIDEO, resetTerminal},
+    {CMD_SHORT_BREAK, NEED_SESSION, sendBreak},
+    {CMD_LONG_BREAK, NEED_SESSION, sendBreak},
+    {CMD_TELNET_ABORT, NEED_SESSION, telnetAbort},
     {CMD_SAVE_SCREEN, NEED_MENUS, saveScreen},
-    {CMD_CLEAR_SCREEN, NEED_VIDEO | NEED_SESSION, nullptr},
-    {CMD_CLEAR_SCROLLBACK, NEED_MENUS, clearScrollBuffer},
+    {CMD_CLEAR_SCREEN, NEED_VIDEO | NEED_SESSION, clearScreen},
+    {CMD_CLEAR_SCROLLBACK, NEED_VIDEO | NEED_MENUS, clearScrollBuffer},
     {CMD_SAVE_SCROLLBACK, NEED_MENUS, saveScrollBuffer},
     {CMD_PASTE_IP, NEED_TOOLS, nullptr},
     {CMD_PASTE_FTP, NEED_TOOLS, nullptr},
@@ -209,7 +244,7 @@ constexpr CommandEntry kCommands[] = {
     {CMD_QUICK_LOGIN, NEED_PROCESS | NEED_MENUS, quickLogin},
     {CMD_START_EDITOR, NEED_PROCESS, startEditor},
     {CMD_SET_TITLE, NEED_MENUS, setTitle},
-    {CMD_SAVE_POSITION, NEED_SETTINGS, nullptr},
+    {CMD_SAVE_POSITION, NEED_SETTINGS, savePosition},
     {CMD_HELP_CONTENTS, NEED_HELP, nullptr},
 };
 
@@ -226,12 +261,12 @@ const CommandEntry* findCommand(int command) {
 // Send and Receive menus (900..918), and the library's ZMODEM starts.
 void transferCommand(TerminalContext* ctx, int command) {
     SessionRecord* s = ctx->session;
-    if (s->transferBusy) return;
+    // Starting the host's side is no use while nothing can answer it.
+    if (s->transferBusy || !partsBuilt(NEED_SESSION | NEED_TRANSFER)) return;
     if (command == CMD_SEND_ZMODEM) {
-        if (ctx->connected && partsBuilt(NEED_SESSION)) SendHostString(ctx, "rz\r");
+        if (ctx->connected) SendHostString(ctx, "rz\r");
         return;
     }
-    if (!partsBuilt(NEED_TRANSFER)) return;
     bool needsLine =
         command == CMD_SEND_KERMIT || command == CMD_SEND_ASCII || command == CMD_RECEIVE_ASCII;
     if (!ctx->connected && needsLine) return;
@@ -263,13 +298,17 @@ void grayIn(HMENU menu) {
 
 bool CommandAvailable(int command) {
     if (command >= CMD_TRANSFER_FIRST && command <= CMD_TRANSFER_LAST)
-        return command == CMD_SEND_ZMODEM ? partsBuilt(NEED_SESSION) : partsBuilt(NEED_TRANSFER);
+        return partsBuilt(NEED_SESSION | NEED_TRANSFER);
     if (command >= CMD_WINDOW_LIST_FIRST && command <= CMD_WINDOW_LIST_LAST)
         return partsBuilt(NEED_PROCESS);
     if (command >= CMD_MOUSE_FIRST && command <= CMD_MOUSE_LAST)
         return partsBuilt(NEED_MENUS) && MouseCommandAvailable(command);
     const CommandEntry* e = findCommand(command);
     return e && e->handler && partsBuilt(e->needs);
+}
+
+bool DroppedFilesAccepted() {
+    return partsBuilt(NEED_SESSION | NEED_TRANSFER);
 }
 
 void GrayUnavailableCommands(void* menu) {

@@ -22,14 +22,6 @@ int note(const char* name, int result = 0) {
 }
 } // namespace
 
-int BuildLocatorReport(TerminalContext*, int, int, int, char* out, int size) {
-    if (out && size > 0) out[0] = '\0';
-    return note("BuildLocatorReport");
-}
-int SelectColumnFont(TerminalContext*, int) {
-    return note("SelectColumnFont");
-}
-
 void SendFloatingInput(TerminalContext*) {
     note("SendFloatingInput");
 }

@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "video/context.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -133,17 +134,18 @@ int SwitchToListedWindow(TerminalContext*, int index) {
 int SwitchByNumber(TerminalContext* ctx, int number) {
     SessionRecord* s = ctx->session;
     if (number < 1 || number > kMaxSwitchNumber || number > s->windowListCount) return 0;
-    ProgramWindow self;
     LPARAM token = 0;
     for (const ProgramWindow& w : listed())
-        if (isThisWindow(ctx, w)) self = w;
-    if (self.pid) token = ProgramWindowToken(self);
-    int forward = 0;
-    for (const ProgramWindow& w : std::vector<ProgramWindow>(listed())) {
+        if (isThisWindow(ctx, w)) token = ProgramWindowToken(w);
+    int forward = 0, count = std::min(s->windowListCount, kWindowListSize);
+    for (int i = 0; i < count; ++i) {
         LRESULT r = 0;
-        if (SendProgramMessage(w, WM_USER_SWITCH, WPARAM(number), token, kSwitchTimeoutMs, &r) &&
-            r == 1)
-            forward++;
+        ProgramWindow w;
+        if (IsWindow(s->windowList[i]))
+            r = SendMessage(s->windowList[i], WM_USER_SWITCH, WPARAM(number), token);
+        else if (ListedWindow(i, &w))
+            SendProgramMessage(w, WM_USER_SWITCH, WPARAM(number), token, kSwitchTimeoutMs, &r);
+        if (r == 1) forward++;
     }
     return forward;
 }

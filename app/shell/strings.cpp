@@ -30,6 +30,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_URL_NOT_FOUND, "URL was not found"},
     {IDS_NO_CHALLENGE, "Could not find the challenge"},
     {IDS_FILE_ERROR, "An error occurred processing the following file!"},
+    {IDS_HOST_DELETE_FAILED, "Host Delete Failed!"},
     {IDS_INVALID_COMMAND_OPTION, "Invalid command line option!"},
     {IDS_SENDING_FILE, "Sending file to host"},
     {IDS_PROTECT_FILE_MISSING,
