@@ -170,19 +170,21 @@ void HandleSysCommand(HWND hwnd, WPARAM wParam) {
 }
 
 int BroadcastCommand(TerminalContext* ctx, WPARAM command, LPARAM param) {
+    HWND self = ctx->session->hwndMain;
     int reached = 0;
+    bool selfListed = false;
     for (const ProgramWindow& w : EnumProgramWindows(kMainClassName)) {
         // Other copies get it posted so that two copies broadcasting at once
         // never wait on each other.
-        if (w.local)
-            reached += (SendMessage(w.local, WM_COMMAND, command, param), 1);
-        else
+        if (w.local) {
+            SendMessage(w.local, WM_COMMAND, command, param);
+            selfListed = selfListed || w.local == self;
+            reached++;
+        } else {
             reached += PostProgramMessage(w, WM_COMMAND, command, param);
+        }
     }
-    HWND self = ctx->session->hwndMain;
-    bool selfListed = false;
-    for (const ProgramWindow& w : EnumProgramWindows(kMainClassName))
-        selfListed = selfListed || w.local == self;
+    // A window without a frame is not in the directory; it still hears itself.
     if (!selfListed && IsWindow(self)) {
         SendMessage(self, WM_COMMAND, command, param);
         reached++;
