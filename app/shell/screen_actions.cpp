@@ -123,10 +123,12 @@ int SendPaced(TerminalContext* ctx, const std::string& text) {
     SessionRecord* s = ctx->session;
     int sent = 0;
     for (char c : text) {
+        if (!ctx->connected) break;
         unsigned char b = static_cast<unsigned char>(c);
         if (!SendHostByte(ctx, b)) break;
         sent++;
-        int pause = b == '\r' ? s->lineDelay : s->charDelay;
+        PumpMessages();
+        int pause = b == '\n' ? s->lineDelay : s->charDelay;
         if (pause > 0) PumpFor(pause);
     }
     return sent;

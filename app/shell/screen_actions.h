@@ -15,7 +15,8 @@ int CopySelection(HWND hwnd, TerminalContext* ctx);
 std::string SelectedText(const TerminalContext* ctx);
 // Clipboard text to the host through the paced sender. Returns the bytes sent.
 int PasteClipboard(TerminalContext* ctx);
-// Paces bytes to the host: FTDELAY ms after each, FTNDELAY after each CR.
+// Paces bytes to the host as ASCII send does: FTNDELAY ms after a line
+// feed, FTDELAY after any other byte; stops when the connection ends.
 int SendPaced(TerminalContext* ctx, const std::string& text);
 // Drops every scroll-back line above the screen.
 int ClearScrollBuffer(TerminalContext* ctx);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -67,10 +68,13 @@ class ShellCommandsTest : public MainWindowTest {
 TEST_F(ShellCommandsTest, PasteSendsTheClipboardToTheHostPaced) {
     Peer peer;
     ConnectTo(peer);
-    s->charDelay = 2;
-    s->lineDelay = 5;
-    ASSERT_TRUE(SetClipboardText("ls -l\rpwd"));
+    s->charDelay = 1;
+    s->lineDelay = 300;
+    ASSERT_TRUE(SetClipboardText("ls -l\r\npwd"));
+    auto start = std::chrono::steady_clock::now();
     SendMessage(hwnd, WM_COMMAND, CMD_PASTE, 0);
+    // The line feed's pause at least (a lower bound only: machines are slow).
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     ASSERT_TRUE(PumpUntil([&] {
         peer.Drain();
         return peer.Has("pwd");
