@@ -71,6 +71,7 @@ int StartProgram(TerminalContext* ctx, const char* command, const std::vector<st
     }
     if (record) *record = ProcessRecord{pid, pid, found.local};
     ctx->session->foundThreadId = pid;
+    ctx->session->hwndFound = found.local;
     if (window) *window = found;
     return 1;
 }

@@ -7,12 +7,14 @@
 #include "app/shell/menu.h"
 #include "app/shell/programs.h"
 #include "app/shell/toolbar.h"
+#include "platform/dc.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/windir.h"
 #include "platform/window.h"
 #include "tests/unit/app/mainwnd_fixture.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -197,6 +199,35 @@ TEST_F(RealWindowTest, ACopyThatCannotStartShowsCannotLaunch) {
     std::snprintf(s->programDir, sizeof s->programDir, "%s/", dir_.c_str());
     EXPECT_EQ(StartAnotherCopy(ctx, "-c"), 0);
     EXPECT_TRUE(SawBox("Cannot launch " + dir_ + "/kelvane"));
+}
+
+} // namespace
+
+namespace {
+
+// Every button slot has a picture of its own; separators draw nothing.
+TEST(ToolbarPictures, EachButtonSlotDrawsADistinctPicture) {
+    std::vector<QImage> drawn;
+    for (int picture = 0; picture < 16; ++picture) {
+        QImage image(TOOLBAR_PICTURE, TOOLBAR_PICTURE, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        HDC dc = CreateImageDC(&image);
+        DrawToolbarPicture(dc, picture, 0, 0);
+        DeleteDC(dc);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixel(x, y) != qRgb(255, 255, 255);
+        bool separator = picture == 4 || picture == 9 || picture == 15;
+        if (separator) {
+            EXPECT_EQ(inked, 0) << "picture " << picture;
+            continue;
+        }
+        EXPECT_GT(inked, 40) << "picture " << picture;
+        for (const QImage& other : drawn)
+            EXPECT_NE(image, other) << "picture " << picture;
+        drawn.push_back(image);
+    }
 }
 
 } // namespace
