@@ -3,6 +3,7 @@
 // firewall answers a real server does not give.
 #include "app/net/net.h"
 #include "app/net/session_log.h"
+#include "app/net/telnet_session.h"
 #include "app/net/trace.h"
 #include "app/shell/session_control.h"
 #include "platform/window.h"
@@ -128,7 +129,8 @@ TEST_F(TelnetServerTest, TraceReplaysTheScreen) {
         t.TelnetHost("loopback", "127.0.0.1", server.Port());
         ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
         ASSERT_TRUE(WaitForPrompt(t));
-        ASSERT_TRUE(RunCommand(t, "printf '\\033[1mbold\\033[0m\\tx\\r\\n%s\\n' end-$((6*7))", "end-42"));
+        ASSERT_TRUE(
+            RunCommand(t, "printf '\\033[1mbold\\033[0m\\tx\\r\\n%s\\n' end-$((6*7))", "end-42"));
         PumpFor(300);
         screen = HeadlessDump(t.term, DumpFlags{true});
         CloseConnection(t.window, t.ctx);
@@ -139,6 +141,44 @@ TEST_F(TelnetServerTest, TraceReplaysTheScreen) {
     EXPECT_EQ(HeadlessDump(replay.term, DumpFlags{true}), screen);
     EXPECT_EQ(replay.ctx->connected, 0);
     std::remove(trace.c_str());
+}
+
+TEST_F(TelnetServerTest, OutputHoldDropsWhatArrives) {
+    TestSession t;
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t));
+    t.s->outputHold = 1;
+    t.Type("echo held-$((1+1))\r");
+    PumpFor(1500);
+    t.s->outputHold = 0;
+    EXPECT_TRUE(RunCommand(t, "echo after-$((2+2))", "after-4")) << t.Screen();
+    EXPECT_EQ(t.Screen().find("held-2"), std::string::npos) << t.Screen();
+}
+
+TEST_F(TelnetServerTest, AbortOutputStopsAFloodAndTheSessionGoesOn) {
+    TestSession t;
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t));
+    // The flood keeps the read loop busy; the abort comes in as a key
+    // press would, from a message dispatched inside that loop.
+    bool aborted = false;
+    t.onTimer = [&](UINT id) {
+        KillTimer(t.window, id);
+        TelnetAbortOutput(t.ctx);
+        aborted = true;
+    };
+    SetTimer(t.window, 99, 1500);
+    t.Type("yes flood-line\r");
+    ASSERT_TRUE(t.WaitFor([&] { return aborted; }, kWaitMs));
+    PumpFor(500);
+    // The server turns the abort into signals; whatever it left on the
+    // shell's input line is ended first.
+    t.Type("\r");
+    PumpFor(500);
+    EXPECT_TRUE(RunCommand(t, "echo ok-$((3+3))", "ok-6")) << t.Screen();
+    EXPECT_EQ(TelnetOf(t.ctx)->abortReceive, 0);
 }
 
 TEST(NetResolve, UnknownNameTriesSixTimesThenReports) {
