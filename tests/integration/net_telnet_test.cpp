@@ -3,6 +3,7 @@
 // firewall answers a real server does not give.
 #include "app/net/net.h"
 #include "app/net/session_log.h"
+#include "app/net/telnet.h"
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
 #include "app/shell/session_control.h"
@@ -179,6 +180,33 @@ TEST_F(TelnetServerTest, AbortOutputStopsAFloodAndTheSessionGoesOn) {
     PumpFor(500);
     EXPECT_TRUE(RunCommand(t, "echo ok-$((3+3))", "ok-6")) << t.Screen();
     EXPECT_EQ(TelnetOf(t.ctx)->abortReceive, 0);
+}
+
+TEST_F(TelnetServerTest, SshHostConnectsToTheLocalForward) {
+    TestSession t;
+    t.s->sshEnabled = 1;
+    // The forward's local end is TELNETPORT on 127.0.0.1; the server stands in for it.
+    t.TelnetHost("remote", "far.example", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_TRUE(t.SawBox("F-Secure client could not be started!"));
+    EXPECT_TRUE(WaitForPrompt(t)) << t.Screen();
+}
+
+TEST_F(TelnetServerTest, BinaryRequestHandsTheSocketToTheTransfer) {
+    TestSession t;
+    static int opened;
+    opened = 0;
+    SetTelnetTransferOpen([](HWND, int socket) { opened = socket; });
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t));
+    TelnetGlobal().transferWaitsForBinary = 1;
+    TelnetRequestBinary(t.ctx);
+    EXPECT_TRUE(t.WaitFor([&] { return t.s->binaryTransferActive == 1; }, kWaitMs));
+    EXPECT_EQ(opened, t.s->netSocket);
+    EXPECT_TRUE(TelnetGlobal().binaryOn);
+    TelnetGlobal().transferWaitsForBinary = 0;
+    SetTelnetTransferOpen(nullptr);
 }
 
 TEST(NetResolve, UnknownNameTriesSixTimesThenReports) {

@@ -398,3 +398,36 @@ TEST(SessionTrace, ReplayOfAModemTraceGoesStraightToTheScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SessionPause, HoldAndReleaseOnAModemLine) {
+    TestSession t;
+    static std::string sent;
+    sent.clear();
+    SessionHooks h{};
+    h.modemOpen = [](HWND, TerminalContext*) { return 1; };
+    h.modemWrite = [](TerminalContext*, const unsigned char* b, int n) {
+        sent.append(reinterpret_cast<const char*>(b), size_t(n));
+        return n;
+    };
+    SetSessionHooks(h);
+    std::snprintf(t.s->hostName, sizeof t.s->hostName, "bbs");
+    t.ctx->connectionType = CONNECTION_MODEM;
+    PauseDisplay(t.window, t.ctx, 1); // not connected: nothing happens
+    EXPECT_EQ(sent, "");
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    PauseDisplay(t.window, t.ctx, 1);
+    EXPECT_EQ(sent, "\x13");
+    EXPECT_EQ(t.ctx->portReadSuspended, 1);
+    EXPECT_EQ(t.ctx->emulator->hold, 1);
+    Feed(t, "\r\nheld");
+    EXPECT_EQ(t.Screen().find("|held"), std::string::npos);
+    PauseDisplay(t.window, t.ctx, 0);
+    EXPECT_EQ(sent, "\x13\x11");
+    EXPECT_EQ(t.ctx->portReadSuspended, 0);
+    EXPECT_EQ(t.ctx->emulator->hold, 0);
+    EXPECT_NE(t.Screen().find("|held"), std::string::npos);
+}
+
+} // namespace
