@@ -183,7 +183,18 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     int vk = 0, scan = 0;
     bool extended = false;
     bool keypad = (modifiers & KEYMOD_KEYPAD) != 0;
-    if (!lookup(qtKey, keypad, &vk, &scan, &extended)) return false;
+    if (!lookup(qtKey, keypad, &vk, &scan, &extended)) {
+        // Characters of national layouts (Qt's key code is then the
+        // character itself) still type: they arrive as an OEM key with the
+        // native scan code. Qt's own special keys start at 0x01000000.
+        if (qtKey < 0xA0 || qtKey >= 0x01000000) return false;
+        vk = VK_OEM_8;
+    }
+    // Ctrl+Pause is Break, which Windows reports as VK_CANCEL, extended.
+    if (vk == VK_PAUSE && (modifiers & KEYMOD_CONTROL)) {
+        vk = VK_CANCEL;
+        extended = true;
+    }
     // The native code knows left from right (X11/evdev: scan code + 8).
     if (nativeScanCode >= 8 && nativeScanCode < 8 + 0x80) {
         int native = int(nativeScanCode) - 8;
@@ -206,6 +217,22 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     out->keyData = data;
     recordKey(vk, modifiers, release, autoRepeat);
     return true;
+}
+
+int WindowsCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch) {
+    int vk = key.vk;
+    if (vk == VK_DELETE) return -1;
+    bool ctrl = (modifiers & KEYMOD_CONTROL) != 0, alt = (modifiers & KEYMOD_ALT) != 0;
+    if (!ctrl || alt) return int(ch);
+    if (vk == VK_BACK) return 127;
+    if (vk == VK_RETURN || vk == VK_KEYPAD_ENTER_DESIGN) return 10;
+    if (vk == VK_TAB || (vk >= '0' && vk <= '9')) return -1;
+    if (vk == VK_SPACE) return 32;
+    if (vk >= 'A' && vk <= 'Z') return vk - 'A' + 1;
+    if (vk == VK_OEM_4) return 27;
+    if (vk == VK_OEM_5) return 28;
+    if (vk == VK_OEM_6) return 29;
+    return ch < 32 ? int(ch) : -1;
 }
 
 short GetKeyState(int vk) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 enum : int {
+    VK_CANCEL = 0x03,
     VK_BACK = 0x08,
     VK_TAB = 0x09,
     VK_CLEAR = 0x0C,
@@ -50,6 +51,7 @@ enum : int {
     VK_OEM_5 = 0xDC,
     VK_OEM_6 = 0xDD,
     VK_OEM_7 = 0xDE,
+    VK_OEM_8 = 0xDF,
     VK_OEM_102 = 0xE2,
     // The design's own numbers for keys Windows does not tell apart.
     VK_RCONTROL_DESIGN = 171,
@@ -68,6 +70,13 @@ enum : unsigned { KEYMOD_SHIFT = 1, KEYMOD_CONTROL = 2, KEYMOD_ALT = 4, KEYMOD_K
 // Returns false for keys that have no virtual key.
 bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode, bool release,
                     bool autoRepeat, VirtualKey* out);
+// The character message Windows would post after this key-down, given the
+// character ch that Qt's text has for it; -1 when Windows posts none. Delete
+// types nothing; with Ctrl (and not AltGr) Backspace types DEL, Return LF,
+// letters and [ \ ] their control codes, Space itself, and Tab and the
+// digits nothing. The widget posts WM_CHAR with this value.
+int WindowsCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch);
+
 // The PC scan code of a virtual key, and whether it is an extended key.
 int ScanCodeOf(int vk, bool keypad, bool* extended);
 

@@ -3,8 +3,9 @@
 // message another wait dispatched); each holds one of ten slots.
 #pragma once
 #include "platform/types.h"
+#include "video/export.h"
 
 // WSleep(ms, 0) waits ms milliseconds and returns 1, or returns 0 at once
 // when all ten slots are busy or no timer could be made. WSleep(0, id) is the
 // timer's own call: it ends the wait holding timer id (0 when none does).
-int WSleep(int milliseconds, UINT timerId);
+ZELVIDEO_API int WSleep(int milliseconds, UINT timerId);

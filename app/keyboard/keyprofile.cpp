@@ -1,10 +1,8 @@
 #include "app/keyboard/keyprofile.h"
 
-#include "app/keyboard/pending.h"
-#include "platform/profile.h"
+#include "app/settings/settings_file.h"
 
 int KeyboardWriteProfile(const char* section, const char* key, const char* value,
                          const char* file) {
-    if (SettingsReadOnly()) return 0;
-    return ProfileWriteString(section, key, value, file);
+    return SettingsWrite(section, key, value, file);
 }

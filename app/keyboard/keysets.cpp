@@ -7,6 +7,7 @@
 #include "app/keyboard/keytable.h"
 #include "app/keyboard/pending.h"
 #include "app/keyboard/translate.h"
+#include "app/settings/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"

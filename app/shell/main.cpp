@@ -1,32 +1,32 @@
-// Program entry: register the main window class, create the window and run
-// the message loop until the window is closed.
-#include "platform/widget.h"
+// Program entry: the Qt application, the command line as one text (as the
+// command-line parser reads it), then the main window and its message loop.
+#include "app/shell/mainwnd.h"
 #include "platform/window.h"
 
 #include <QApplication>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
-LRESULT MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+// Arguments holding blanks are quoted so the text splits back the same way.
+std::string joinArguments(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (!line.empty()) line += ' ';
+        bool quote = std::strpbrk(argv[i], " \t") != nullptr && argv[i][0] != '"';
+        if (quote) line += '"';
+        line += argv[i];
+        if (quote) line += '"';
     }
-    (void)wParam;
-    (void)lParam;
-    return 0;
+    return line;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (!RegisterWindowClass("KelvaneClass", MainWindowProc)) return 1;
-    HWND hwnd = CreateWindowOf("KelvaneClass", "Kelvane", nullptr, nullptr);
-    if (!hwnd) return 1;
-    auto* widget = new SurfaceWidget(hwnd);
-    widget->setWindowTitle("Kelvane");
-    widget->resize(640, 400);
-    ShowWindow(hwnd, SW_SHOWNORMAL);
-    return RunMessageLoop();
+    std::string commandLine = joinArguments(argc, argv);
+    return KelvaneMain(commandLine.c_str(), SW_SHOWNORMAL);
 }

@@ -1,0 +1,306 @@
+#include "app/shell/commands.h"
+
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
+#include "app/settings/host_profile.h"
+#include "app/shell/mainwnd_internal.h"
+#include "app/shell/menu.h"
+#include "app/shell/pending.h"
+#include "app/shell/program_args.h"
+#include "app/shell/session_control.h"
+#include "app/shell/statusbar.h"
+#include "app/shell/terminal_reset.h"
+#include "platform/caret.h"
+#include "platform/window.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/zelvideo.h"
+
+#include <cstdio>
+
+namespace {
+
+// Folders a command's work lives in. A command is offered only when every
+// folder it needs is in the build; add a folder's bit to kBuiltParts when
+// it lands.
+enum Need : unsigned {
+    NEED_NONE = 0,
+    NEED_SESSION = 1u << 0,  // session controller, network, telnet
+    NEED_VIDEO = 1u << 1,    // terminal library: screen, scrollback, selection
+    NEED_SETTINGS = 1u << 2, // settings file and host profiles
+    NEED_PROCESS = 1u << 3,  // starting programs, other program windows
+    NEED_DIALOGS = 1u << 4,  // phone directory and settings dialogs
+    NEED_PRINT = 1u << 5,    // printing
+    NEED_TRANSFER = 1u << 6, // file transfer
+    NEED_TOOLS = 1u << 7,    // finger, resolve, FTP helpers, browser
+    NEED_KEYBOARD = 1u << 8, // keyboard, key sets, mapping, SmartButtons
+    NEED_MENUS = 1u << 9,    // screen actions, clipboard, toolbar, command line
+    NEED_MODEM = 1u << 10,   // modem and TAPI
+    NEED_HELP = 1u << 11,    // help window
+    NEED_TRACE = 1u << 12,   // session log and trace
+};
+
+constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD;
+
+using Handler = void (*)(HWND, TerminalContext*, LPARAM);
+
+struct CommandEntry {
+    int command;
+    unsigned needs;
+    Handler handler; // null: the work is not written yet
+};
+
+void ftpServerState(HWND, TerminalContext* ctx, LPARAM lParam) {
+    SessionRecord* s = ctx->session;
+    s->ftpServerRunning = lParam != 0;
+    s->hwndFtpServer = lParam ? reinterpret_cast<HWND>(1) : nullptr;
+    ShowStatusPicture(ctx, 2, lParam ? 322 : 323);
+}
+
+void connectHost(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ConnectCurrentHost(hwnd, ctx);
+}
+void clearStatus(HWND, TerminalContext* ctx, LPARAM) {
+    ClearStatusMessage(ctx);
+}
+void pauseDisplay(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
+    PauseDisplay(hwnd, ctx, int(lParam));
+}
+
+void connectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    if (!ctx->connected) {
+        ConnectCurrentHost(hwnd, ctx);
+        return;
+    }
+    // Connected: a second copy connects to the same host. The name is one
+    // argument of its own, so it needs no quotes.
+    StartAnotherCopy({ctx->session->hostName});
+}
+
+void disconnectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    DisconnectCommand(hwnd, ctx);
+}
+void transparentOn(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    SetTransparentPrinting(hwnd, ctx, true);
+}
+void transparentOff(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    SetTransparentPrinting(hwnd, ctx, false);
+}
+void exitCommand(HWND hwnd, TerminalContext*, LPARAM) {
+    SendMessage(hwnd, WM_CLOSE, 0, 0);
+}
+void newWindow(HWND, TerminalContext*, LPARAM) {
+    StartAnotherCopy({"-c"});
+}
+
+void startEditor(HWND, TerminalContext* ctx, LPARAM) {
+    const char* editor = ctx->session->editorProgram;
+    StartProgramArgs({editor[0] ? editor : "notepad.exe"}, SW_SHOWNORMAL);
+}
+
+void copySelection(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    SaveClipBoard(hwnd, ctx);
+}
+
+void resetCursor(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    if (!ctx->connected) return;
+    if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);
+    ShowCaret(hwnd);
+}
+
+void resetTerminal(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ResetTerminalScreen(hwnd, ctx);
+}
+
+void sendBreak(HWND, TerminalContext* ctx, LPARAM) {
+    // The modem's timed break belongs to the modem code.
+    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetSendBreak(ctx);
+}
+
+void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
+    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetAbortOutput(ctx);
+}
+
+void clearScreen(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ClearTheScreen(ctx);
+    static const unsigned char clear[] = "\x1b[2J";
+    if (ctx->connected) ShowReceivedData(hwnd, clear, 4);
+}
+
+void savePosition(HWND, TerminalContext* ctx, LPARAM) {
+    SaveWindowPosition(ctx);
+}
+
+void showScanCodes(HWND, TerminalContext* ctx, LPARAM) {
+    SessionRecord* s = ctx->session;
+    s->showScanCodes = !s->showScanCodes;
+    CheckMenuItem(static_cast<HMENU>(s->hMenu), CMD_SHOW_SCAN_CODES,
+                  s->showScanCodes ? MF_CHECKED : MF_UNCHECKED);
+}
+
+// Every command of the menus, toolbar, dialogs and other windows. Numbers
+// without code yet are listed so their menu items are grayed.
+constexpr CommandEntry kCommands[] = {
+    {CMD_FTP_SERVER_STATE, NEED_NONE, ftpServerState},
+    {CMD_CONNECT_HOST, NEED_SESSION, connectHost},
+    {CMD_EDIT_HOST_FILE, NEED_PROCESS | NEED_TRANSFER, nullptr},
+    {CMD_CLEAR_STATUS, NEED_NONE, clearStatus},
+    {CMD_PAUSE_DISPLAY, NEED_SESSION, pauseDisplay},
+    {CMD_PRINT_USER_FILE, NEED_PRINT, nullptr},
+    {CMD_FAQ, NEED_PROCESS | NEED_MENUS, nullptr},
+    {CMD_GLOBAL_SETTINGS, NEED_DIALOGS, nullptr},
+    {CMD_ONLINE_MANUAL, NEED_TOOLS, nullptr},
+    {CMD_ANSI_COLORS, NEED_DIALOGS, nullptr},
+    {CMD_HOME_PAGE, NEED_TOOLS, nullptr},
+    {CMD_FLOATING_INPUT, NEED_KEYBOARD, nullptr},
+    {CMD_MODEM_TEST, NEED_MODEM, nullptr},
+    {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
+    {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, nullptr},
+    {CMD_HELP_KEYWORD, NEED_HELP, nullptr},
+    {CMD_CONNECT, NEED_SESSION, connectCommand},
+    {CMD_DISCONNECT, NEED_SESSION, disconnectCommand},
+    {CMD_PHONE_DIRECTORY, NEED_DIALOGS, nullptr},
+    {CMD_EXTENDED_DIRECTORY, NEED_DIALOGS, nullptr},
+    {CMD_PRINT_SCREEN, NEED_PRINT, nullptr},
+    {CMD_SETUP_PRINTER, NEED_PRINT, nullptr},
+    {CMD_SMARTPRINT_FILE, NEED_PRINT, nullptr},
+    {CMD_PRINTER_LOGGING, NEED_PRINT, nullptr},
+    {CMD_SESSION_LOGGING, NEED_TRACE, nullptr},
+    {CMD_EJECT_PAGE, NEED_PRINT, nullptr},
+    {CMD_TRANSPARENT_ON, NEED_NONE, transparentOn},
+    {CMD_TRANSPARENT_OFF, NEED_NONE, transparentOff},
+    {CMD_EXIT, NEED_NONE, exitCommand},
+    {CMD_COPY, NEED_VIDEO, copySelection},
+    {CMD_PASTE, NEED_VIDEO | NEED_MENUS, nullptr},
+    {CMD_RESET_CURSOR, NEED_VIDEO, resetCursor},
+    {CMD_RESET_TERMINAL, NEED_VIDEO, resetTerminal},
+    {CMD_SHORT_BREAK, NEED_SESSION, sendBreak},
+    {CMD_LONG_BREAK, NEED_SESSION, sendBreak},
+    {CMD_TELNET_ABORT, NEED_SESSION, telnetAbort},
+    {CMD_SAVE_SCREEN, NEED_MENUS, nullptr},
+    {CMD_CLEAR_SCREEN, NEED_VIDEO | NEED_SESSION, clearScreen},
+    {CMD_CLEAR_SCROLLBACK, NEED_VIDEO | NEED_MENUS, nullptr},
+    {CMD_SAVE_SCROLLBACK, NEED_MENUS, nullptr},
+    {CMD_PASTE_IP, NEED_TOOLS, nullptr},
+    {CMD_PASTE_FTP, NEED_TOOLS, nullptr},
+    {CMD_FONT, NEED_DIALOGS, nullptr},
+    {CMD_MODEM_SETUP, NEED_DIALOGS | NEED_MODEM, nullptr},
+    {CMD_SCREEN_COLORS, NEED_DIALOGS, nullptr},
+    {CMD_KEYBOARD_KEYS, NEED_KEYBOARD, nullptr},
+    {CMD_DESKTOP, NEED_DIALOGS, nullptr},
+    {CMD_SMARTBUTTONS, NEED_KEYBOARD, nullptr},
+    {CMD_ENCODE_PIN, NEED_MENUS, nullptr},
+    {CMD_TELNET_HANDLER, NEED_MENUS, nullptr},
+    {CMD_SHOW_SCAN_CODES, NEED_KEYBOARD, showScanCodes},
+    {CMD_ALLOW_MAPPING, NEED_KEYBOARD, nullptr},
+    {CMD_VIDEO_MAPPING, NEED_KEYBOARD, nullptr},
+    {CMD_KEYBOARD_MAPPING, NEED_KEYBOARD, nullptr},
+    {CMD_FINGER, NEED_TOOLS, nullptr},
+    {CMD_RESOLVE, NEED_TOOLS, nullptr},
+    {CMD_THIS_HOST, NEED_DIALOGS, nullptr},
+    {CMD_FTP_SERVER, NEED_TOOLS, nullptr},
+    {CMD_START_PRINTER, NEED_PROCESS | NEED_MENUS, nullptr},
+    {CMD_FTP_CLIENT, NEED_PROCESS | NEED_MENUS, nullptr},
+    {CMD_ASCII_TRACE, NEED_TRACE, nullptr},
+    {CMD_SHOW_TRACE, NEED_TRACE, nullptr},
+    {CMD_NEW_WINDOW, NEED_NONE, newWindow},
+    {CMD_QUICK_LOGIN, NEED_PROCESS | NEED_MENUS, nullptr},
+    {CMD_START_EDITOR, NEED_NONE, startEditor},
+    {CMD_SET_TITLE, NEED_MENUS, nullptr},
+    {CMD_SAVE_POSITION, NEED_SETTINGS, savePosition},
+    {CMD_HELP_CONTENTS, NEED_HELP, nullptr},
+};
+
+constexpr bool partsBuilt(unsigned needs) {
+    return (needs & ~kBuiltParts) == 0;
+}
+
+const CommandEntry* findCommand(int command) {
+    for (const CommandEntry& e : kCommands)
+        if (e.command == command) return &e;
+    return nullptr;
+}
+
+// Send and Receive menus (900..918), and the library's ZMODEM starts.
+void transferCommand(TerminalContext* ctx, int command) {
+    SessionRecord* s = ctx->session;
+    // Starting the host's side is no use while nothing can answer it.
+    if (s->transferBusy || !partsBuilt(NEED_SESSION | NEED_TRANSFER)) return;
+    if (command == CMD_SEND_ZMODEM) {
+        if (ctx->connected) SendHostString(ctx, "rz\r");
+        return;
+    }
+    bool needsLine =
+        command == CMD_SEND_KERMIT || command == CMD_SEND_ASCII || command == CMD_RECEIVE_ASCII;
+    if (!ctx->connected && needsLine) return;
+    if (command == CMD_RECEIVE_ASCII) {
+        ToggleAsciiReceive(ctx);
+    } else if (ctx->connectionType == 2 && command != CMD_SEND_ASCII) {
+        // Over telnet the line goes binary first; the transfer follows.
+        s->pendingTransfer = command;
+        TelnetRequestBinary(ctx);
+    } else {
+        StartTransferCommand(ctx, command);
+    }
+}
+
+void grayIn(HMENU menu) {
+    int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            grayIn(sub);
+            continue;
+        }
+        int id = GetMenuItemID(menu, i);
+        if (id > 0 && !CommandAvailable(id))
+            EnableMenuItem(menu, unsigned(i), MF_BYPOSITION | MF_GRAYED);
+    }
+}
+
+} // namespace
+
+bool CommandAvailable(int command) {
+    if (command >= CMD_TRANSFER_FIRST && command <= CMD_TRANSFER_LAST)
+        return partsBuilt(NEED_SESSION | NEED_TRANSFER);
+    if (command >= CMD_WINDOW_LIST_FIRST && command <= CMD_WINDOW_LIST_LAST)
+        return partsBuilt(NEED_PROCESS);
+    if (command >= CMD_MOUSE_FIRST && command <= CMD_MOUSE_LAST) return partsBuilt(NEED_MENUS);
+    const CommandEntry* e = findCommand(command);
+    return e && e->handler && partsBuilt(e->needs);
+}
+
+bool DroppedFilesAccepted() {
+    return partsBuilt(NEED_SESSION | NEED_TRANSFER);
+}
+
+void GrayUnavailableCommands(void* menu) {
+    grayIn(static_cast<HMENU>(menu));
+}
+
+LRESULT DispatchCommand(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM lParam) {
+    if (wParam >= CMD_NOTIFY_FIRST && wParam <= CMD_NOTIFY_LAST) {
+        HandleNotification(hwnd, ctx, int(wParam), lParam);
+        return 0;
+    }
+    if (wParam >= CMD_TRANSFER_FIRST && wParam <= CMD_TRANSFER_LAST) {
+        transferCommand(ctx, int(wParam));
+        return 0;
+    }
+    if (wParam >= CMD_WINDOW_LIST_FIRST && wParam <= CMD_WINDOW_LIST_LAST) {
+        if (partsBuilt(NEED_PROCESS))
+            SwitchToListedWindow(ctx, int(wParam - CMD_WINDOW_LIST_FIRST));
+        return 0;
+    }
+    int command = int(LOWORD(wParam));
+    const CommandEntry* e = findCommand(command);
+    if (e && e->handler && partsBuilt(e->needs)) e->handler(hwnd, ctx, lParam);
+    return 0;
+}
+
+void SetTransparentPrinting(HWND hwnd, TerminalContext* ctx, bool on) {
+    HMENU menu = static_cast<HMENU>(ctx->session->hMenu);
+    ctx->emulator->printMode = on ? 2 : 0;
+    CheckMenuItem(menu, CMD_TRANSPARENT_ON, on ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, CMD_TRANSPARENT_OFF, on ? MF_UNCHECKED : MF_CHECKED);
+    SendMessage(hwnd, WM_COMMAND, 925, on ? 1 : 0);
+}

@@ -1,0 +1,239 @@
+// The frame of the main window (Qt): menu bar on top, the terminal surface
+// below. It only translates: menu choices become WM_COMMAND messages, a
+// close click becomes WM_CLOSE, and the design's window placement (the
+// main window moved and sized as a whole) is applied to the frame.
+#include "app/shell/frame.h"
+
+#include "app/shell/menu.h"
+#include "platform/dc.h"
+#include "platform/widget.h"
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+
+namespace {
+
+QString menuText(const std::string& text) {
+    return QString::fromLatin1(text.c_str());
+}
+
+class MainFrame : public QWidget {
+  public:
+    explicit MainFrame(HWND hwnd) : hwnd_(hwnd), bar_(new QMenuBar(this)) {
+        setWindowTitle(QString::fromLatin1(GetWindowText(hwnd).c_str()));
+        surface_ = new SurfaceWidget(hwnd, this);
+        surface_->installEventFilter(this);
+        resize(640, 480);
+        layoutChildren();
+        // The window's title may be set by any part of the program with
+        // SetWindowText; the frame shows what the window holds.
+        auto* titleSync = new QTimer(this);
+        QObject::connect(titleSync, &QTimer::timeout, this, [this] { syncTitle(); });
+        titleSync->start(200);
+    }
+    void syncTitle() {
+        QString t = QString::fromLatin1(GetWindowText(hwnd_).c_str());
+        if (t != windowTitle()) setWindowTitle(t);
+    }
+    SurfaceWidget* surface() const { return surface_; }
+    int menuHeight() const { return bar_->sizeHint().height(); }
+    // The bar as it will be shown: built now when the menu came just now.
+    int settledMenuHeight() {
+        if (bar_->actions().isEmpty() && GetMenu(hwnd_)) rebuildBar();
+        int h = menuHeight();
+        return h > 0 ? h : GetFrameMetric(FrameMetric::MenuHeight);
+    }
+
+    // The menu bar follows the window's menu; popups fill when they open.
+    void menusChanged() {
+        if (rebuildQueued_) return;
+        rebuildQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rebuildQueued_ = false;
+            rebuildBar();
+        });
+    }
+
+    // Applies a placement made through MoveWindowTo on the surface.
+    void syncPlacement() {
+        if (layingOut_) return;
+        QRect g = surface_->geometry();
+        if (g == expectedSurface()) return;
+        int bw = GetFrameMetric(FrameMetric::BorderWidth);
+        int bh = GetFrameMetric(FrameMetric::BorderHeight);
+        int cap = GetFrameMetric(FrameMetric::CaptionHeight);
+        move(g.x(), g.y());
+        resize(std::max(100, g.width() - 2 * bw), std::max(100, g.height() - cap - 2 * bh));
+        layoutChildren();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { layoutChildren(); }
+    void closeEvent(QCloseEvent* e) override {
+        // The window procedure decides whether the window closes.
+        e->ignore();
+        PostMessage(hwnd_, WM_CLOSE, 0, 0);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == surface_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+            syncPlacement();
+        return false;
+    }
+
+  private:
+    QRect expectedSurface() const {
+        int top = menuHeight();
+        return QRect(0, top, width(), std::max(0, height() - top));
+    }
+    void layoutChildren() {
+        layingOut_ = true;
+        bar_->setGeometry(0, 0, width(), menuHeight());
+        surface_->setGeometry(expectedSurface());
+        layingOut_ = false;
+    }
+    void rebuildBar() {
+        bar_->clear();
+        HMENU menu = GetMenu(hwnd_);
+        int n = GetMenuItemCount(menu);
+        for (int i = 0; i < n; ++i) {
+            HMENU popup = GetSubMenu(menu, i);
+            if (!popup) continue;
+            QMenu* q = bar_->addMenu(menuText(GetMenuString(menu, unsigned(i), MF_BYPOSITION)));
+            attachPopup(q, popup);
+        }
+        layoutChildren();
+    }
+    void attachPopup(QMenu* q, HMENU popup) {
+        QObject::connect(q, &QMenu::aboutToShow, q, [this, q, popup] {
+            if (!IsMenu(popup)) return;
+            SendMessage(hwnd_, WM_INITMENUPOPUP, WPARAM(popup), 0);
+            fillPopup(q, popup);
+        });
+    }
+    void fillPopup(QMenu* q, HMENU popup) {
+        q->clear();
+        int n = GetMenuItemCount(popup);
+        for (int i = 0; i < n; ++i) {
+            int state = GetMenuState(popup, unsigned(i), MF_BYPOSITION);
+            std::string text = GetMenuString(popup, unsigned(i), MF_BYPOSITION);
+            if (state & MF_SEPARATOR) {
+                q->addSeparator();
+            } else if (HMENU sub = GetSubMenu(popup, i)) {
+                QMenu* child = q->addMenu(menuText(text));
+                child->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+                attachPopup(child, sub);
+            } else {
+                QAction* a = q->addAction(menuText(text));
+                int id = GetMenuItemID(popup, i);
+                a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+                a->setCheckable((state & MF_CHECKED) != 0);
+                a->setChecked((state & MF_CHECKED) != 0);
+                HWND h = hwnd_;
+                QObject::connect(a, &QAction::triggered, a,
+                                 [h, id] { PostMessage(h, WM_COMMAND, WPARAM(id), 0); });
+            }
+        }
+    }
+
+    HWND hwnd_;
+    QMenuBar* bar_;
+    SurfaceWidget* surface_ = nullptr;
+    bool layingOut_ = false;
+    bool rebuildQueued_ = false;
+};
+
+std::map<HWND, QPointer<MainFrame>>& frames() {
+    static std::map<HWND, QPointer<MainFrame>> f;
+    return f;
+}
+
+MainFrame* frameOf(HWND hwnd) {
+    auto it = frames().find(hwnd);
+    return it == frames().end() ? nullptr : it->second.data();
+}
+
+void onMenusChanged() {
+    for (auto& f : frames())
+        if (f.second) f.second->menusChanged();
+}
+
+} // namespace
+
+void CreateMainFrame(HWND hwnd) {
+    static bool hooked = false;
+    if (!hooked) {
+        SetMenuChangedHook(onMenusChanged);
+        hooked = true;
+    }
+    frames()[hwnd] = new MainFrame(hwnd);
+}
+
+void DestroyMainFrame(HWND hwnd) {
+    if (MainFrame* f = frameOf(hwnd)) {
+        f->hide();
+        f->deleteLater();
+    }
+    frames().erase(hwnd);
+}
+
+bool HasMainFrame(HWND hwnd) {
+    return frameOf(hwnd) != nullptr;
+}
+
+void ShowMainFrame(HWND hwnd, int showMode) {
+    MainFrame* f = frameOf(hwnd);
+    if (!f) return;
+    f->syncPlacement();
+    ShowWindow(hwnd, showMode == SW_HIDE ? SW_HIDE : SW_SHOW);
+    switch (showMode) {
+    case SW_HIDE:
+        f->hide();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        f->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        f->showMaximized();
+        break;
+    default:
+        f->showNormal();
+        break;
+    }
+    f->surface()->setFocus();
+}
+
+void RaiseMainFrame(HWND hwnd) {
+    if (MainFrame* f = frameOf(hwnd)) {
+        if (f->isMinimized()) f->showNormal();
+        f->raise();
+        f->activateWindow();
+    }
+}
+
+int MainFrameMenuHeight(HWND hwnd) {
+    MainFrame* f = frameOf(hwnd);
+    return f ? f->settledMenuHeight() : GetFrameMetric(FrameMetric::MenuHeight);
+}
+
+void FrameBeep() {
+    QApplication::beep();
+}
+
+int ScreenDpiY() {
+    QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                     ? QGuiApplication::primaryScreen()
+                     : nullptr;
+    return s ? int(s->logicalDotsPerInchY()) : 96;
+}

@@ -1,0 +1,257 @@
+#include "app/shell/mainwnd.h"
+
+#include "app/keyboard/translate.h"
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
+#include "app/shell/commands.h"
+#include "app/shell/frame.h"
+#include "app/shell/mainwnd_internal.h"
+#include "app/shell/menu.h"
+#include "app/shell/pending.h"
+#include "app/shell/session_control.h"
+#include "app/shell/statusbar.h"
+#include "app/shell/strings.h"
+#include "platform/dc.h"
+#include "platform/widget.h"
+#include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct ProgramState {
+    std::string commandLine;
+    bool commandLineGiven = false;
+    bool closingDown = false;
+};
+
+ProgramState& program() {
+    static ProgramState p;
+    return p;
+}
+
+template <typename T> T* allocZero(size_t count = 1) {
+    return static_cast<T*>(std::calloc(count, sizeof(T)));
+}
+
+// Window creation step 1: the per-window blocks, zero-filled, each kept in
+// the context so destruction can free them.
+TerminalContext* allocWindowMemory(HWND hwnd) {
+    auto* ctx = allocZero<TerminalContext>();
+    if (!ctx) return nullptr;
+    ctx->contextMem = ctx;
+    ctx->session = allocZero<SessionRecord>();
+    ctx->sessionMem = ctx->session;
+    ctx->emulator = allocZero<EmulatorState>();
+    ctx->emulatorMem = ctx->emulator;
+    ctx->charsBase = allocZero<unsigned char>(kLiveCells);
+    ctx->charsMem = ctx->charsBase;
+    ctx->attrsBase = allocZero<CellAttr>(kLiveCells);
+    ctx->attrsMem = ctx->attrsBase;
+    if (!ctx->session || !ctx->emulator || !ctx->charsBase || !ctx->attrsBase) {
+        FreeWindowMemory(hwnd, ctx);
+        return nullptr;
+    }
+    ctx->chars = ctx->charsBase;
+    ctx->attrs = ctx->attrsBase;
+    SetWindowData(hwnd, ctx);
+    return ctx;
+}
+
+LRESULT onCreate(HWND hwnd, LPARAM lParam) {
+    MainWindowParams params{SW_HIDE, false};
+    if (lParam) params = *reinterpret_cast<const MainWindowParams*>(lParam);
+    if (params.withFrame) CreateMainFrame(hwnd);
+    TerminalContext* ctx = allocWindowMemory(hwnd);
+    if (!ctx) return -1;
+    ctx->session->starting = 1;
+    if (!RunStartupSequence(hwnd, ctx, params)) {
+        FreeWindowMemory(hwnd, ctx);
+        return -1;
+    }
+    return 0;
+}
+
+void onSize(HWND hwnd, TerminalContext* ctx, WPARAM wParam) {
+    enum { SIZE_MINIMIZED = 1 };
+    if (wParam == SIZE_MINIMIZED) return;
+    SessionRecord* s = ctx->session;
+    ResizeStatusBar(ctx);
+    // While starting, the size is ours to set: the user's sizes come later.
+    if (!s->starting && ctx->charHeight > 0) {
+        RECT r = GetClientRect(hwnd);
+        SizeTTY(hwnd, ctx, r.bottom, 0);
+    }
+    if (s->windowTitle[0]) SetWindowText(hwnd, s->windowTitle);
+}
+
+void onPaint(HWND hwnd, TerminalContext* ctx) {
+    RECT area;
+    HDC dc = BeginPaint(hwnd, &area);
+    // What the terminal does not cover (bar places, the frame's slack) shows
+    // the class background.
+    RECT all = GetClientRect(hwnd);
+    FillRect(dc, &all, RGB(192, 192, 192));
+    PaintTTY(hwnd, dc, ctx);
+    SessionRecord* s = ctx->session;
+    if (ctx->connected) {
+        SetTheCursor(ctx, ctx->emulator->curRow, ctx->emulator->curCol);
+    } else if (s->logo.logoBitmap) {
+        LogoPaint(hwnd, dc, &s->logo, ctx->toolbarHeight + ctx->buttonBarHeight, ctx->statusHeight);
+    }
+    EndPaint(hwnd, dc);
+}
+
+void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
+    enum { LINE_DROPPED = 32 };
+    if (!ctx->connected) return;
+    if (LOWORD(std::uintptr_t(lParam)) == LINE_DROPPED) {
+        CloseConnection(hwnd, ctx);
+        SetStatusText("%s", LoadString(IDS_CONNECTION_CLOSED));
+    }
+    // Reading the port after other notifications belongs to the modem code.
+}
+
+// Another program window asks this one to come forward (user message 2).
+void onSwitchRequest(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM lParam) {
+    if (int(wParam) != ctx->session->instanceNumber) return;
+    HWND sender = reinterpret_cast<HWND>(lParam);
+    if (IsWindow(sender)) ShowWindow(sender, SW_MINIMIZE);
+    ShowWindow(hwnd, SW_RESTORE);
+    RaiseMainFrame(hwnd);
+}
+
+LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_DESTROY:
+        HandleDestroy(hwnd, ctx);
+        return 0;
+    case WM_SIZE:
+        onSize(hwnd, ctx, wParam);
+        return 0;
+    case WM_SETFOCUS:
+        SetTTYFocus(hwnd, ctx);
+        SetTheCursor(ctx, ctx->emulator->curRow, ctx->emulator->curCol);
+        return 0;
+    case WM_KILLFOCUS:
+        KillTTYFocus(hwnd, ctx);
+        return 0;
+    case WM_PAINT:
+        onPaint(hwnd, ctx);
+        return 0;
+    case WM_CLOSE:
+        return HandleCloseRequest(hwnd, ctx);
+    case WM_COMMNOTIFY:
+        onCommNotify(hwnd, ctx, lParam);
+        return 0;
+    case WM_COMMAND:
+        return DispatchCommand(hwnd, ctx, wParam, lParam);
+    case WM_TIMER:
+        HandleTimer(hwnd, ctx, UINT(wParam));
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        HandleScroll(hwnd, ctx, msg, wParam, lParam);
+        return 0;
+    case WM_INITMENUPOPUP:
+        // The Window popup lists the other program windows as they are now.
+        if (reinterpret_cast<void*>(wParam) == ctx->session->hWindowMenu) BuildWindowList(ctx);
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_DROPFILES:
+        return HandleMouseMessage(hwnd, ctx, msg, wParam, lParam);
+    case WM_USER_KEY:
+        if (wParam == 13)
+            SendFloatingInput(ctx);
+        else
+            SendTypedChar(ctx, static_cast<unsigned char>(wParam));
+        return 0;
+    case WM_USER_SWITCH:
+        onSwitchRequest(hwnd, ctx, wParam, lParam);
+        return 0;
+    case WM_USER_SOCKET:
+        if (ctx->connected) SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
+        return 0;
+    case WM_USER_LOOKUP:
+        SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
+        return 0;
+    case WM_USER_SCRIPT:
+        ScriptEvent(ctx, wParam, lParam);
+        return 0;
+    }
+    bool handled = false;
+    LRESULT r = OnKeyMessage(hwnd, ctx, msg, wParam, lParam, &handled);
+    return handled ? r : 0;
+}
+
+} // namespace
+
+LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (program().closingDown) return 0;
+    if (msg == WM_CREATE) return onCreate(hwnd, lParam);
+    TerminalContext* ctx = MainContext(hwnd);
+    if (!ctx) {
+        // Destruction freed the blocks, or creation is failing: only close.
+        if (msg == WM_CLOSE) DestroyWindow(hwnd);
+        return 0;
+    }
+    return dispatch(hwnd, ctx, msg, wParam, lParam);
+}
+
+TerminalContext* MainContext(HWND hwnd) {
+    return static_cast<TerminalContext*>(GetWindowData(hwnd));
+}
+
+bool RegisterMainWindowClass() {
+    return RegisterWindowClass(kMainClassName, MainWndProc);
+}
+
+HWND CreateMainWindow(const MainWindowParams& params) {
+    return CreateWindowOf(kMainClassName, kMainTitle, nullptr,
+                          const_cast<MainWindowParams*>(&params));
+}
+
+void SetProgramCommandLine(const char* text) {
+    program().commandLine = text ? text : "";
+    program().commandLineGiven = !program().commandLine.empty();
+}
+const char* ProgramCommandLine() {
+    return program().commandLine.c_str();
+}
+bool ProgramCommandLineGiven() {
+    return program().commandLineGiven;
+}
+
+bool ClosingDown() {
+    return program().closingDown;
+}
+void ResetClosingDown() {
+    program().closingDown = false;
+}
+void SetClosingDown() {
+    program().closingDown = true;
+}
+
+int KelvaneMain(const char* commandLine, int showMode) {
+    SetProgramCommandLine(commandLine);
+    if (!RegisterMainWindowClass()) return 0;
+    MainWindowParams params{showMode, true};
+    HWND hwnd = CreateMainWindow(params);
+    if (!hwnd) return 0;
+    // A hidden start is shown anyway when there is a command line to act on.
+    if (showMode == SW_HIDE && ProgramCommandLineGiven()) showMode = SW_SHOWNORMAL;
+    ShowMainFrame(hwnd, showMode);
+    return RunMessageLoop();
+}

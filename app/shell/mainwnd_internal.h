@@ -1,0 +1,55 @@
+// The parts of the main window's procedure, one file each.
+#pragma once
+#include "app/shell/mainwnd.h"
+#include "app/shell/session.h"
+#include "app/shell/session_control.h"
+#include "video/context.h"
+
+// mainwnd.cpp: the closing-down flag is set as the last step of destruction.
+void SetClosingDown();
+// startup.cpp: the start-up sequence (0 = failed, the window is not made).
+int RunStartupSequence(HWND hwnd, TerminalContext* ctx, const MainWindowParams& params);
+// shutdown.cpp
+LRESULT HandleCloseRequest(HWND hwnd, TerminalContext* ctx);
+void HandleDestroy(HWND hwnd, TerminalContext* ctx);
+// Frees the per-window blocks; safe with a partly made set.
+void FreeWindowMemory(HWND hwnd, TerminalContext* ctx);
+// input.cpp: keys, mouse, scroll bars.
+LRESULT OnKeyMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam,
+                     bool* handled);
+LRESULT HandleMouseMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam);
+void HandleScroll(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam);
+// A locator report for the mouse's last position (the host asked for it).
+void SendLocatorAtMouse(HWND hwnd, TerminalContext* ctx);
+// notify.cpp: notifications 920..949 from the terminal library.
+void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam);
+// The new screen size (rows, cols) from the host or the Desktop dialog.
+void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols);
+// The font kept for 80 or for 132 columns becomes the screen's font.
+void SelectColumnFont(HWND hwnd, TerminalContext* ctx, int columns);
+// screen_size.cpp
+// timers.cpp
+void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id);
+// Starts timer id for seconds seconds (0 stops it), for other parts.
+void StartWindowTimer(HWND hwnd, UINT id, int seconds);
+// Transparent printing on or off (commands 10013 and 10014).
+void SetTransparentPrinting(HWND hwnd, TerminalContext* ctx, bool on);
+
+// Main window timers; 2, 3 and 4 are the session controller's.
+enum : UINT {
+    TIMER_FTP_REFOCUS = 1,
+    TIMER_START_TRANSFER = 5,
+    TIMER_TELNET_BINARY = 6,
+    TIMER_CLOCK = 7,
+};
+
+// Messages of the design's own.
+enum : UINT {
+    WM_USER_KEY = WM_USER + 1,
+    WM_USER_SWITCH = WM_USER + 2,
+    WM_USER_SOCKET = WM_USER + 100,
+    WM_USER_LOOKUP = WM_USER + 101,
+    WM_USER_SCRIPT = WM_USER + 111,
+};
+
+enum : int { STATUS_BAR_ID = 417 };

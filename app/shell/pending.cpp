@@ -1,0 +1,119 @@
+// Stand-ins listed in pending.h. Each records its call and does nothing else.
+#include "app/shell/pending.h"
+
+#include "platform/types.h"
+
+#include <algorithm>
+
+std::vector<std::string>& PendingCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+bool PendingCalled(const char* name) {
+    const auto& c = PendingCalls();
+    return std::find(c.begin(), c.end(), name) != c.end();
+}
+
+namespace {
+int note(const char* name, int result = 0) {
+    PendingCalls().emplace_back(name);
+    return result;
+}
+} // namespace
+
+int ParseCommandLine(TerminalContext*, const char*) {
+    return note("ParseCommandLine", 1);
+}
+int BuildWindowList(TerminalContext*) {
+    return note("BuildWindowList", 1);
+}
+int SwitchToListedWindow(TerminalContext*, int) {
+    return note("SwitchToListedWindow");
+}
+int CreateToolbar(TerminalContext*) {
+    return note("CreateToolbar");
+}
+int DestroyToolbar(TerminalContext*) {
+    return note("DestroyToolbar");
+}
+int ApplyMenuLockdown(TerminalContext*) {
+    return note("ApplyMenuLockdown");
+}
+int TrackMousePopup(TerminalContext*, int, int) {
+    return note("TrackMousePopup");
+}
+
+void SendFloatingInput(TerminalContext*) {
+    note("SendFloatingInput");
+}
+int UpdateHostKeyButtons(TerminalContext*, LPARAM) {
+    return note("UpdateHostKeyButtons");
+}
+int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
+    return note("ScriptEvent");
+}
+
+int SelectDefaultPrinter(TerminalContext*) {
+    return note("SelectDefaultPrinter");
+}
+int FlushPrinterData(TerminalContext*) {
+    return note("FlushPrinterData");
+}
+int HandlePrinterControl(TerminalContext*, LPARAM) {
+    return note("HandlePrinterControl");
+}
+int PrintBufferFull(TerminalContext*) {
+    return note("PrintBufferFull");
+}
+int SmartPrintAtExit(TerminalContext*) {
+    return note("SmartPrintAtExit");
+}
+int StopPrinterLogging(TerminalContext*) {
+    return note("StopPrinterLogging");
+}
+
+int ReopenModemPort(TerminalContext*) {
+    return note("ReopenModemPort");
+}
+int InitTapi(TerminalContext*) {
+    return note("InitTapi");
+}
+int ShutdownTapi(TerminalContext*) {
+    return note("ShutdownTapi");
+}
+int LoadEncryptedLogin(TerminalContext*) {
+    return note("LoadEncryptedLogin");
+}
+int UnloadEncryptedLogin(TerminalContext*) {
+    return note("UnloadEncryptedLogin");
+}
+int EndDde(TerminalContext*) {
+    return note("EndDde");
+}
+
+int CloseTraceFile(TerminalContext*) {
+    return note("CloseTraceFile");
+}
+int CloseSessionLog(TerminalContext*) {
+    return note("CloseSessionLog");
+}
+
+int StartPendingTransfer(TerminalContext*) {
+    return note("StartPendingTransfer");
+}
+int StartTransferCommand(TerminalContext*, int) {
+    return note("StartTransferCommand");
+}
+int ToggleAsciiReceive(TerminalContext*) {
+    return note("ToggleAsciiReceive");
+}
+int CollectDroppedFiles(TerminalContext*, const std::vector<std::string>*) {
+    return note("CollectDroppedFiles");
+}
+
+// The keyboard's navigation keys are declared but their file is not in the
+// tree yet; a weak stand-in keeps the program linking until it is.
+__attribute__((weak)) int SendNavigationKey(HWND, TerminalContext*, int, int, int, int, int, int) {
+    return note("SendNavigationKey");
+}

@@ -1,0 +1,66 @@
+// Stand-ins for functions of other folders that the main window calls and
+// that are not in the tree yet. Each group names what it waits for; a group
+// goes away when the real functions land, with the same signatures. The
+// stand-ins do nothing harmful: they change no file and report "not done".
+#pragma once
+#include "app/shell/session.h"
+#include "platform/dc.h"
+#include "video/context.h"
+
+#include <string>
+#include <vector>
+
+// Every stand-in called, by name, newest last: what the window asked of the
+// missing folders (tests read it; real functions do not add to it).
+std::vector<std::string>& PendingCalls();
+bool PendingCalled(const char* name);
+
+// ---- keyboard: navigation keys (weak, see pending.cpp) ----------------------
+int SendNavigationKey(HWND window, TerminalContext* ctx, int virtualKey, int shift, int ctrl,
+                      int caps, int alt, int extended);
+
+// ---- terminal library: locator report, 80/132-column font -----------------
+
+// ---- command line, program windows, menus and toolbar, screen actions -------
+int ParseCommandLine(TerminalContext* ctx, const char* commandLine);
+// Lists the other program windows for the Window menu; returns their number.
+int BuildWindowList(TerminalContext* ctx);
+int SwitchToListedWindow(TerminalContext* ctx, int index);
+int CreateToolbar(TerminalContext* ctx);
+int DestroyToolbar(TerminalContext* ctx);
+int ApplyMenuLockdown(TerminalContext* ctx);
+int TrackMousePopup(TerminalContext* ctx, int x, int y);
+
+// ---- SmartButtons and floating input ---------------------------------------
+void SendFloatingInput(TerminalContext* ctx);
+int UpdateHostKeyButtons(TerminalContext* ctx, LPARAM kind);
+
+// ---- scripts -----------------------------------------------------------------
+int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
+
+// ---- printing ----------------------------------------------------------------
+int SelectDefaultPrinter(TerminalContext* ctx);
+int FlushPrinterData(TerminalContext* ctx);
+int HandlePrinterControl(TerminalContext* ctx, LPARAM request);
+int PrintBufferFull(TerminalContext* ctx);
+int SmartPrintAtExit(TerminalContext* ctx);
+int StopPrinterLogging(TerminalContext* ctx);
+
+// ---- modem, TAPI, encrypted login, browser DDE ---------------------------------
+int ReopenModemPort(TerminalContext* ctx);
+int InitTapi(TerminalContext* ctx);
+int ShutdownTapi(TerminalContext* ctx);
+int LoadEncryptedLogin(TerminalContext* ctx);
+int UnloadEncryptedLogin(TerminalContext* ctx);
+int EndDde(TerminalContext* ctx);
+
+// ---- session log and trace -----------------------------------------------------
+int CloseTraceFile(TerminalContext* ctx);
+int CloseSessionLog(TerminalContext* ctx);
+
+// ---- file transfer -------------------------------------------------------------
+int StartPendingTransfer(TerminalContext* ctx);
+int StartTransferCommand(TerminalContext* ctx, int command);
+int ToggleAsciiReceive(TerminalContext* ctx);
+
+int CollectDroppedFiles(TerminalContext* ctx, const std::vector<std::string>* files);

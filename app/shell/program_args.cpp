@@ -1,0 +1,42 @@
+#include "app/shell/program_args.h"
+
+#include "platform/paths.h"
+#include "platform/process.h"
+
+std::vector<std::string> SplitProgramArguments(const char* text) {
+    std::vector<std::string> args;
+    if (!text) return args;
+    std::string current;
+    bool inArg = false, quoted = false;
+    for (const char* p = text; *p; ++p) {
+        char c = *p;
+        if (c == '"') {
+            quoted = !quoted;
+            inArg = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+            if (inArg) args.push_back(current);
+            current.clear();
+            inArg = false;
+        } else {
+            current += c;
+            inArg = true;
+        }
+    }
+    if (inArg) args.push_back(current);
+    return args;
+}
+
+int StartProgramArgs(const std::vector<std::string>& argv, int showMode) {
+    if (argv.empty() || argv[0].empty()) return 0;
+    std::vector<std::string> rest(argv.begin() + 1, argv.end());
+    int pid = 0;
+    if (!StartProcess(argv[0].c_str(), rest, showMode, &pid)) return 0;
+    ForgetProcess(pid);
+    return 1;
+}
+
+int StartAnotherCopy(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{JoinPath(ProgramDirectory(), "kelvane")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return StartProgramArgs(argv, 1);
+}

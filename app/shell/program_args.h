@@ -1,0 +1,17 @@
+// Turning a program command text (from the host or a setting) into an
+// argument vector, so programs are started without any shell: blanks and
+// tabs separate arguments, double quotes group text with blanks (the quotes
+// are dropped), and nothing else is special.
+#pragma once
+#include <string>
+#include <vector>
+
+std::vector<std::string> SplitProgramArguments(const char* text);
+
+// Starts argv[0] with the rest as its arguments, never through a shell, and
+// leaves it running on its own. Returns 1 when it started.
+int StartProgramArgs(const std::vector<std::string>& argv, int showMode);
+
+// Starts another copy of this program (the kelvane beside the running
+// executable) with the arguments. Returns 1 when it started.
+int StartAnotherCopy(const std::vector<std::string>& args);

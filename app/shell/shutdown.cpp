@@ -1,0 +1,117 @@
+// Closing the main window: the close request, and destruction in its fixed
+// order (connection, settings, fonts, files, keyboard and libraries, windows,
+// memory), ending with the quit message.
+#include "app/keyboard/keystate.h"
+#include "app/keyboard/translate.h"
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
+#include "app/settings/global_settings.h"
+#include "app/shell/frame.h"
+#include "app/shell/mainwnd_internal.h"
+#include "app/shell/menu.h"
+#include "app/shell/pending.h"
+#include "app/settings/main_window_settings.h"
+#include "app/shell/fonts.h"
+#include "app/shell/session_control.h"
+#include "app/shell/statusbar.h"
+#include "app/shell/strings.h"
+#include "platform/dc.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string joinedStrings(int first, int second) {
+    return std::string(LoadString(first)) + "\n" + LoadString(second);
+}
+
+void destroyWindowsAndScreen(HWND hwnd, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    SetMenu(hwnd, nullptr);
+    DestroyMenu(static_cast<HMENU>(s->hMenu));
+    s->hMenu = s->hOptionsMenu = s->hWindowMenu = nullptr;
+    if (s->hwndToolbar) DestroyToolbar(ctx);
+    if (IsWindow(s->hwndButtonBar)) DestroyWindow(s->hwndButtonBar);
+    s->hwndButtonBar = nullptr;
+    DestroyStatusBar(ctx);
+    DestroyMenu(static_cast<HMENU>(s->hMouseMenu));
+    s->hMouseMenu = s->hMousePopup = nullptr;
+    DestroyTTYInfo(hwnd, ctx);
+    if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
+    ctx->backgroundBrush = nullptr;
+    CloseLogoDIB(&s->logo);
+    if (ctx->emulator->scrollbackCount > 0) CloseEmulatorScreen(ctx->emulator);
+}
+
+} // namespace
+
+LRESULT HandleCloseRequest(HWND hwnd, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (!s->forceClose && ctx->connected) {
+        if (s->quickFlags & 2) {
+            MessageBox(hwnd, LoadString(IDS_LOGOFF_FIRST), kAppCaption, MB_OK | MB_ICONWARNING);
+            return 0;
+        }
+        std::string ask = joinedStrings(IDS_STILL_CONNECTED, IDS_STILL_WANT_EXIT);
+        if (MessageBox(hwnd, ask.c_str(), kAppCaption, MB_YESNO | MB_ICONERROR) != IDYES) return 0;
+    }
+    DestroyWindow(hwnd);
+    return 0;
+}
+
+void FreeWindowMemory(HWND hwnd, TerminalContext* ctx) {
+    if (!ctx) return;
+    if (ctx->session) std::free(ctx->session->scriptMemory);
+    std::free(ctx->charsMem);
+    std::free(ctx->attrsMem);
+    std::free(ctx->emulatorMem);
+    std::free(ctx->sessionMem);
+    SetWindowData(hwnd, nullptr);
+    std::free(ctx->contextMem);
+}
+
+void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (s->networkCallActive) {
+        // The call still runs on the stack below us and uses these blocks:
+        // stop it, keep everything, and leave once it has returned.
+        AbortConnect(hwnd, ctx);
+        std::string text = joinedStrings(IDS_NETWORK_CALL_ACTIVE, IDS_EXIT_WHEN_COMPLETED);
+        MessageBox(hwnd, text.c_str(), kAppCaption, MB_OK | MB_ICONWARNING);
+        SetWindowData(hwnd, nullptr);
+        DestroyMainFrame(hwnd);
+        PostQuitMessage(0);
+        return;
+    }
+    if (ctx->connected) CloseConnection(hwnd, ctx);
+    NetUnloadLibrary(ctx);
+    WriteBackGlobalSettings(ctx, 1, kWriteBackFirstPart);
+    SmartPrintAtExit(ctx);
+    StopPrinterLogging(ctx);
+    WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
+    RemoveUserFonts(ctx);
+    RemoveZelFonts(ctx);
+    RemoveFont(ctx);
+    CloseTraceFile(ctx);
+    CloseSessionLog(ctx);
+    SetNumLockState(ctx, s->numLockAtStart);
+    ForgetKeyboardState(ctx);
+    EndDde(ctx);
+    ShutdownTapi(ctx);
+    destroyWindowsAndScreen(hwnd, ctx);
+    UnloadEncryptedLogin(ctx);
+    FreeWindowMemory(hwnd, ctx);
+    DestroyMainFrame(hwnd);
+    SetClosingDown();
+    PostQuitMessage(0);
+}
