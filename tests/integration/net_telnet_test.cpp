@@ -341,12 +341,15 @@ struct FakeFirewall {
     std::thread thread;
     std::atomic<bool> stop{false};
     std::string request;
-    explicit FakeFirewall(std::function<void(int)> answer) {
+    explicit FakeFirewall(std::function<void(int)> answer, int wantedPort = 0) {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
+        a.sin_port = htons(std::uint16_t(wantedPort));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
         ::listen(fd, 1);
         socklen_t len = sizeof a;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
@@ -367,7 +370,7 @@ struct FakeFirewall {
         stop = true;
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
-        thread.join();
+        if (thread.joinable()) thread.join();
     }
 };
 
@@ -389,6 +392,24 @@ TEST(SocksReply, SplitOneThenSevenBytesIsGranted) {
     EXPECT_TRUE(t.WaitForScreen("hello from host", kWaitMs)) << t.Screen();
     // Version 4, CONNECT, port 2323, 127.0.0.1, the user and a NUL.
     EXPECT_EQ(fw.request, std::string("\x04\x01\x09\x13\x7f\x00\x00\x01me\x00", 11));
+}
+
+TEST(SocksReply, FirewallPortZeroUses1080) {
+    FakeFirewall fw(
+        [](int c) {
+            ::send(c, "\x00\x5a\x00\x00\x00\x00\x00\x00", 8, 0);
+            usleep(300000); // what comes with the reply is not data
+            ::send(c, "ready", 5, 0);
+        },
+        1080);
+    if (fw.port != 1080) GTEST_SKIP() << "port 1080 is taken on this machine";
+    TestSession t;
+    t.s->firewallSocks = 1;
+    std::snprintf(t.s->firewallName, sizeof t.s->firewallName, "127.0.0.1");
+    std::snprintf(t.s->firewallPort, sizeof t.s->firewallPort, "0");
+    t.TelnetHost("target", "127.0.0.1", 23);
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_TRUE(t.WaitForScreen("ready", kWaitMs)) << t.Screen();
 }
 
 TEST(SocksReply, NoAnswerGivesUpAfterTheWait) {
