@@ -7,9 +7,13 @@
 #include "app/shell/session.h"
 #include "video/context.h"
 
-int EncryptedLoginPrepare(TerminalContext*) { return 1; }
+int EncryptedLoginPrepare(TerminalContext*) {
+    return 1;
+}
 
-bool EncryptedLoginOffer(TerminalContext*, unsigned char*, int) { return false; }
+bool EncryptedLoginOffer(TerminalContext*, unsigned char*, int) {
+    return false;
+}
 
 void EncryptedLoginEnd(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
