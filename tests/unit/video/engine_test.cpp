@@ -3,6 +3,10 @@
 #include "video/notify.h"
 #include "video/session_view.h"
 
+#include "platform/window.h"
+
+#include <vector>
+
 namespace {
 
 using EngineTest = TerminalTest;
@@ -183,6 +187,39 @@ TEST_F(EngineTest, ResetRestoresTheDefaults) {
         stops += es->tabStops[c] == 'x';
     EXPECT_EQ(stops, 15);
     EXPECT_EQ(es->tabStops[128], ' ');
+}
+
+} // namespace
+
+namespace {
+
+// What a main window sees while a sent notification is handled.
+std::vector<std::string> g_seen;
+TerminalContext* g_ctx = nullptr;
+
+LRESULT ReadingProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg != WM_COMMAND || !g_ctx) return 0;
+    const EmulatorState* es = g_ctx->emulator;
+    if (LOWORD(wParam) == NOTIFY_HOST_STRING)
+        g_seen.push_back(reinterpret_cast<const char*>(es->hostString));
+    if (LOWORD(wParam) == NOTIFY_DCS_END)
+        g_seen.push_back(reinterpret_cast<const char*>(es->dcsData));
+    return 0;
+}
+
+TEST_F(EngineTest, StringsAreReadableWhileTheirNotificationIsHandled) {
+    static bool registered = RegisterWindowClass("EngineTestReader", ReadingProc);
+    ASSERT_TRUE(registered);
+    HWND reader = CreateWindowOf("EngineTestReader", "", nullptr, nullptr);
+    es->hwndNotify = reader;
+    g_ctx = ctx;
+    g_seen.clear();
+    Feed("\e[]http://host/\e\\\e[0*\eP1$keys\e\\");
+    g_ctx = nullptr;
+    DestroyWindow(reader);
+    // ST after the host string is a (string-less) 934 too.
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"", "http://host/", "keys"}));
+    EXPECT_EQ(es->hostStringLength, 0);
 }
 
 } // namespace
