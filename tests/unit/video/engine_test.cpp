@@ -223,3 +223,29 @@ TEST_F(EngineTest, StringsAreReadableWhileTheirNotificationIsHandled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineTest, ShiftOutAndInSwitchTheGraphicsRendition) {
+    struct Case {
+        int g0, g1;
+        const char* input;
+        CellAttr expect;
+    } cases[] = {
+        {0, 1, "\x0e", 0x80EF}, // SO with special graphics in G1
+        {0, 0, "\x0e", 0x00EF}, // SO with ASCII in G1
+        {1, 0, "\x0f", 0x80EF}, // SI with special graphics in G0
+        {1, 1, "\x0e\x0f", 0x80EF}, {0, 2, "\x0e\x0f", 0x00EF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Open();
+        es->g0Set = c.g0;
+        es->g1Set = c.g1;
+        Feed(std::string(c.input) + "q");
+        EXPECT_EQ(ctx->attrs[0], c.expect);
+        EXPECT_EQ(es->normalAttr & ATTR_GRAPHICS, c.expect & ATTR_GRAPHICS);
+    }
+}
+
+} // namespace
