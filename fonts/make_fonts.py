@@ -5,8 +5,10 @@
       the line-drawing face "decfnt": the monospaced source face cut to
       ASCII and Latin-1, with line-drawing shapes at the DEC special-graphics
       letters 0x5F..0x7E.
-  make_fonts.py rename SRC.ttf OUT.ttf FAMILY
-      a copy of the source face under another family name.
+  make_fonts.py rename SRC.ttf OUT.ttf FAMILY [pc-graphics]
+      a copy of the source face under another family name; with pc-graphics
+      the bytes 0x80..0xFF of Windows text (code page 1252) show the PC
+      (code page 437) characters, box drawing among them.
   make_fonts.py embed IN.ttf OUT.cpp KEY
       a C++ source holding the file XOR-scrambled with the one-byte KEY.
 """
@@ -169,9 +171,29 @@ def make_decfnt(src, out):
     font.save(out)
 
 
-def rename(src, out, family):
+def pc_graphics_in_windows_text(font):
+    best = font.getBestCmap()
+    for b in range(0x80, 0x100):
+        glyph = best.get(ord(bytes([b]).decode("cp437")))
+        if glyph is None:
+            continue
+        codes = {b}  # Latin-1, for the five bytes code page 1252 leaves undefined
+        try:
+            codes.add(ord(bytes([b]).decode("cp1252")))
+        except UnicodeDecodeError:
+            pass
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                for code in codes:
+                    if code <= 0xFFFF or table.format in (12, 13):
+                        table.cmap[code] = glyph
+
+
+def rename(src, out, family, variant=None):
     font = TTFont(src)
     set_family(font, family)
+    if variant == "pc-graphics":
+        pc_graphics_in_windows_text(font)
     font.save(out)
 
 
@@ -198,8 +220,8 @@ def embed(src, out, key):
 def main(argv):
     if len(argv) == 4 and argv[1] == "decfnt":
         make_decfnt(argv[2], argv[3])
-    elif len(argv) == 5 and argv[1] == "rename":
-        rename(argv[2], argv[3], argv[4])
+    elif len(argv) in (5, 6) and argv[1] == "rename":
+        rename(argv[2], argv[3], argv[4], argv[5] if len(argv) == 6 else None)
     elif len(argv) == 5 and argv[1] == "embed":
         embed(argv[2], argv[3], argv[4])
     else:

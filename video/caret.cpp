@@ -1,3 +1,4 @@
+#include "video/caret.h"
 #include "video/platform_pending.h"
 #include "video/zelvideo.h"
 
@@ -37,8 +38,12 @@ int SetTheCursor(TerminalContext* ctx, int row, int col) {
     return 1;
 }
 
-int SetEmulatorCursor(TerminalContext* ctx, int row, int col) {
+void CaretFollowCursor(TerminalContext* ctx, int row, int col) {
     if (ctx->connected) PlaceCaret(ctx, row, col);
+}
+
+int SetEmulatorCursor(TerminalContext* ctx, int row, int col) {
+    CaretFollowCursor(ctx, row, col);
     return 1;
 }
 
@@ -63,10 +68,15 @@ int KillTTYFocus(HWND hwnd, TerminalContext* ctx) {
     return 1;
 }
 
-int ToggleCursor(TerminalContext* ctx, int show) {
+void CaretShow(TerminalContext* ctx, bool show) {
+    if (!ctx->window) return;
     if (show)
         PendingShowCaret(ctx->window);
     else
         PendingHideCaret(ctx->window);
+}
+
+int ToggleCursor(TerminalContext* ctx, int show) {
+    CaretShow(ctx, show != 0);
     return 1;
 }

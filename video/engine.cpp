@@ -1,6 +1,7 @@
 #include "video/engine.h"
 
 #include "video/ansi.h"
+#include "video/caret.h"
 #include "video/notify.h"
 #include "video/screen.h"
 #include "video/session_view.h"
@@ -9,6 +10,7 @@
 #include "video/zelvideo.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +21,29 @@ void ClearParams(EmulatorState* es) {
     es->paramIndex = 0;
 }
 
-void AddParamDigit(EmulatorState* es, unsigned char digit) {
-    int& p = es->params[std::clamp(es->paramIndex, 0, kParamLast)];
-    if (p < 0) p = 0;
+namespace {
+
+bool IsDigit(unsigned char b) {
+    return b >= '0' && b <= '9';
+}
+
+// value * 10 + digit, held at INT_MAX.
+int AppendDigit(int value, unsigned char digit) {
+    constexpr int kTenth = INT_MAX / 10; // 214748364; INT_MAX ends in 7
     int d = digit - '0';
-    p = p > (INT_MAX - d) / 10 ? INT_MAX : p * 10 + d;
+    if (value < kTenth) return value * 10 + d;
+    return (value > kTenth || d > INT_MAX % 10) ? INT_MAX : value * 10 + d;
+}
+
+int& CurrentParam(EmulatorState* es) {
+    return es->params[std::clamp(es->paramIndex, 0, kParamLast)];
+}
+
+} // namespace
+
+void AddParamDigit(EmulatorState* es, unsigned char digit) {
+    int& p = CurrentParam(es);
+    p = AppendDigit(p < 0 ? 0 : p, digit);
 }
 
 void NextParam(EmulatorState* es) {
@@ -265,15 +285,29 @@ bool GroundControls(TerminalContext* ctx, Block& blk) {
             ctx->discardInput = 0;
             blk.end = blk.p;
         }
-        ControlChar(ctx, b);
+        if (b == kEsc)
+            es->parserState = PS_ESCAPE;
+        else
+            ControlChar(ctx, b);
     }
     return true;
+}
+
+constexpr auto kCsiFinals = [] {
+    std::array<bool, 256> t{};
+    for (const char* f = "@ABCDEFHJKLMPRSTXacefghilmnqrsuxyz~"; *f; ++f)
+        t[static_cast<unsigned char>(*f)] = true;
+    return t;
+}();
+
+bool IsCsiFinal(unsigned char b) {
+    return kCsiFinals[b];
 }
 
 void SequenceByte(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     if (RunInSequenceControl(ctx, b)) return;
-    if (b >= '0' && b <= '9') {
+    if (IsDigit(b)) {
         AddParamDigit(es, b);
         return;
     }
@@ -334,14 +368,43 @@ void SequenceByte(TerminalContext* ctx, unsigned char b) {
         break;
     default:
         es->parserState = PS_GROUND;
-        if (std::strchr("@ABCDEFHJKLMPRSTXacefghilmnqrsuxyz~", b) && b != 0) AnsiCsiFinal(ctx, b);
+        if (IsCsiFinal(b)) AnsiCsiFinal(ctx, b);
         break;
     }
+}
+
+// Digits and separators, collected in registers and stored as they
+// complete: the same result as AddParamDigit and NextParam byte by byte.
+void ParameterRun(EmulatorState* es, Block& blk) {
+    int index = std::clamp(es->paramIndex, 0, kParamLast);
+    int value = es->params[index];
+    while (blk.left()) {
+        unsigned char b = *blk.p;
+        if (IsDigit(b)) {
+            value = AppendDigit(value < 0 ? 0 : value, b);
+        } else if (b == ';') {
+            es->params[index] = value;
+            if (index < kParamLast) {
+                ++index;
+                if (index >= 6) es->params[index] = -1;
+                value = es->params[index];
+            }
+        } else {
+            break;
+        }
+        ++blk.p;
+    }
+    es->params[index] = value;
+    es->paramIndex = index;
 }
 
 void ControlSequence(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     while (blk.left() && es->parserState == PS_CSI) {
+        if (IsDigit(*blk.p) || *blk.p == ';') {
+            ParameterRun(es, blk);
+            continue;
+        }
         int modeBefore = es->printMode;
         SequenceByte(ctx, *blk.p++);
         if (modeBefore == 0 && es->printMode != 0 && blk.left()) RunPrinterFilter(ctx, blk);
@@ -472,6 +535,13 @@ void EscapeFinals(TerminalContext* ctx, Block& blk) {
         OneByte(ctx, blk, PS_ESCAPE, Ibm3101Escape);
         return;
     }
+    // ESC [ is by far the most common escape: straight to the parameters.
+    if (blk.left() && es->parserState == PS_ESCAPE && *blk.p == '[') {
+        ++blk.p;
+        ClearParams(es);
+        es->parserState = PS_CSI;
+        return;
+    }
     WhileIn(ctx, blk, PS_ESCAPE, AnsiEscapeFinal);
 }
 
@@ -484,9 +554,10 @@ bool OnePass(TerminalContext* ctx, Block& blk) {
     if (!GroundControls(ctx, blk)) return false;
     if (es->resumeState != 0 && es->parserState == PS_GROUND) es->parserState = es->resumeState;
     if (es->parserState == PS_GROUND && blk.left()) PrintableRun(ctx, blk);
-    EscapeFinals(ctx, blk);
-    ControlSequence(ctx, blk);
-    LaterStates(ctx, blk);
+    if (es->parserState == PS_ESCAPE) EscapeFinals(ctx, blk);
+    if (es->parserState == PS_CSI) ControlSequence(ctx, blk);
+    // The ground, escape and parameter states are served above.
+    if (es->parserState > PS_CSI) LaterStates(ctx, blk);
     if (es->parserState > PS_CSI && blk.left()) {
         es->parserState = PS_GROUND;
         ++blk.p;
@@ -503,7 +574,7 @@ bool OnePass(TerminalContext* ctx, Block& blk) {
 void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
     if (!ctx || !ctx->emulator || !data || length <= 0) return;
     EmulatorState* es = ctx->emulator;
-    ToggleCursor(ctx, 0);
+    CaretShow(ctx, false);
     Block blk{data, data + length};
     if (es->printMode != 0) RunPrinterFilter(ctx, blk);
     es->refreshPending = 0;
@@ -511,7 +582,7 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
         if (!OnePass(ctx, blk)) {
             es->refreshPending = 0;
             RepaintAll(ctx);
-            ToggleCursor(ctx, 1);
+            CaretShow(ctx, true);
             return;
         }
     }
@@ -520,5 +591,5 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
         es->refreshPending = 0;
     }
     es->heldLength = 0;
-    ToggleCursor(ctx, 1);
+    CaretShow(ctx, true);
 }

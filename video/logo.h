@@ -2,6 +2,7 @@
 // from a BMP file with its colour table, painted centred (or at a set place)
 // with the mask colour drawn in the screen background.
 #pragma once
+#include "video/export.h"
 #include "platform/dc.h"
 
 #include <cstddef>
@@ -39,14 +40,14 @@ struct LogoPalette {
 
 // Reads a bitmap from a BMP file image in memory (header checks included).
 // Returns null when the data is refused. Free with FreeLogoBitmap.
-LogoBitmap* ReadLogoBitmap(const std::uint8_t* data, std::size_t size);
+ZELVIDEO_API LogoBitmap* ReadLogoBitmap(const std::uint8_t* data, std::size_t size);
 // The same from a file.
-LogoBitmap* ReadLogoBitmapFile(const char* path);
-void FreeLogoBitmap(LogoBitmap* bitmap);
+ZELVIDEO_API LogoBitmap* ReadLogoBitmapFile(const char* path);
+ZELVIDEO_API void FreeLogoBitmap(LogoBitmap* bitmap);
 
 // Loads logoFile and builds the palette.
-int DoLogo(HWND hwnd, LogoRecord* logo);
+ZELVIDEO_API int DoLogo(HWND hwnd, LogoRecord* logo);
 // Paints the logo into the client area between the two insets.
-int LogoPaint(HWND hwnd, HDC hdc, LogoRecord* logo, int topInset, int bottomInset);
+ZELVIDEO_API int LogoPaint(HWND hwnd, HDC hdc, LogoRecord* logo, int topInset, int bottomInset);
 // Frees the bitmap and the palette.
-int CloseLogoDIB(LogoRecord* logo);
+ZELVIDEO_API int CloseLogoDIB(LogoRecord* logo);

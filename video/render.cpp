@@ -139,6 +139,12 @@ int RefreshScreen(HWND, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo, i
 
 void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo) {
     if (!ctx->window || rowTo <= rowFrom || colTo <= colFrom) return;
+    // With fast scroll a full repaint is owed at the end of the data block
+    // once a scroll happened: painting parts of the screen before it is
+    // wasted work. The full repaint itself (the whole screen) goes ahead.
+    const EmulatorState* es = ctx->emulator;
+    bool whole = rowFrom <= 0 && rowTo >= ctx->rows && colFrom <= 0 && colTo >= ctx->cols;
+    if (es && es->fastScroll && es->refreshPending && !whole) return;
     HideCaret(ctx->window);
     HDC dc = GetDC(ctx->window);
     RefreshScreen(ctx->window, dc, ctx, rowFrom, rowTo, colFrom, colTo);

@@ -8,26 +8,27 @@
 #pragma once
 #include "platform/dc.h"
 #include "video/context.h"
+#include "video/export.h"
 
 // The character shown for stored ch with attribute a (UK pound, video map,
 // DEC and PC line drawing).
-unsigned char DisplayChar(const EmulatorState* es, unsigned char ch, CellAttr a);
+ZELVIDEO_API unsigned char DisplayChar(const EmulatorState* es, unsigned char ch, CellAttr a);
 
 // Draws count characters of text at (x, y) in the font and colours of attr.
-int PaintLine(TerminalContext* ctx, HDC hdc, int x, int y, CellAttr attr, int count,
+ZELVIDEO_API int PaintLine(TerminalContext* ctx, HDC hdc, int x, int y, CellAttr attr, int count,
               const char* text);
 // Repaints rows rowFrom .. rowTo - 1, columns colFrom .. colTo - 1 into hdc.
-int RefreshScreen(HWND hwnd, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo, int colFrom,
+ZELVIDEO_API int RefreshScreen(HWND hwnd, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo, int colFrom,
                   int colTo);
 // Repaints rows rowFrom .. rowTo - 1, columns colFrom .. colTo - 1, hiding
 // the caret meanwhile.
-void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
+ZELVIDEO_API void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
 // For the window's paint message: the whole screen into hdc.
-int PaintTTY(HWND hwnd, HDC hdc, TerminalContext* ctx);
+ZELVIDEO_API int PaintTTY(HWND hwnd, HDC hdc, TerminalContext* ctx);
 // Stores ch and attr at the caret cell and paints it at once.
-int WriteScreen(TerminalContext* ctx, unsigned char ch, CellAttr attr);
+ZELVIDEO_API int WriteScreen(TerminalContext* ctx, unsigned char ch, CellAttr attr);
 // One blink step (the main program calls it on timer 4).
-int DoBlinking(TerminalContext* ctx);
+ZELVIDEO_API int DoBlinking(TerminalContext* ctx);
 
 // Pixel rectangle of screen cell (row, col).
-RECT CellRect(const TerminalContext* ctx, int row, int col, int count = 1);
+ZELVIDEO_API RECT CellRect(const TerminalContext* ctx, int row, int col, int count = 1);

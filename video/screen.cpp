@@ -1,5 +1,6 @@
 #include "video/screen.h"
 
+#include "video/caret.h"
 #include "video/platform_pending.h"
 #include "video/render.h"
 #include "video/scrollback.h"
@@ -40,12 +41,13 @@ int ScreenRowOf(const TerminalContext* ctx, int row) {
     return std::clamp(row, 0, std::max(last, 0));
 }
 
+// A terminal with no window (tools, tests) has nothing to repaint.
 void RepaintRows(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo) {
-    DoRefresh(ctx, rowFrom, rowTo, colFrom, colTo);
+    if (ctx->window) DoRefresh(ctx, rowFrom, rowTo, colFrom, colTo);
 }
 
 void RepaintAll(TerminalContext* ctx) {
-    DoRefresh(ctx, 0, ctx->rows, 0, ctx->cols);
+    RepaintRows(ctx, 0, ctx->rows, 0, ctx->cols);
 }
 
 void RepaintAfterScroll(TerminalContext* ctx) {
@@ -56,7 +58,7 @@ void RepaintAfterScroll(TerminalContext* ctx) {
 }
 
 void CaretFollows(TerminalContext* ctx) {
-    SetEmulatorCursor(ctx, ctx->emulator->curRow, ctx->emulator->curCol);
+    CaretFollowCursor(ctx, ctx->emulator->curRow, ctx->emulator->curCol);
 }
 
 void MoveCursor(TerminalContext* ctx, int row, int col) {

@@ -4,23 +4,24 @@
 // main program calls ResetHighLight after every repaint. Cells are addressed
 // by linear numbers n = row * 132 + column.
 #pragma once
+#include "video/export.h"
 #include "platform/dc.h"
 #include "video/context.h"
 
 // The mouse was dragged from cell number anchor to (row, col).
-int Edit_DoSelect(HWND hwnd, HDC hdc, TerminalContext* ctx, int col, int row, int anchor);
+ZELVIDEO_API int Edit_DoSelect(HWND hwnd, HDC hdc, TerminalContext* ctx, int col, int row, int anchor);
 // Highlights count cells from (row, col) when they lie on one row.
-int HighLightText(TerminalContext* ctx, int col, int row, int count);
+ZELVIDEO_API int HighLightText(TerminalContext* ctx, int col, int row, int count);
 // Re-inverts every selected cell (after a repaint).
-int ResetHighLight(HWND hwnd, TerminalContext* ctx);
+ZELVIDEO_API int ResetHighLight(HWND hwnd, TerminalContext* ctx);
 // Clears every selection bit and repaints the screen.
-int HighLightOff(HWND hwnd, TerminalContext* ctx);
-int Edit_ClearSelection(HWND hwnd, TerminalContext* ctx);
+ZELVIDEO_API int HighLightOff(HWND hwnd, TerminalContext* ctx);
+ZELVIDEO_API int Edit_ClearSelection(HWND hwnd, TerminalContext* ctx);
 // Puts the selected text on the clipboard, then clears the selection.
-int SaveClipBoard(HWND hwnd, TerminalContext* ctx);
+ZELVIDEO_API int SaveClipBoard(HWND hwnd, TerminalContext* ctx);
 
 // The clipboard text of the selection: selected characters of each selected
 // row up to its last non-blank, rows joined by CR LF, video map applied, zero
 // terminated. out holds at least rows * 132 + cols + 1 bytes; returns the
 // length without the terminator.
-int SelectionText(const TerminalContext* ctx, char* out, int capacity);
+ZELVIDEO_API int SelectionText(const TerminalContext* ctx, char* out, int capacity);

@@ -4,6 +4,7 @@
 // tests) every field reads as 0.
 #pragma once
 #include "video/context.h"
+#include "video/export.h"
 
 struct SessionView {
     int (*outputHold)(const SessionRecord* session);
@@ -12,7 +13,7 @@ struct SessionView {
 };
 
 // The view is copied; nullptr removes it.
-void SetSessionView(const SessionView* view);
+ZELVIDEO_API void SetSessionView(const SessionView* view);
 
 int SessionOutputHold(const TerminalContext* ctx);
 int SessionHScroll132(const TerminalContext* ctx);

@@ -2,9 +2,10 @@
 // so any library call may happen during it. Waits nest (a wait started by a
 // message another wait dispatched); each holds one of ten slots.
 #pragma once
+#include "video/export.h"
 #include "platform/types.h"
 
 // WSleep(ms, 0) waits ms milliseconds and returns 1, or returns 0 at once
 // when all ten slots are busy or no timer could be made. WSleep(0, id) is the
 // timer's own call: it ends the wait holding timer id (0 when none does).
-int WSleep(int milliseconds, UINT timerId);
+ZELVIDEO_API int WSleep(int milliseconds, UINT timerId);

@@ -15,18 +15,19 @@ void SetNumLockState(TerminalContext* ctx, int on) {
     SetKeyboardState(state);
 }
 
-void SetKeyboardIndicator(TerminalContext* ctx, int which, int value) {
-    if (which == -1) return KeyOut().showOutputSuspended(ctx, value == 1);
+int SetKeyboardIndicator(TerminalContext* ctx, int which, int value) {
+    if (which == -1) return KeyOut().showOutputSuspended(ctx, value == 1), 1;
     if (which == -2) {
         char id[sizeof KeyEmulator(ctx)->termId + 1] = {};
         for (std::size_t i = 0; i + 1 < sizeof id && KeyEmulator(ctx)->termId[i]; ++i)
             id[i] = KeyEmulator(ctx)->termId[i];
-        return KeyOut().setStatusText(ctx, id);
+        return KeyOut().setStatusText(ctx, id), 1;
     }
     // The indicator number comes from the host: only real key slots.
-    if (which < 0 || which > 255) return;
+    if (which < 0 || which > 255) return 1;
     unsigned char state[256];
     GetKeyboardState(state);
     state[which] = (unsigned char)value;
     SetKeyboardState(state);
+    return 1;
 }

@@ -1,6 +1,10 @@
 #include "app/keyboard/keyout.h"
 
-#include "app/keyboard/pending.h"
+#include "app/net/telnet_session.h"
+#include "app/settings/host_profile.h"
+#include "app/shell/commands.h"
+#include "app/shell/session.h"
+#include "app/shell/session_control.h"
 #include "platform/window.h"
 
 namespace {
@@ -8,13 +12,28 @@ namespace {
 void showLocal(TerminalContext* ctx, const unsigned char* data, int length) {
     ShowReceivedData(ctx->window, data, length);
 }
+void status(TerminalContext*, const char* text) {
+    SetStatusText("%s", text);
+}
+void suspended(TerminalContext* ctx, int on) {
+    if (GetSessionHooks().showPicture)
+        GetSessionHooks().showPicture(ctx, STATUS_PICTURE_PAUSE,
+                                      on ? PICTURE_PAUSED : PICTURE_NORMAL);
+}
+void help(TerminalContext* ctx) {
+    HWND main = ctx->session ? ctx->session->hwndMain : ctx->window;
+    if (main) PostMessage(main, WM_COMMAND, CMD_HELP_CONTENTS, 0);
+}
+void live(TerminalContext* ctx) {
+    if (GetSessionHooks().showLiveScreen) GetSessionHooks().showLiveScreen(ctx);
+}
 void pump(TerminalContext*) {
     PumpMessages(PumpMode::All);
 }
 
 const KeyboardOutput sessionOutput = {
-    SendHostByte,      SendHostData,        SendHostString, showLocal,        SetStatusText,
-    TelnetAbortOutput, ShowOutputSuspended, OpenHelpFile,   ScrollbackToLive, pump,
+    SendHostByte,      SendHostData, SendHostString, showLocal, status,
+    TelnetAbortOutput, suspended,    help,           live,      pump,
 };
 const KeyboardOutput* current = &sessionOutput;
 

@@ -2,7 +2,8 @@
 
 #include "app/keyboard/keyaccess.h"
 #include "app/keyboard/keyprofile.h"
-#include "app/keyboard/pending.h"
+#include "app/shell/commands.h"
+#include "app/shell/session_control.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
@@ -45,6 +46,11 @@ int saveLines(TerminalContext* ctx, const char* prefix, const unsigned char* tab
         if (!KeyboardWriteProfile(kMapSection, key, value, file)) ok = 0;
     }
     return ok;
+}
+
+void checkMappingMenu(TerminalContext* ctx, int on) {
+    if (GetSessionHooks().checkMenuItem)
+        GetSessionHooks().checkMenuItem(ctx, CMD_ALLOW_MAPPING, on);
 }
 
 bool mappableScan(int scan) {
@@ -120,11 +126,11 @@ void ToggleMapping(HWND window, TerminalContext* ctx) {
     EmulatorState* emu = KeyEmulator(ctx);
     if (emu->mapAllowed) {
         emu->mapAllowed = 0;
-        CheckMappingMenu(ctx, 0);
+        checkMappingMenu(ctx, 0);
     } else {
         if (!CheckMapFileNamed(window, ctx)) return;
         emu->mapAllowed = 1;
-        CheckMappingMenu(ctx, 1);
+        checkMappingMenu(ctx, 1);
     }
     if (ctx->connected && ctx->window) InvalidateRect(ctx->window, nullptr);
 }

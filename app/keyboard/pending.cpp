@@ -1,9 +1,4 @@
 #include "app/keyboard/pending.h"
 
-void SetStatusText(TerminalContext*, const char*) {}
-void ShowOutputSuspended(TerminalContext*, int) {}
-void OpenHelpFile(TerminalContext*) {}
-void CheckMappingMenu(TerminalContext*, int) {}
-void ScrollbackToLive(TerminalContext*) {}
-void SaveCurrentHostSettings(TerminalContext*) {}
+// Stand-in: the editor is started by the program-window code once it lands.
 void StartEditor(TerminalContext*, const char*) {}

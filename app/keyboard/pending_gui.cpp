@@ -17,7 +17,7 @@ int ReplyDialog(HWND, SessionRecord* s) {
     return 1;
 }
 
-int ChooseFile(HWND, const char* title, char* path, int size) {
+int ChooseFileFallback(HWND, const char* title, char* path, int size) {
     QString f = QFileDialog::getOpenFileName(nullptr, QString::fromLatin1(title),
                                              QString::fromLocal8Bit(path));
     if (f.isEmpty() || size <= 0) return 0;

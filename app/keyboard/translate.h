@@ -47,7 +47,8 @@ int SendTypedChar(TerminalContext* ctx, unsigned char ch);
 
 // NumLock and the keyboard lights.
 void SetNumLockState(TerminalContext* ctx, int on);
-void SetKeyboardIndicator(TerminalContext* ctx, int which, int value);
+// Returns 1.
+int SetKeyboardIndicator(TerminalContext* ctx, int which, int value);
 
 // Host-loaded function keys (DECUDK strings, notification 934).
 void DefineHostKeys(TerminalContext* ctx);

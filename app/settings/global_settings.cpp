@@ -25,6 +25,9 @@ void afterStartRead(TerminalContext* ctx) {
     }
     CopyBounded(s->traceFile, sizeof s->traceFile, s->logDir);
     AppendBounded(s->traceFile, sizeof s->traceFile, "trace.txt");
+    // Applying a host sets them again; reading them now means the exit
+    // write-back never loses them, even when no host could be loaded.
+    ApplyAnsiColors(ctx, s->iniPath);
 }
 } // namespace
 

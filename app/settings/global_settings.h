@@ -14,8 +14,13 @@ const SettingKey* GlobalKeys(int* count);
 // The row of a key (any case), or null.
 const SettingKey* FindGlobalKey(const char* key);
 
-// Reads every key of the phase from the settings file into its home. The
-// Logo phase reads nothing unless LOGO is set.
+// Reads every key of the phase from the settings file into its home:
+// Start right after the file is located and READONLYINI read (everything
+// but the logo position and mask, and LOCALPRINT); Logo after the current
+// host is loaded (nothing unless LOGO is set; the logo background becomes
+// the host's bg); Printing when transparent printing is set up (LOCALPRINT
+// into the emulator's printMode, 2 or 0). TOOLBAR is kept in the context's
+// toolbarOn (copied to the session's toolbarShown) and written back from it.
 void ReadGlobalSettings(TerminalContext* ctx, ReadPhase phase);
 // Writes the keys whose write-back place is from..to, in that order, and
 // with to >= kWriteBackAll the sixteen ANSI colours after them.

@@ -7,40 +7,28 @@
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/profile_parse.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <unistd.h>
 
 namespace {
-// "[name]" at the start of the line, blanks before it allowed.
-bool isHeaderOf(const std::string& line, std::size_t start, const char* name) {
-    std::size_t p = line.find_first_not_of(" \t", start);
-    if (p == std::string::npos || line[p] != '[') return false;
-    std::size_t n = std::strlen(name);
-    if (line.size() < p + 1 + n + 1 || line[p + 1 + n] != ']') return false;
-    return strncasecmp(line.c_str() + p + 1, name, n) == 0;
-}
-
-bool isHeader(const std::string& text, std::size_t start, std::size_t end) {
-    std::size_t p = text.find_first_not_of(" \t", start);
-    return p < end && text[p] == '[';
-}
-
-// The file without the section: lines from its header up to the next
-// header are left out. Lines keep their own line ends.
+// The file without the section: from its header (any case, as the profile
+// functions name sections) up to the next line that begins with '['. Lines
+// are whole lines of any length and keep their own line ends.
 std::string withoutSection(const std::string& text, const char* name) {
+    ProfileText parsed{text, {}};
+    ParseProfile(&parsed);
     std::string out;
     bool skipping = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
-        if (isHeader(text, pos, end)) skipping = isHeaderOf(text.substr(pos, end - pos), 0, name);
-        if (!skipping) out.append(text, pos, end - pos);
-        pos = end;
+    for (const ProfileLine& line : parsed.lines) {
+        std::string_view body(parsed.text.data() + line.start, line.textEnd - line.start);
+        std::string_view trimmed = ProfileTrim(body);
+        if (!trimmed.empty() && trimmed.front() == '[')
+            skipping = line.kind == ProfileLineKind::Section && ProfileNameEqual(line.name, name);
+        if (!skipping) out.append(parsed.text, line.start, line.end - line.start);
     }
     return out;
 }

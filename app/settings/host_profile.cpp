@@ -11,6 +11,7 @@ namespace {
 HostApplyHook g_applyHook = nullptr;
 
 constexpr int kToolbarPixels = 44;
+constexpr int kHostNameLimit = 254; // longest host name kept, as HOST reads it
 constexpr COLORREF kConcealedColor = RGB(0, 0, 255);
 
 void showTitle(TerminalContext* ctx) {
@@ -115,7 +116,7 @@ int SaveWindowPosition(TerminalContext* ctx) {
 int SelectHost(TerminalContext* ctx, const char* name, int apply) {
     SessionRecord* s = ctx->session;
     if (!name || !*name) return 0;
-    CopyBounded(s->hostName, 255, name);
+    CopyBounded(s->hostName, kHostNameLimit + 1, name);
     SettingsWrite(kTermSection, "HOST", s->hostName, s->iniPath);
     return LoadHost(ctx, apply);
 }

@@ -30,13 +30,15 @@ int RecenterWindowPosition(int posX, int posY, int screenWidth, int screenHeight
     return 1;
 }
 
-void PlaceMainWindow(TerminalContext* ctx, int startedWithCommandLine) {
+int PlaceMainWindow(TerminalContext* ctx, int startedWithCommandLine, int repaint) {
     SessionRecord* s = ctx->session;
-    if (!s->hwndMain) return;
+    if (!s->hwndMain) return 0;
     RECT now = GetWindowRect(s->hwndMain);
     POINT at{now.left, now.top};
     StartupWindowPosition(
         s->posX, s->posY, startedWithCommandLine, GetFrameMetric(FrameMetric::ScreenWidth),
         GetFrameMetric(FrameMetric::ScreenHeight), ctx->frameWidth, ctx->frameHeight, &at);
     MoveWindowTo(s->hwndMain, at.x, at.y, ctx->frameWidth, ctx->frameHeight);
+    if (repaint) InvalidateRect(s->hwndMain, nullptr);
+    return 1;
 }

@@ -15,5 +15,6 @@ int StartupWindowPosition(int posX, int posY, int startedWithCommandLine, int sc
 int RecenterWindowPosition(int posX, int posY, int screenWidth, int screenHeight, int windowWidth,
                            int windowHeight, POINT* out);
 
-// Places and sizes the main window (frameWidth x frameHeight) at start-up.
-void PlaceMainWindow(TerminalContext* ctx, int startedWithCommandLine);
+// Places and sizes the main window (frameWidth x frameHeight) at start-up;
+// with repaint the window is redrawn. Returns 1, 0 without a main window.
+int PlaceMainWindow(TerminalContext* ctx, int startedWithCommandLine, int repaint);

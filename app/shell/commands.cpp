@@ -1,8 +1,12 @@
 #include "app/shell/commands.h"
 
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
+#include "app/shell/program_args.h"
+#include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "platform/window.h"
 
@@ -47,19 +51,19 @@ void ftpServerState(HWND, TerminalContext* ctx, LPARAM lParam) {
     ShowStatusPicture(ctx, 2, lParam ? 322 : 323);
 }
 
-void connectHost(HWND, TerminalContext* ctx, LPARAM) {
-    ConnectCurrentHost(ctx);
+void connectHost(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ConnectCurrentHost(hwnd, ctx);
 }
 void clearStatus(HWND, TerminalContext* ctx, LPARAM) {
     ClearStatusMessage(ctx);
 }
-void pauseDisplay(HWND, TerminalContext* ctx, LPARAM lParam) {
-    PauseDisplay(ctx, int(lParam));
+void pauseDisplay(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
+    PauseDisplay(hwnd, ctx, int(lParam));
 }
 
-void connectCommand(HWND, TerminalContext* ctx, LPARAM) {
+void connectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
     if (!ctx->connected) {
-        ConnectCurrentHost(ctx);
+        ConnectCurrentHost(hwnd, ctx);
         return;
     }
     // Connected: a second copy connects to the same host.
@@ -68,8 +72,8 @@ void connectCommand(HWND, TerminalContext* ctx, LPARAM) {
     StartAnotherCopy(ctx, arg);
 }
 
-void disconnectCommand(HWND, TerminalContext* ctx, LPARAM) {
-    DisconnectCommand(ctx);
+void disconnectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    DisconnectCommand(hwnd, ctx);
 }
 void transparentOn(HWND hwnd, TerminalContext* ctx, LPARAM) {
     SetTransparentPrinting(hwnd, ctx, true);
@@ -86,7 +90,7 @@ void newWindow(HWND, TerminalContext* ctx, LPARAM) {
 
 void startEditor(HWND, TerminalContext* ctx, LPARAM) {
     const char* editor = ctx->session->editorProgram;
-    StartProgram(ctx, {editor[0] ? editor : "notepad.exe"}, SW_SHOWNORMAL);
+    StartProgramArgs({editor[0] ? editor : "notepad.exe"}, SW_SHOWNORMAL);
 }
 
 void showScanCodes(HWND, TerminalContext* ctx, LPARAM) {

@@ -1,14 +1,25 @@
 // Keys, mouse and scroll bars of the main window. Keys go to the keyboard
 // code except the edit accelerators; mouse events make locator reports for
 // the host when it asked for them, selections otherwise.
+#include "app/keyboard/translate.h"
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
 #include "app/shell/commands.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
+#include "app/shell/session_control.h"
 #include "platform/caret.h"
 #include "platform/dc.h"
 #include "platform/keys.h"
 #include "platform/widget.h"
 #include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,8 +27,6 @@
 namespace {
 
 struct InputState {
-    bool controlDown = false;
-    bool shiftDown = false;
     int mouseX = 0;
     int mouseY = 0;
 };
@@ -27,17 +36,12 @@ InputState& input() {
     return s;
 }
 
-void trackModifier(WPARAM vk, bool down) {
-    if (vk == VK_CONTROL) input().controlDown = down;
-    if (vk == VK_SHIFT) input().shiftDown = down;
-}
-
 // Ctrl+Ins and Shift+Ins, only while Accelerators is on.
 bool editAccelerator(HWND hwnd, TerminalContext* ctx, WPARAM vk) {
     if (vk != VK_INSERT || !ctx->session->editAccelerators) return false;
-    const InputState& in = input();
-    if (in.controlDown == in.shiftDown) return false;
-    SendMessage(hwnd, WM_COMMAND, in.controlDown ? CMD_COPY : CMD_PASTE, 0);
+    bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    if (control == shift) return false;
+    SendMessage(hwnd, WM_COMMAND, control ? CMD_COPY : CMD_PASTE, 0);
     return true;
 }
 
@@ -117,34 +121,14 @@ void droppedFiles(TerminalContext* ctx, LPARAM lParam) {
 
 } // namespace
 
-void ForgetModifierKeys() {
-    input().controlDown = input().shiftDown = false;
-}
-
-LRESULT HandleKeyMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam,
-                         bool* handled) {
-    *handled = true;
-    switch (msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        trackModifier(wParam, true);
-        if (editAccelerator(hwnd, ctx, wParam)) return 0;
-        KeyboardKeyDown(ctx, msg, wParam, lParam);
-        return 0;
-    case WM_KEYUP:
-        trackModifier(wParam, false);
-        if (wParam == WPARAM(VK_SNAPSHOT)) KeyboardKeyUp(ctx, wParam, lParam);
-        return 0;
-    case WM_SYSKEYUP:
-        trackModifier(wParam, false);
-        return 0;
-    case WM_CHAR:
-        KeyboardChar(ctx, wParam, lParam);
-        return 0;
-    case WM_SYSCHAR:
-        return 0;
-    }
+LRESULT OnKeyMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam,
+                     bool* handled) {
     *handled = false;
+    if (msg < WM_KEYDOWN || msg > WM_SYSCHAR) return 0;
+    *handled = true;
+    if (msg == WM_KEYDOWN && editAccelerator(hwnd, ctx, wParam)) return 0;
+    // What the keyboard code leaves alone gets the default handling: none.
+    RouteKeyboardMessage(hwnd, ctx, msg, wParam, lParam);
     return 0;
 }
 

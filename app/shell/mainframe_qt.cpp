@@ -47,6 +47,12 @@ class MainFrame : public QWidget {
     }
     SurfaceWidget* surface() const { return surface_; }
     int menuHeight() const { return bar_->sizeHint().height(); }
+    // The bar as it will be shown: built now when the menu came just now.
+    int settledMenuHeight() {
+        if (bar_->actions().isEmpty() && GetMenu(hwnd_)) rebuildBar();
+        int h = menuHeight();
+        return h > 0 ? h : GetFrameMetric(FrameMetric::MenuHeight);
+    }
 
     // The menu bar follows the window's menu; popups fill when they open.
     void menusChanged() {
@@ -218,7 +224,7 @@ void RaiseMainFrame(HWND hwnd) {
 
 int MainFrameMenuHeight(HWND hwnd) {
     MainFrame* f = frameOf(hwnd);
-    return f ? f->menuHeight() : GetFrameMetric(FrameMetric::MenuHeight);
+    return f ? f->settledMenuHeight() : GetFrameMetric(FrameMetric::MenuHeight);
 }
 
 void FrameBeep() {

@@ -1,15 +1,26 @@
 #include "app/shell/mainwnd.h"
 
+#include "app/keyboard/translate.h"
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
 #include "app/shell/commands.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
+#include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"
 #include "platform/dc.h"
 #include "platform/widget.h"
 #include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
 
 #include <cstdlib>
 #include <string>
@@ -99,12 +110,12 @@ void onPaint(HWND hwnd, TerminalContext* ctx) {
     EndPaint(hwnd, dc);
 }
 
-void onCommNotify(TerminalContext* ctx, LPARAM lParam) {
+void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
     enum { LINE_DROPPED = 32 };
     if (!ctx->connected) return;
     if (LOWORD(std::uintptr_t(lParam)) == LINE_DROPPED) {
-        CloseConnection(ctx);
-        SetStatusText(ctx, "%s", LoadString(IDS_CONNECTION_CLOSED));
+        CloseConnection(hwnd, ctx);
+        SetStatusText("%s", LoadString(IDS_CONNECTION_CLOSED));
     }
     // Reading the port after other notifications belongs to the modem code.
 }
@@ -131,7 +142,6 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         SetTheCursor(ctx, ctx->emulator->curRow, ctx->emulator->curCol);
         return 0;
     case WM_KILLFOCUS:
-        ForgetModifierKeys();
         KillTTYFocus(hwnd, ctx);
         return 0;
     case WM_PAINT:
@@ -140,7 +150,7 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
     case WM_CLOSE:
         return HandleCloseRequest(hwnd, ctx);
     case WM_COMMNOTIFY:
-        onCommNotify(ctx, lParam);
+        onCommNotify(hwnd, ctx, lParam);
         return 0;
     case WM_COMMAND:
         return DispatchCommand(hwnd, ctx, wParam, lParam);
@@ -153,7 +163,7 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         return 0;
     case WM_INITMENUPOPUP:
         // The Window popup lists the other program windows as they are now.
-        if (reinterpret_cast<void*>(wParam) == ctx->session->hWindowMenu) EnumProgramWindows(ctx);
+        if (reinterpret_cast<void*>(wParam) == ctx->session->hWindowMenu) BuildWindowList(ctx);
         return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -166,23 +176,23 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         if (wParam == 13)
             SendFloatingInput(ctx);
         else
-            KeyboardSendCode(ctx, wParam);
+            SendTypedChar(ctx, static_cast<unsigned char>(wParam));
         return 0;
     case WM_USER_SWITCH:
         onSwitchRequest(hwnd, ctx, wParam, lParam);
         return 0;
     case WM_USER_SOCKET:
-        if (ctx->connected) NetSocketEvent(ctx, wParam, lParam);
+        if (ctx->connected) SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
         return 0;
     case WM_USER_LOOKUP:
-        NetLookupDone(ctx, wParam, lParam);
+        SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
         return 0;
     case WM_USER_SCRIPT:
         ScriptEvent(ctx, wParam, lParam);
         return 0;
     }
     bool handled = false;
-    LRESULT r = HandleKeyMessage(hwnd, ctx, msg, wParam, lParam, &handled);
+    LRESULT r = OnKeyMessage(hwnd, ctx, msg, wParam, lParam, &handled);
     return handled ? r : 0;
 }
 

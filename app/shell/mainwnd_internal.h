@@ -2,6 +2,7 @@
 #pragma once
 #include "app/shell/mainwnd.h"
 #include "app/shell/session.h"
+#include "app/shell/session_control.h"
 #include "video/context.h"
 
 // mainwnd.cpp: the closing-down flag is set as the last step of destruction.
@@ -14,11 +15,10 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx);
 // Frees the per-window blocks; safe with a partly made set.
 void FreeWindowMemory(HWND hwnd, TerminalContext* ctx);
 // input.cpp: keys, mouse, scroll bars.
-LRESULT HandleKeyMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam,
-                         bool* handled);
+LRESULT OnKeyMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam,
+                     bool* handled);
 LRESULT HandleMouseMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam);
 void HandleScroll(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam);
-void ForgetModifierKeys();
 // A locator report for the mouse's last position (the host asked for it).
 void SendLocatorAtMouse(HWND hwnd, TerminalContext* ctx);
 // notify.cpp: notifications 920..949 from the terminal library.
@@ -33,12 +33,9 @@ void StartWindowTimer(HWND hwnd, UINT id, int seconds);
 // Transparent printing on or off (commands 10013 and 10014).
 void SetTransparentPrinting(HWND hwnd, TerminalContext* ctx, bool on);
 
-// Main window timers.
+// Main window timers; 2, 3 and 4 are the session controller's.
 enum : UINT {
     TIMER_FTP_REFOCUS = 1,
-    TIMER_CLOSE_AFTER_DISCONNECT = 2,
-    TIMER_WAIT_CHILD = 3,
-    TIMER_BLINK = 4,
     TIMER_START_TRANSFER = 5,
     TIMER_TELNET_BINARY = 6,
     TIMER_CLOCK = 7,

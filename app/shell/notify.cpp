@@ -1,16 +1,27 @@
 // Notifications the terminal library sends to the window (920..949): host
 // reports, bell, keypad and keyboard lights, printer control, new screen
 // sizes, titles, host keys, host requests to open a URL or run a program.
+#include "app/keyboard/translate.h"
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
 #include "app/shell/commands.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
 #include "app/shell/program_args.h"
+#include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +67,7 @@ void openUrl(TerminalContext* ctx, const char* url) {
     const char* browser =
         ctx->session->browserProgram[0] ? ctx->session->browserProgram : "xdg-open";
     // The URL is one argument whatever it holds: nothing in it is parsed.
-    StartProgram(ctx, {browser, url}, SW_SHOWNORMAL);
+    StartProgramArgs({browser, url}, SW_SHOWNORMAL);
 }
 
 void runHostProgram(HWND hwnd, TerminalContext* ctx) {
@@ -65,7 +76,7 @@ void runHostProgram(HWND hwnd, TerminalContext* ctx) {
         return;
     }
     std::vector<std::string> argv = SplitProgramArguments(hostString(ctx));
-    if (!argv.empty()) StartProgram(ctx, argv, SW_SHOWNORMAL);
+    StartProgramArgs(argv, SW_SHOWNORMAL);
 }
 
 void onPrinter(HWND hwnd, TerminalContext* ctx, int request) {
@@ -117,7 +128,7 @@ void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam) 
         if (ctx->bellOn) FrameBeep();
         break;
     case NOTE_KEYPAD:
-        SetNumLock(lParam == 1);
+        SetNumLockState(ctx, lParam == 1);
         break;
     case NOTE_ROWS_ONLY:
         ctx->rows = std::clamp(int(LOWORD(word)), 1, kLiveRows - 1);
@@ -156,7 +167,7 @@ void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam) 
         onKeyDefinition(hwnd, ctx, int(lParam));
         break;
     case NOTE_DCS_END:
-        LoadHostKeys(ctx);
+        DefineHostKeys(ctx);
         break;
     case NOTE_LOCATOR:
         SendLocatorAtMouse(hwnd, ctx);

@@ -1,13 +1,9 @@
-// Stand-ins listed in pending.h. Each records its call; the few that the
-// window's geometry needs give the plain values the real ones would.
+// Stand-ins listed in pending.h. Each records its call and does nothing else.
 #include "app/shell/pending.h"
 
-#include "platform/paths.h"
-#include "platform/window.h"
+#include "platform/types.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 std::vector<std::string>& PendingCalls() {
     static std::vector<std::string> calls;
@@ -20,218 +16,31 @@ bool PendingCalled(const char* name) {
 }
 
 namespace {
-
 int note(const char* name, int result = 0) {
     PendingCalls().emplace_back(name);
     return result;
 }
-
-void copyText(char* out, size_t size, const char* text) {
-    std::snprintf(out, size, "%s", text);
-}
-
-// A cell of the default font until the terminal library measures real ones.
-void measureDefaultCell(TerminalContext* ctx) {
-    if (ctx->charWidth <= 0) ctx->charWidth = 8;
-    if (ctx->charHeight <= 0) ctx->charHeight = 16;
-    ctx->textHeight = ctx->rows * ctx->charHeight;
-    ctx->textWidth = ctx->cols * ctx->charWidth;
-    ctx->frameWidth = 2 * GetFrameMetric(FrameMetric::BorderWidth) + ctx->textWidth;
-    ctx->frameHeight = ctx->textHeight + GetFrameMetric(FrameMetric::CaptionHeight) +
-                       2 * GetFrameMetric(FrameMetric::BorderHeight) + ctx->menuHeight +
-                       ctx->toolbarHeight + ctx->buttonBarHeight + ctx->statusHeight - 1;
-    ctx->scrollBottom = ctx->toolbarHeight + ctx->buttonBarHeight + ctx->textHeight;
-}
-
-void doSize(HWND hwnd, TerminalContext* ctx) {
-    RECT r = GetWindowRect(hwnd);
-    MoveWindowTo(hwnd, r.left, r.top, ctx->frameWidth, ctx->frameHeight);
-}
-
 } // namespace
 
-int CreateTTYInfo(HWND hwnd, TerminalContext* ctx) {
-    ctx->window = hwnd;
-    ctx->chars = ctx->charsBase;
-    ctx->attrs = ctx->attrsBase;
-    measureDefaultCell(ctx);
-    doSize(hwnd, ctx);
-    return note("CreateTTYInfo", 1);
-}
-int DestroyTTYInfo(HWND, TerminalContext*) {
-    return note("DestroyTTYInfo", 1);
-}
-int ResetTTYScreen(HWND hwnd, TerminalContext* ctx) {
-    measureDefaultCell(ctx);
-    doSize(hwnd, ctx);
-    return note("ResetTTYScreen", 1);
-}
-int SizeTTY(HWND hwnd, TerminalContext* ctx, int, int) {
-    measureDefaultCell(ctx);
-    doSize(hwnd, ctx);
-    return note("SizeTTY", 1);
-}
-int PaintTTY(HWND, HDC, TerminalContext*) {
-    return note("PaintTTY", 1);
-}
-int SetTTYFocus(HWND, TerminalContext* ctx) {
-    ctx->hasFocus = 1;
-    return note("SetTTYFocus", 1);
-}
-int KillTTYFocus(HWND, TerminalContext* ctx) {
-    ctx->hasFocus = 0;
-    return note("KillTTYFocus", 1);
-}
-int SetTheCursor(TerminalContext*, int, int) {
-    return note("SetTheCursor", 1);
-}
-int SetEmulatorCursor(TerminalContext*, int, int) {
-    return note("SetEmulatorCursor", 1);
-}
-int ClearTheScreen(TerminalContext*) {
-    return note("ClearTheScreen", 1);
-}
-int BlankScreen(TerminalContext*) {
-    return note("BlankScreen", 1);
-}
-void DoRefresh(TerminalContext*, int, int, int, int) {
-    note("DoRefresh");
-}
-int DoBlinking(TerminalContext*) {
-    return note("DoBlinking", 1);
-}
-int CloseEmulatorScreen(EmulatorState*) {
-    return note("CloseEmulatorScreen", 1);
-}
-int Scroll_Lines(EmulatorState*, TerminalContext*, int) {
-    return note("Scroll_Lines", 1);
-}
-int InstallFont(TerminalContext*) {
-    return note("InstallFont");
-}
-int RemoveFont(TerminalContext*) {
-    return note("RemoveFont");
-}
-int DoLogo(HWND, LogoRecord*) {
-    return note("DoLogo");
-}
-int LogoPaint(HWND, HDC, LogoRecord*, int, int) {
-    return note("LogoPaint");
-}
-int CloseLogoDIB(LogoRecord*) {
-    return note("CloseLogoDIB", 1);
-}
 int BuildLocatorReport(TerminalContext*, int, int, int, char* out, int size) {
     if (out && size > 0) out[0] = '\0';
     return note("BuildLocatorReport");
 }
-
-int ReadGlobalSettings(TerminalContext* ctx) {
-    copyText(ctx->session->hostName, sizeof ctx->session->hostName, "Modem Test");
-    return note("ReadGlobalSettings", 1);
-}
-int WriteGlobalSettings(TerminalContext*) {
-    return note("WriteGlobalSettings");
-}
-int PlaceMainWindow(TerminalContext*, int, int) {
-    return note("PlaceMainWindow", 1);
-}
-void SetEmulationNames(TerminalContext*, int) {
-    note("SetEmulationNames");
-}
-int ReadLogoSettings(TerminalContext*) {
-    return note("ReadLogoSettings", 1);
-}
-
-int ConnectCurrentHost(TerminalContext*) {
-    return note("ConnectCurrentHost");
-}
-int CloseConnection(TerminalContext* ctx) {
-    ctx->connected = 0;
-    return note("CloseConnection");
-}
-int AbortConnect(TerminalContext*) {
-    return note("AbortConnect");
-}
-int DisconnectCommand(TerminalContext*) {
-    return note("DisconnectCommand");
-}
-int SetStatusText(TerminalContext*, const char*, ...) {
-    return note("SetStatusText");
-}
-int SetStatusField(TerminalContext*, int, const char*) {
-    return note("SetStatusField");
-}
-int PauseDisplay(TerminalContext*, int) {
-    return note("PauseDisplay");
-}
-int NetSocketEvent(TerminalContext*, WPARAM, LPARAM) {
-    return note("NetSocketEvent");
-}
-int NetLookupDone(TerminalContext*, WPARAM, LPARAM) {
-    return note("NetLookupDone");
-}
-int NetUnload(TerminalContext*) {
-    return note("NetUnload");
+int SelectColumnFont(TerminalContext*, int) {
+    return note("SelectColumnFont");
 }
 
 int ParseCommandLine(TerminalContext*, const char*) {
     return note("ParseCommandLine", 1);
 }
-int EnumProgramWindows(TerminalContext*) {
-    return note("EnumProgramWindows", 1);
+int BuildWindowList(TerminalContext*) {
+    return note("BuildWindowList", 1);
 }
 int StartAnotherCopy(TerminalContext*, const char*) {
     return note("StartAnotherCopy");
 }
 int SwitchToListedWindow(TerminalContext*, int) {
     return note("SwitchToListedWindow");
-}
-
-int StartProgram(TerminalContext*, const std::vector<std::string>& argv, int) {
-    std::string line = "StartProgram";
-    for (const std::string& a : argv)
-        line += " [" + a + "]";
-    PendingCalls().push_back(line);
-    return 0;
-}
-
-int KeyboardKeyDown(TerminalContext*, UINT, WPARAM, LPARAM) {
-    return note("KeyboardKeyDown");
-}
-int KeyboardKeyUp(TerminalContext*, WPARAM, LPARAM) {
-    return note("KeyboardKeyUp");
-}
-int KeyboardChar(TerminalContext*, WPARAM, LPARAM) {
-    return note("KeyboardChar");
-}
-int KeyboardSendCode(TerminalContext*, WPARAM) {
-    return note("KeyboardSendCode");
-}
-void SetNumLock(int) {
-    note("SetNumLock");
-}
-int GetNumLock() {
-    return note("GetNumLock");
-}
-
-void SendFloatingInput(TerminalContext*) {
-    note("SendFloatingInput");
-}
-int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
-    return note("ScriptEvent");
-}
-int RegisterZelFonts(TerminalContext*) {
-    return note("RegisterZelFonts");
-}
-int RemoveZelFonts(TerminalContext*) {
-    return note("RemoveZelFonts");
-}
-int AddUserFonts(TerminalContext*) {
-    return note("AddUserFonts");
-}
-int RemoveUserFonts(TerminalContext*) {
-    return note("RemoveUserFonts");
 }
 int CreateToolbar(TerminalContext*) {
     return note("CreateToolbar");
@@ -242,6 +51,20 @@ int DestroyToolbar(TerminalContext*) {
 int ApplyMenuLockdown(TerminalContext*) {
     return note("ApplyMenuLockdown");
 }
+int TrackMousePopup(TerminalContext*, int, int) {
+    return note("TrackMousePopup");
+}
+
+void SendFloatingInput(TerminalContext*) {
+    note("SendFloatingInput");
+}
+int UpdateHostKeyButtons(TerminalContext*, LPARAM) {
+    return note("UpdateHostKeyButtons");
+}
+int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
+    return note("ScriptEvent");
+}
+
 int SelectDefaultPrinter(TerminalContext*) {
     return note("SelectDefaultPrinter");
 }
@@ -260,11 +83,9 @@ int SmartPrintAtExit(TerminalContext*) {
 int StopPrinterLogging(TerminalContext*) {
     return note("StopPrinterLogging");
 }
-int LoadEncryptedLogin(TerminalContext*) {
-    return note("LoadEncryptedLogin");
-}
-int UnloadEncryptedLogin(TerminalContext*) {
-    return note("UnloadEncryptedLogin");
+
+int ReopenModemPort(TerminalContext*) {
+    return note("ReopenModemPort");
 }
 int InitTapi(TerminalContext*) {
     return note("InitTapi");
@@ -272,34 +93,23 @@ int InitTapi(TerminalContext*) {
 int ShutdownTapi(TerminalContext*) {
     return note("ShutdownTapi");
 }
+int LoadEncryptedLogin(TerminalContext*) {
+    return note("LoadEncryptedLogin");
+}
+int UnloadEncryptedLogin(TerminalContext*) {
+    return note("UnloadEncryptedLogin");
+}
 int EndDde(TerminalContext*) {
     return note("EndDde");
 }
+
 int CloseTraceFile(TerminalContext*) {
     return note("CloseTraceFile");
 }
 int CloseSessionLog(TerminalContext*) {
     return note("CloseSessionLog");
 }
-int LoadHostKeys(TerminalContext*) {
-    return note("LoadHostKeys");
-}
-int UpdateHostKeyButtons(TerminalContext*, LPARAM) {
-    return note("UpdateHostKeyButtons");
-}
-int SelectColumnFont(TerminalContext*, int) {
-    return note("SelectColumnFont");
-}
-HWND FindProgramWindow(const char*) {
-    note("FindProgramWindow");
-    return nullptr;
-}
-int ChildProcessRunning(const ProcessRecord*) {
-    return note("ChildProcessRunning");
-}
-int ReopenModemPort(TerminalContext*) {
-    return note("ReopenModemPort");
-}
+
 int StartPendingTransfer(TerminalContext*) {
     return note("StartPendingTransfer");
 }
@@ -309,18 +119,12 @@ int StartTransferCommand(TerminalContext*, int) {
 int ToggleAsciiReceive(TerminalContext*) {
     return note("ToggleAsciiReceive");
 }
-int TelnetBinaryWatchdog(TerminalContext*) {
-    return note("TelnetBinaryWatchdog");
-}
-int Edit_DoSelect(HWND, HDC, TerminalContext*, int, int, int) {
-    return note("Edit_DoSelect");
-}
-int HighLightOff(HWND, TerminalContext*) {
-    return note("HighLightOff");
-}
 int CollectDroppedFiles(TerminalContext*, const std::vector<std::string>*) {
     return note("CollectDroppedFiles");
 }
-int TrackMousePopup(TerminalContext*, int, int) {
-    return note("TrackMousePopup");
+
+// The keyboard's navigation keys are declared but their file is not in the
+// tree yet; a weak stand-in keeps the program linking until it is.
+__attribute__((weak)) int SendNavigationKey(HWND, TerminalContext*, int, int, int, int, int, int) {
+    return note("SendNavigationKey");
 }

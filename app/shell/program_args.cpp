@@ -1,5 +1,7 @@
 #include "app/shell/program_args.h"
 
+#include "platform/process.h"
+
 std::vector<std::string> SplitProgramArguments(const char* text) {
     std::vector<std::string> args;
     if (!text) return args;
@@ -21,4 +23,13 @@ std::vector<std::string> SplitProgramArguments(const char* text) {
     }
     if (inArg) args.push_back(current);
     return args;
+}
+
+int StartProgramArgs(const std::vector<std::string>& argv, int showMode) {
+    if (argv.empty() || argv[0].empty()) return 0;
+    std::vector<std::string> rest(argv.begin() + 1, argv.end());
+    int pid = 0;
+    if (!StartProcess(argv[0].c_str(), rest, showMode, &pid)) return 0;
+    ForgetProcess(pid);
+    return 1;
 }

@@ -7,3 +7,7 @@
 #include <vector>
 
 std::vector<std::string> SplitProgramArguments(const char* text);
+
+// Starts argv[0] with the rest as its arguments, never through a shell, and
+// leaves it running on its own. Returns 1 when it started.
+int StartProgramArgs(const std::vector<std::string>& argv, int showMode);

@@ -1,10 +1,20 @@
 // A new screen size from the host (notifications 927, 928) or the Desktop
 // dialog: the emulator follows it, the host is told, the window resizes.
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
+#include "app/shell/session_control.h"
 #include "platform/dc.h"
 #include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
 
 #include <algorithm>
 

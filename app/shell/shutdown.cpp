@@ -1,15 +1,29 @@
 // Closing the main window: the close request, and destruction in its fixed
 // order (connection, settings, fonts, files, keyboard and libraries, windows,
 // memory), ending with the quit message.
+#include "app/keyboard/keystate.h"
+#include "app/keyboard/translate.h"
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
+#include "app/settings/global_settings.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
+#include "app/shell/program_fonts.h"
+#include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
 
 #include <cstdlib>
 #include <string>
@@ -70,7 +84,7 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     if (s->networkCallActive) {
         // The call still runs on the stack below us and uses these blocks:
         // stop it, keep everything, and leave once it has returned.
-        AbortConnect(ctx);
+        AbortConnect(hwnd, ctx);
         std::string text = joinedStrings(IDS_NETWORK_CALL_ACTIVE, IDS_EXIT_WHEN_COMPLETED);
         MessageBox(hwnd, text.c_str(), kAppCaption, MB_OK | MB_ICONWARNING);
         SetWindowData(hwnd, nullptr);
@@ -78,17 +92,18 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
         PostQuitMessage(0);
         return;
     }
-    if (ctx->connected) CloseConnection(ctx);
-    NetUnload(ctx);
+    if (ctx->connected) CloseConnection(hwnd, ctx);
+    NetUnloadLibrary(ctx);
+    WriteBackGlobalSettings(ctx, 1, kWriteBackFirstPart);
     SmartPrintAtExit(ctx);
     StopPrinterLogging(ctx);
-    WriteGlobalSettings(ctx);
-    RemoveUserFonts(ctx);
-    RemoveZelFonts(ctx);
+    WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
+    RemoveProgramFonts();
     RemoveFont(ctx);
     CloseTraceFile(ctx);
     CloseSessionLog(ctx);
-    SetNumLock(s->numLockAtStart);
+    SetNumLockState(ctx, s->numLockAtStart);
+    ForgetKeyboardState(ctx);
     EndDde(ctx);
     ShutdownTapi(ctx);
     destroyWindowsAndScreen(hwnd, ctx);

@@ -1,15 +1,35 @@
 // The start-up sequence of the main window, step by step in the order the
 // window comes to life: menus, settings, terminal screen, current host,
 // bars, placement, pictures, logo, clock and the command line's connect.
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
+#include "app/settings/global_settings.h"
+#include "app/settings/host_profile.h"
+#include "app/settings/settings_file.h"
+#include "app/settings/window_place.h"
 #include "app/shell/commands.h"
+#include "app/settings/emulations.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
+#include "app/shell/program_fonts.h"
+#include "app/shell/session_control.h"
+#include "app/shell/session_hooks.h"
 #include "app/shell/statusbar.h"
+#include "app/shell/terminal_reset.h"
+#include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/windir.h"
 #include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -71,10 +91,9 @@ bool readSettings(TerminalContext* ctx) {
     if (ProgramCommandLineGiven()) ParseCommandLine(ctx, ProgramCommandLine());
     DecideReadOnly(ctx);
     CheckMenuItem(static_cast<HMENU>(s->hMenu), CMD_TRANSPARENT_OFF, MF_CHECKED);
-    ReadGlobalSettings(ctx);
-    AddUserFonts(ctx);
+    ReadGlobalSettings(ctx, ReadPhase::Start);
+    RegisterProgramFonts(ctx);
     InstallFont(ctx);
-    RegisterZelFonts(ctx);
     std::string help = std::string(s->programDir) + "kelvane.hlp";
     std::snprintf(s->helpFile, sizeof s->helpFile, "%s", help.c_str());
     s->toolbarCount = kToolbarSlots;
@@ -106,8 +125,8 @@ void createTerminalScreen(HWND hwnd, TerminalContext* ctx) {
 void createBars(HWND hwnd, TerminalContext* ctx) {
     if (ctx->toolbarOn) CreateToolbar(ctx);
     CreateStatusBar(ctx);
-    SetStatusField(ctx, 3, ctx->emulator->emulationName);
-    SetStatusField(ctx, 4, ctx->connectionType == 2 ? "TCP/IP" : "Modem");
+    SetStatusField(3, ctx->emulator->emulationName);
+    SetStatusField(4, ctx->connectionType == 2 ? "TCP/IP" : "Modem");
     ctx->scrollPos = 0;
     RECT r = GetClientRect(hwnd);
     SizeTTY(hwnd, ctx, r.bottom, 0);
@@ -116,15 +135,16 @@ void createBars(HWND hwnd, TerminalContext* ctx) {
 void loadLogo(HWND hwnd, TerminalContext* ctx) {
     LogoRecord& logo = ctx->session->logo;
     if (!logo.logoFile[0]) return;
-    ReadLogoSettings(ctx);
+    ReadGlobalSettings(ctx, ReadPhase::Logo);
     logo.logoBackground = ctx->session->colorBg;
     DoLogo(hwnd, &logo);
 }
 
 void findFtpServer(TerminalContext* ctx) {
-    HWND server = FindProgramWindow("ftpdClass");
-    if (!server) return;
-    ctx->session->hwndFtpServer = server;
+    ProgramWindow server;
+    if (!FindProgramWindow("ftpdClass", &server)) return;
+    // Another program's window has no handle here: 1 marks it running.
+    ctx->session->hwndFtpServer = server.local ? server.local : reinterpret_cast<HWND>(1);
     ShowStatusPicture(ctx, 2, PIC_FTP_RUNNING);
 }
 
@@ -132,8 +152,8 @@ void findFtpServer(TerminalContext* ctx) {
 void finalSteps(HWND hwnd, TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     EnableMenuItem(static_cast<HMENU>(s->hMenu), CMD_SMARTPRINT_FILE, MF_GRAYED);
-    int localPrint = ProfileGetInt("TERM", "LOCALPRINT", 0, s->iniPath);
-    SetTransparentPrinting(hwnd, ctx, localPrint != 0);
+    ReadGlobalSettings(ctx, ReadPhase::Printing);
+    SetTransparentPrinting(hwnd, ctx, ctx->emulator->printMode != 0);
     SelectDefaultPrinter(ctx);
     LoadEncryptedLogin(ctx);
     InitTapi(ctx);
@@ -141,26 +161,52 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
     ProfileGetString("TERM", "FSECUREDIR", "", s->sshClientPath, 1024, s->iniPath);
 }
 
+// What applying a host asks of the window: a character cell for the new font.
+void applyHostToWindow(TerminalContext* ctx) {
+    if (IsWindow(ctx->window) && ctx->normalFont) ResetTTYScreen(ctx->window, ctx);
+}
+
+int sessionOutputHold(const SessionRecord* s) {
+    return s->outputHold;
+}
+int sessionHScroll132(const SessionRecord* s) {
+    return s->hScroll132;
+}
+HWND sessionStatusBar(const SessionRecord* s) {
+    return s->hwndStatusBar;
+}
+
+void connectLibraries() {
+    static const SessionView view{sessionOutputHold, sessionHScroll132, sessionStatusBar};
+    SetSessionView(&view);
+    SetHostApplyHook(applyHostToWindow);
+}
+
 } // namespace
 
 int RunStartupSequence(HWND hwnd, TerminalContext* ctx, const MainWindowParams& params) {
     SessionRecord* s = ctx->session;
+    connectLibraries();
+    ConnectSessionToWindow(ctx);
     clearStartState(hwnd, ctx);
     loadMenus(hwnd, ctx);
-    s->instanceNumber = EnumProgramWindows(ctx);
+    if (params.withFrame) RegisterTopLevelWindow(hwnd);
+    s->instanceNumber = BuildWindowList(ctx);
     SetEmulationNames(ctx, EMU_ANSI_BBS);
     if (!readSettings(ctx)) return 0;
     createTerminalScreen(hwnd, ctx);
     LoadHost(ctx, 1);
+    // The empty screen in the host's colours, with the emulator's bounds set.
+    ResetTerminalScreen(hwnd, ctx);
     createBars(hwnd, ctx);
-    PlaceMainWindow(ctx, ProgramCommandLineGiven() ? 1 : 0, params.showMode != SW_HIDE);
+    PlaceMainWindow(ctx, ProgramCommandLineGiven() ? 1 : 0, 1);
     ShowStatusPicture(ctx, 1, PIC_NOT_CONNECTED);
     ShowStatusPicture(ctx, 9, PIC_LIGHTS);
     loadLogo(hwnd, ctx);
     // A modem host without a port: let the user pick a modem first.
     if (ctx->connectionType == 1 && ctx->port == 0)
         PostMessage(hwnd, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
-    s->numLockAtStart = s->numLockAtConnect = GetNumLock();
+    s->numLockAtStart = s->numLockAtConnect = (GetKeyState(VK_NUMLOCK) & 1) != 0;
     s->connectTime = int(std::time(nullptr));
     findFtpServer(ctx);
     finalSteps(hwnd, ctx);

@@ -1,8 +1,19 @@
 // The main window's timers 1 to 7.
+#include "app/net/net.h"
+#include "app/net/telnet_session.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
+#include "app/shell/session_control.h"
+#include "platform/process.h"
 #include "platform/window.h"
+#include "video/font.h"
+#include "video/logo.h"
+#include "video/render.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/session_view.h"
+#include "video/zelvideo.h"
 
 #include <cstdio>
 #include <ctime>
@@ -27,13 +38,14 @@ void clockTick(HWND hwnd, TerminalContext* ctx) {
         localtime_r(&now, &local);
         std::snprintf(text, sizeof text, "%.2d:%.2d", local.tm_hour, local.tm_min);
     }
-    SetStatusField(ctx, 5, text);
+    SetStatusField(5, text);
     if (first) SetTimer(hwnd, TIMER_CLOCK, 30000);
 }
 
 void childWaitTick(HWND hwnd, TerminalContext* ctx) {
-    if (ChildProcessRunning(&ctx->session->childProcess)) return;
-    KillTimer(hwnd, TIMER_WAIT_CHILD);
+    const ProcessRecord& child = ctx->session->childProcess;
+    if (child.process && ProcessRunning(int(child.process))) return;
+    KillTimer(hwnd, TIMER_WAIT_PROGRAM);
     ShowMainFrame(hwnd, SW_RESTORE);
     if (ctx->connectionType == 1) ReopenModemPort(ctx);
 }
@@ -51,7 +63,7 @@ void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id) {
         KillTimer(hwnd, id);
         PostMessage(hwnd, WM_CLOSE, 0, 0);
         break;
-    case TIMER_WAIT_CHILD:
+    case TIMER_WAIT_PROGRAM:
         childWaitTick(hwnd, ctx);
         break;
     case TIMER_BLINK:
@@ -63,7 +75,7 @@ void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id) {
         break;
     case TIMER_TELNET_BINARY:
         KillTimer(hwnd, id);
-        TelnetBinaryWatchdog(ctx);
+        TelnetWatchdogTick(ctx);
         break;
     case TIMER_CLOCK:
         clockTick(hwnd, ctx);

@@ -4,6 +4,8 @@
 #include "app/settings/global_settings.h"
 #include "app/settings/host_font.h"
 #include "app/settings/host_profile.h"
+#include "app/settings/user_fonts.h"
+#include "platform/fontreg.h"
 
 #include <cstring>
 
@@ -272,5 +274,31 @@ TEST_F(SettingsTest, PhoneDirectoryColors) {
     ReadPhoneDirectoryColors(ini.c_str(), &bg, &fg);
     EXPECT_EQ(bg, RGB(1, 2, 3));
     EXPECT_EQ(fg, RGB(0, 255, 0));
+}
+} // namespace
+
+namespace {
+TEST_F(SettingsTest, UserFontsAreRegisteredAndRemoved) {
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    if (!exists(font)) GTEST_SKIP() << "needs fonts-dejavu-core";
+    writeText(ini, std::string("[UserFonts]\nFON1=") + font + "\nFON3=/no/such.ttf\n");
+    ReadGlobalSettings(ctx(), ReadPhase::Start);
+    EXPECT_EQ(RegisterUserFonts(ctx()), 1);
+    EXPECT_TRUE(FontFamilyAvailable("DejaVu Sans Mono"));
+    RemoveUserFonts();
+    RemoveUserFonts();
+}
+} // namespace
+
+namespace {
+// With no host to load the colour table is never applied; the ANSI colours
+// written at exit are still the user's.
+TEST_F(SettingsTest, AnsiColorsSurviveAStartWithoutHost) {
+    writeText(ini, "[TERM]\nHOST=\nAnsiColor5=1,2,3\n");
+    ReadGlobalSettings(ctx(), ReadPhase::Start);
+    EXPECT_EQ(LoadHost(ctx(), 1), 0);
+    WriteBackGlobalSettings(ctx());
+    EXPECT_EQ(value("TERM", "AnsiColor5"), "1,2,3");
+    EXPECT_EQ(value("TERM", "AnsiColor15"), "255,255,255");
 }
 } // namespace

@@ -22,6 +22,10 @@ TEST_F(SettingsTest, DeleteHostRemovesExactlyItsSection) {
         {"case does not matter", "Host One", "[HOST ONE]\nx=1\n[b]\n", "[b]\n"},
         {"CR LF lines stay", "b", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n[c]\r\n", "[a]\r\nx=1\r\n[c]\r\n"},
         {"comments before the next header go too", "a", "[a]\nx=1\n; about c\n[c]\n", "[c]\n"},
+        {"blanks around the name, as the profile functions read it", "abc", "[ abc ]\nx=1\n[b]\n",
+         "[b]\n"},
+        {"any line beginning with [ ends the section", "a", "[a]\nx=1\n[broken\ny=2\n",
+         "[broken\ny=2\n"},
         {"a host that is not there", "nope", "[a]\nx=1\n", "[a]\nx=1\n"},
         {"a repeated section goes entirely", "a", "[a]\nx=1\n[b]\n[a]\ny=2\n", "[b]\n"},
     };

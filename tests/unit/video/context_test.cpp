@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "video/platform_pending.h"
+#include "platform/dc.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ TEST_F(ContextTest, AdjustFrameAddsFrameCaptionAndBars) {
     ctx->textHeight = 384;
     ctx->menuHeight = ctx->toolbarHeight = ctx->buttonBarHeight = ctx->statusHeight = 0;
     ctx->hasVScroll = ctx->hasHScroll = 0;
-    int fx = PendingGetSystemMetrics(PENDING_CX_FRAME);
-    int fy = PendingGetSystemMetrics(PENDING_CY_FRAME);
-    int caption = PendingGetSystemMetrics(PENDING_CY_CAPTION);
+    int fx = GetFrameMetric(FrameMetric::BorderWidth);
+    int fy = GetFrameMetric(FrameMetric::BorderHeight);
+    int caption = GetFrameMetric(FrameMetric::CaptionHeight);
     EXPECT_EQ(AdjustFrame(ctx), 384 + caption + 2 * fy - 1);
     EXPECT_EQ(ctx->frameWidth, 640 + 2 * fx);
 }

@@ -17,7 +17,8 @@ void Put16(std::vector<std::uint8_t>& b, size_t at, unsigned v) {
     b[at + 1] = std::uint8_t(v >> 8);
 }
 void Put32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = std::uint8_t(v >> (8 * i));
 }
 
 struct BmpSpec {
@@ -56,7 +57,9 @@ std::vector<std::uint8_t> MakeBmp(const BmpSpec& s) {
     return b;
 }
 
-LRESULT Proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT Proc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 class Logo : public ::testing::Test {
   public:
@@ -125,7 +128,8 @@ TEST_F(Logo, FixedPositionAndMaskColour) {
     LogoPaint(hwnd, dc, &logo, 0, 0);
     ReleaseDC(hwnd, dc);
     const QImage& img = *WindowBackBuffer(hwnd);
-    EXPECT_EQ(img.pixel(10, 5) & 0xffffff, qRgb(1, 2, 3) & 0xffffff) << "mask pixels show the background";
+    EXPECT_EQ(img.pixel(10, 5) & 0xffffff, qRgb(1, 2, 3) & 0xffffff)
+        << "mask pixels show the background";
     // The table is put back to the mask colour after painting.
     auto* b = static_cast<LogoBitmap*>(logo.logoBitmap);
     EXPECT_EQ(b->colors[0].rgbBlue, 255);
@@ -186,7 +190,8 @@ TEST(LogoReader, HeaderChecks) {
         if (b) {
             EXPECT_EQ(b->colorCount, c.colors);
             EXPECT_EQ(int(b->header.biClrUsed), c.colors);
-            EXPECT_EQ(b->bitsSize, size_t(((c.spec.bits * c.spec.width + 31) / 32) * 4 * c.spec.height));
+            EXPECT_EQ(b->bitsSize,
+                      size_t(((c.spec.bits * c.spec.width + 31) / 32) * 4 * c.spec.height));
         }
         FreeLogoBitmap(b);
     }

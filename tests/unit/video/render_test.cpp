@@ -248,3 +248,106 @@ TEST_F(Render, LongRunKeepsEveryGlyphInItsCell) {
         EXPECT_EQ(Cell(0, c), Cell(1, c)) << "column " << c;
 }
 } // namespace
+
+#include "platform/widget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+namespace {
+
+// Host output through the emulator, painted as the window would see it.
+class HostOutput : public Render {
+  public:
+    void SetUp() override {
+        Render::SetUp();
+        ctx->cols = 80;
+        es->fastScroll = 1;
+        SetEmulatorDefaults(ctx.get(), int(kNormalAttrVt), 24, 80, 100);
+        es->g1Set = 1; // SO selects the special graphics
+    }
+    void Feed(std::string data) {
+        SetEmulatorData(ctx.get(), reinterpret_cast<unsigned char*>(data.data()), int(data.size()));
+    }
+    bool Covered(int x, int y) const {
+        COLORREF bg = Pal(14);
+        return (Screen().pixel(x, y) & 0xffffff) !=
+               (qRgb(GetRValue(bg), GetGValue(bg), GetBValue(bg)) & 0xffffff);
+    }
+};
+
+TEST_F(HostOutput, DecBoxCornersJoin) {
+    Feed("\x0elqk\r\nx x\r\nmqj\x0f");
+    int w = ctx->charWidth, h = ctx->charHeight, top = ctx->toolbarHeight + ctx->buttonBarHeight;
+    // Some pixel row through the middle of row 0 is covered from the centre
+    // of 'l' to the centre of 'k'; likewise a pixel column from the middle
+    // of row 0 to the middle of row 2 through column 0.
+    bool horizontal = false;
+    for (int y = top + h / 3; y < top + 2 * h / 3 && !horizontal; ++y) {
+        bool all = true;
+        for (int x = w / 2; x <= 2 * w + w / 2 && all; ++x)
+            all = Covered(x, y);
+        horizontal = all;
+    }
+    bool vertical = false;
+    for (int x = w / 4; x < 3 * w / 4 && !vertical; ++x) {
+        bool all = true;
+        for (int y = top + h / 2; y <= top + 2 * h + h / 2 && all; ++y)
+            all = Covered(x, y);
+        vertical = all;
+    }
+    EXPECT_TRUE(horizontal);
+    EXPECT_TRUE(vertical);
+    EXPECT_FALSE(Covered(w + w / 2, top + h + h / 2)) << "the inside of the box stays empty";
+}
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(HostOutput, ScrollBurstCostsOneScreenUpdate) {
+    auto* widget = new SurfaceWidget(hwnd);
+    widget->resize(800, 480);
+    widget->show();
+    PumpFor(50);
+    PaintCounter counter;
+    widget->installEventFilter(&counter);
+    std::string burst;
+    for (int i = 0; i < 500; ++i)
+        burst += "line " + std::to_string(i) + " of a burst\r\n";
+    Feed(burst);
+    PumpFor(50);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(ctx->chars[CellIndex(22, 5)], '4') << "line 499 is on the screen";
+    widget->removeEventFilter(&counter);
+    delete widget;
+}
+
+} // namespace
+
+#include "platform/fontreg.h"
+
+namespace {
+
+// The fixed faces of the zelfont1 bundle, as the build made them.
+TEST_F(Render, ZelFacesDrawPcBoxCodesAsLines) {
+    for (const char* face : {"zel_vga", "zel_oem_linedraw", "zel_oem"}) {
+        SCOPED_TRACE(face);
+        std::string path = std::string(ZELFONT1_DIR) + "/" + face + ".ttf";
+        int id = RegisterFontFile(path.c_str());
+        ASSERT_GE(id, 0);
+        UseNormalFace(face, ANSI_CHARSET);
+        EXPECT_STREQ(FontResolvedFamily(ctx->normalFont), face);
+        Put(3, 0, 0xC4, Colours(15, 14));
+        Refresh();
+        LineAt(3, 0, Pal(14));
+        UnregisterFontFile(id);
+    }
+}
+
+} // namespace

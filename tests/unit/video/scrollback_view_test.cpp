@@ -33,7 +33,8 @@ class ScrollbackView : public ScreenFixture {
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
     void LiveScreen() {
-        for (int r = 0; r < ctx->rows; ++r) WriteRow(r, "live " + std::to_string(r));
+        for (int r = 0; r < ctx->rows; ++r)
+            WriteRow(r, "live " + std::to_string(r));
     }
     int saved = 0;
 };
@@ -42,7 +43,8 @@ TEST_F(ScrollbackView, CapacityIsRowsPlusScrollLinesLessOne) {
     EXPECT_EQ(es->scrollbackCapacity, 1024);
     SaveLines(1024);
     EXPECT_EQ(es->scrollbackCount, 1023);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(GetScreenLineFromY(es.get(), 0)->chars), 6), "line 1");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(GetScreenLineFromY(es.get(), 0)->chars), 6),
+              "line 1");
     EXPECT_EQ(GetScreenLineFromY(es.get(), 1022), es->scrollbackNewest);
     EXPECT_EQ(GetScreenLineFromY(es.get(), 1023), nullptr);
 }

@@ -14,9 +14,12 @@ class Selection : public ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         ctx->cols = 80;
-        for (int n = 0; n < kLiveCells; ++n) ctx->attrs[n] = kNormalAttrVt;
+        for (int n = 0; n < kLiveCells; ++n)
+            ctx->attrs[n] = kNormalAttrVt;
     }
-    void Text(int row, const char* text) { std::memcpy(ctx->chars + CellIndex(row, 0), text, std::strlen(text)); }
+    void Text(int row, const char* text) {
+        std::memcpy(ctx->chars + CellIndex(row, 0), text, std::strlen(text));
+    }
     void Drag(int anchor, int row, int col) {
         HDC dc = GetDC(hwnd);
         Edit_DoSelect(hwnd, dc, ctx.get(), col, row, anchor);
@@ -37,7 +40,8 @@ class Selection : public ScreenFixture {
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> v;
-    for (int n = from; n <= to; ++n) v.push_back(n);
+    for (int n = from; n <= to; ++n)
+        v.push_back(n);
     return v;
 }
 
@@ -76,7 +80,8 @@ TEST_F(Selection, SelectedCellsAreShownInverted) {
     Drag(2, 0, 4);
     QImage inverted = before;
     inverted.invertPixels();
-    EXPECT_EQ(Cell(0, 2).convertToFormat(QImage::Format_RGB32), inverted.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(Cell(0, 2).convertToFormat(QImage::Format_RGB32),
+              inverted.convertToFormat(QImage::Format_RGB32));
     // Shrinking the drag gives the cell back.
     Drag(2, 0, 3);
     EXPECT_EQ(Cell(0, 3), next) << "unselected cells are inverted back";
@@ -87,7 +92,8 @@ TEST_F(Selection, EmptyMiddleRowCopiesAsAnEmptyLine) {
     Text(0, "first row");
     Text(2, "third row");
     Drag(0 * kRowStride + 0, 2, 9);
-    EXPECT_TRUE(ctx->attrs[CellIndex(1, 0)] & ATTR_SELECTED) << "the empty row is marked at column 0";
+    EXPECT_TRUE(ctx->attrs[CellIndex(1, 0)] & ATTR_SELECTED)
+        << "the empty row is marked at column 0";
     EXPECT_EQ(Copied(), "first row\r\n\r\nthird row");
 }
 
@@ -99,7 +105,8 @@ TEST_F(Selection, TrailingBlanksAreNotCopied) {
 
 TEST_F(Selection, VideoMapAppliesToCopiedText) {
     Text(0, "abc");
-    for (int i = 0; i < 256; ++i) es->videoMap[i] = (unsigned char)i;
+    for (int i = 0; i < 256; ++i)
+        es->videoMap[i] = (unsigned char)i;
     es->videoMap['b'] = 'B';
     es->mapAllowed = es->mapLoaded = 1;
     HighLightText(ctx.get(), 0, 0, 3);

@@ -17,7 +17,8 @@ TEST(WSleep, WaitsWhileDispatching) {
     PostMessage(w, WM_USER, 0, 0);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WSleep(60, 0), 1);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     EXPECT_GE(ms.count(), 55);
     EXPECT_EQ(ticks, 1) << "messages were dispatched during the wait";
     DestroyWindow(w);
@@ -45,11 +46,13 @@ TEST(WSleep, TenNestedWaitsAndTheEleventhReturnsAtOnce) {
     nester = CreateWindowOf("WSleepNest", "", nullptr, nullptr);
     PostMessage(nester, WM_USER, 0, 0);
     auto start = std::chrono::steady_clock::now();
-    while (eleventh < 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) PumpFor(10);
+    while (eleventh < 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        PumpFor(10);
     EXPECT_EQ(eleventh, 0);
     EXPECT_EQ(WSleep(0, 99), 0) << "no wait holds that timer";
     // Every wait ends; afterwards a wait works again.
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(20) && WSleep(10, 0) == 0) {
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(20) &&
+           WSleep(10, 0) == 0) {
     }
     EXPECT_EQ(WSleep(10, 0), 1);
     DestroyWindow(nester);

@@ -1,0 +1,27 @@
+#include "app/settings/main_window_settings.h"
+
+#include "app/settings/user_fonts.h"
+
+int ReadGlobalSettings(TerminalContext* ctx) {
+    ReadGlobalSettings(ctx, ReadPhase::Start);
+    return 1;
+}
+
+int ReadLogoSettings(TerminalContext* ctx) {
+    ReadGlobalSettings(ctx, ReadPhase::Logo);
+    return 1;
+}
+
+int WriteGlobalSettings(TerminalContext* ctx) {
+    WriteBackGlobalSettings(ctx);
+    return 1;
+}
+
+int AddUserFonts(TerminalContext* ctx) {
+    return RegisterUserFonts(ctx);
+}
+
+int RemoveUserFonts(TerminalContext*) {
+    RemoveUserFonts();
+    return 1;
+}

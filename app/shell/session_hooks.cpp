@@ -1,0 +1,84 @@
+#include "app/shell/session_hooks.h"
+
+#include "app/keyboard/keystate.h"
+#include "app/keyboard/translate.h"
+#include "app/settings/host_profile.h"
+#include "app/shell/commands.h"
+#include "app/shell/menu.h"
+#include "app/shell/session_control.h"
+#include "app/shell/statusbar.h"
+#include "app/shell/terminal_reset.h"
+#include "platform/window.h"
+#include "video/scrollback_view.h"
+#include "video/zelvideo.h"
+
+namespace {
+
+HMENU mainMenu(TerminalContext* ctx) {
+    return static_cast<HMENU>(ctx->session->hMenu);
+}
+
+int loadHost(TerminalContext* ctx) {
+    return LoadHost(ctx, 1);
+}
+
+void discardScreen(TerminalContext* ctx) {
+    ClearTheScreen(ctx);
+    ctx->session->logo.logoShown = 0;
+    InvalidateRect(ctx->window, nullptr);
+}
+
+// The controller's picture numbers to the status bar's pictures.
+void showPicture(TerminalContext* ctx, int field, int picture) {
+    int id = picture;
+    if (picture == PICTURE_CONNECTED) id = 321;
+    if (picture == PICTURE_NOT_CONNECTED) id = 320;
+    if (picture == PICTURE_PAUSED) id = 325;
+    if (picture == PICTURE_NORMAL) id = 327;
+    ShowStatusPicture(ctx, field, id);
+}
+
+// Connect and Disconnect follow the line; Copy and Paste come with a
+// connection and Paste goes with it.
+void menusConnected(TerminalContext* ctx, int connected) {
+    HMENU m = mainMenu(ctx);
+    EnableMenuItem(m, CMD_CONNECT, connected ? MF_GRAYED : MF_ENABLED);
+    EnableMenuItem(m, CMD_DISCONNECT, connected ? MF_ENABLED : MF_GRAYED);
+    if (connected && CommandAvailable(CMD_COPY)) EnableMenuItem(m, CMD_COPY, MF_ENABLED);
+    if (CommandAvailable(CMD_PASTE))
+        EnableMenuItem(m, CMD_PASTE, connected ? MF_ENABLED : MF_GRAYED);
+}
+
+int getNumLock() {
+    TerminalContext* ctx = SessionContext();
+    return ctx ? KeyboardStateOf(ctx)->numLockOn : 0;
+}
+
+void setNumLock(int on) {
+    if (TerminalContext* ctx = SessionContext()) SetNumLockState(ctx, on);
+}
+
+void showLiveScreen(TerminalContext* ctx) {
+    if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);
+}
+
+void checkMenuItem(TerminalContext* ctx, int command, int checked) {
+    CheckMenuItem(mainMenu(ctx), unsigned(command), checked ? MF_CHECKED : MF_UNCHECKED);
+}
+
+} // namespace
+
+void ConnectSessionToWindow(TerminalContext* ctx) {
+    SessionHooks h{};
+    h.loadHost = loadHost;
+    h.discardScreen = discardScreen;
+    h.resetTerminal = ResetTerminalScreen;
+    h.showPicture = showPicture;
+    h.menusConnected = menusConnected;
+    h.getNumLock = getNumLock;
+    h.setNumLock = setNumLock;
+    h.showLiveScreen = showLiveScreen;
+    h.checkMenuItem = checkMenuItem;
+    SetSessionHooks(h);
+    SessionAttach(ctx);
+}

@@ -1,0 +1,9 @@
+// The caret calls the engine makes on every run and sequence: the bodies
+// of SetEmulatorCursor and ToggleCursor, called directly inside the library.
+#pragma once
+#include "video/export.h"
+#include "video/context.h"
+
+// Moves the caret to (row, col) while connected.
+ZELVIDEO_API void CaretFollowCursor(TerminalContext* ctx, int row, int col);
+ZELVIDEO_API void CaretShow(TerminalContext* ctx, bool show);
