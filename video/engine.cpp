@@ -145,6 +145,8 @@ namespace {
 struct Block {
     unsigned char* p;
     unsigned char* end;
+    bool printed = false; // already through the printer filter
+    bool cut = false;     // the rest of the block was dropped
     bool left() const { return p < end; }
 };
 
@@ -162,15 +164,9 @@ void KeepHeldData(EmulatorState* es, const unsigned char* from, int length) {
     es->heldLength = length;
 }
 
-void RunPrinterFilter(TerminalContext* ctx, Block& blk) {
-    EmulatorState* es = ctx->emulator;
-    int mode = es->printMode;
-    int taken = Vt220PrinterFilter(ctx, blk.p, int(blk.end - blk.p));
-    if (mode == 1) blk.p += std::clamp(taken, 0, int(blk.end - blk.p));
-}
-
 void EndRunHere(Block& blk) {
     blk.end = blk.p;
+    blk.cut = true;
 }
 
 // Printable bytes while no shift, insert, SCO wrap or detector state needs
@@ -276,14 +272,14 @@ void PrintableRun(TerminalContext* ctx, Block& blk) {
 bool GroundControls(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     while (blk.left() && es->parserState == PS_GROUND && *blk.p < 0x20) {
-        if (es->hold == 1) {
+        if (es->hold == 1 && !blk.printed) {
             KeepHeldData(es, blk.p, int(blk.end - blk.p));
             return false;
         }
         unsigned char b = *blk.p++;
         if (ctx->discardInput == 1) {
             ctx->discardInput = 0;
-            blk.end = blk.p;
+            EndRunHere(blk);
         }
         if (b == kEsc)
             es->parserState = PS_ESCAPE;
@@ -407,7 +403,9 @@ void ControlSequence(TerminalContext* ctx, Block& blk) {
         }
         int modeBefore = es->printMode;
         SequenceByte(ctx, *blk.p++);
-        if (modeBefore == 0 && es->printMode != 0 && blk.left()) RunPrinterFilter(ctx, blk);
+        // Printing starts with the next byte: the pass ends so that the
+        // rest goes through the printer filter first.
+        if (modeBefore == 0 && es->printMode != 0 && !blk.printed) return;
     }
 }
 
@@ -569,6 +567,27 @@ bool OnePass(TerminalContext* ctx, Block& blk) {
     return true;
 }
 
+// While printing, the filter takes the bytes up to the end of printing. In
+// controller mode the screen never sees them; otherwise they are shown as
+// a span of their own, already printed, so that neither a hold nor a
+// printing switch inside it sends them to the printer a second time, and
+// the result does not depend on where the host's blocks were split.
+void PrintedSpan(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    int mode = es->printMode;
+    int left = int(blk.end - blk.p);
+    int taken = std::clamp(Vt220PrinterFilter(ctx, blk.p, left), 1, left);
+    if (mode == 1) {
+        blk.p += taken;
+        return;
+    }
+    Block span{blk.p, blk.p + taken, true};
+    while (span.left())
+        OnePass(ctx, span);
+    blk.p = span.p;
+    if (span.cut) EndRunHere(blk);
+}
+
 } // namespace
 
 void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
@@ -576,9 +595,12 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
     EmulatorState* es = ctx->emulator;
     CaretShow(ctx, false);
     Block blk{data, data + length};
-    if (es->printMode != 0) RunPrinterFilter(ctx, blk);
     es->refreshPending = 0;
     while (blk.left()) {
+        if (es->printMode != 0) {
+            PrintedSpan(ctx, blk);
+            continue;
+        }
         if (!OnePass(ctx, blk)) {
             es->refreshPending = 0;
             RepaintAll(ctx);
