@@ -110,7 +110,7 @@ bool ReadTranscript(const std::string& path, std::vector<TranscriptCase>* cases,
         } else {
             std::string head = Words(line).empty() ? "" : Words(line)[0];
             if (head != "size" && head != "row" && head != "cursor" && head != "attr" &&
-                head != "notify" && head != "nonotify" && head != "printer")
+                head != "notify" && head != "nonotify" && head != "printer" && head != "status")
                 return fail("unknown line: " + line);
             current->expect.push_back(line);
         }

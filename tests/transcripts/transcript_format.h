@@ -12,6 +12,7 @@
 //   notify 921 "\e[0n"      the notifications, all of them, in order
 //   nonotify                no notification at all
 //   printer "bytes"
+//   status 6 "text"         a status bar text (with args --status-bar), in order
 #pragma once
 #include <string>
 #include <vector>
