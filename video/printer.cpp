@@ -26,7 +26,7 @@ constexpr int kLongestEnd = 5;
 
 void ClearMatch(EmulatorState* es) {
     es->printMatchLength = 0;
-    std::fill(es->printDetect, es->printDetect + 8, 0);
+    std::fill(es->printDetect, es->printDetect + kPrintEndCount, 0);
 }
 
 // The bytes of a partial match that did not become an end go to the

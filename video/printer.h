@@ -5,6 +5,9 @@
 #include "video/context.h"
 
 constexpr int kPrintBufferSize = 2048;
+// printDetect[0..3] are the candidates of the filter; this slot counts the
+// held bytes that were printed before a hold (the engine's).
+constexpr int kHeldPrintedSlot = 4;
 
 // Control-sequence final i, by its last parameter.
 void Vt220MediaCopy(TerminalContext* ctx);
