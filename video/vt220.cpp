@@ -267,6 +267,10 @@ int BuildLocatorReport(TerminalContext* ctx, int x, int y, int event, char* out,
         col = x / ctx->charWidth;
         row /= ctx->charHeight;
     }
+    // A pointer over the bars above the text is on the first row, not on
+    // a row the host cannot address.
+    row = std::max(row, 0);
+    col = std::max(col, 0);
     // The page is always the first: the terminal has no other.
     const int page = 1;
     const char* csi = es->c1Controls ? "\x9b" : "\x1b[";

@@ -85,6 +85,8 @@ TEST_F(Vt220Test, LocatorReportLeavesOutTheBarsAndFitsItsBuffer) {
     char out[64];
     EXPECT_GT(BuildLocatorReport(ctx, 0, 45 + 24 + 32, 2, out, int(sizeof out)), 0);
     EXPECT_STREQ(out, "\e[2;0;3;1;1&w");
+    EXPECT_GT(BuildLocatorReport(ctx, 0, 10, 2, out, int(sizeof out)), 0);
+    EXPECT_STREQ(out, "\e[2;0;1;1;1&w");
     char tiny[6];
     EXPECT_EQ(BuildLocatorReport(ctx, 0, 0, 2, tiny, int(sizeof tiny)), 0);
     EXPECT_STREQ(tiny, "");
