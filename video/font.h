@@ -1,8 +1,8 @@
 // The line-drawing face "decfnt": carried inside the library, written to the
 // temporary directory and registered while terminal windows exist.
 #pragma once
-#include "video/export.h"
 #include "video/context.h"
+#include "video/export.h"
 
 // Writes decfnt.ttf and its decfnt.fon registration record into the
 // temporary directory and registers the face. Returns 1 when this call wrote

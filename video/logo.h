@@ -2,8 +2,8 @@
 // from a BMP file with its colour table, painted centred (or at a set place)
 // with the mask colour drawn in the screen background.
 #pragma once
-#include "video/export.h"
 #include "platform/dc.h"
+#include "video/export.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -144,7 +144,17 @@ void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int co
     // wasted work. The full repaint itself (the whole screen) goes ahead.
     const EmulatorState* es = ctx->emulator;
     bool whole = rowFrom <= 0 && rowTo >= ctx->rows && colFrom <= 0 && colTo >= ctx->cols;
-    if (es && es->fastScroll && es->refreshPending && !whole) return;
+    if (es && es->fastScroll && es->refreshPending) {
+        if (!whole) return;
+        // A window on the screen repaints in its paint message, so a burst
+        // read as many blocks before the next frame costs one repaint.
+        if (WindowWidget(ctx->window)) {
+            RECT text = CellRect(ctx, 0, 0, ctx->cols);
+            text.bottom = text.top + ctx->rows * ctx->charHeight;
+            InvalidateRect(ctx->window, &text);
+            return;
+        }
+    }
     HideCaret(ctx->window);
     HDC dc = GetDC(ctx->window);
     RefreshScreen(ctx->window, dc, ctx, rowFrom, rowTo, colFrom, colTo);

@@ -16,10 +16,10 @@ ZELVIDEO_API unsigned char DisplayChar(const EmulatorState* es, unsigned char ch
 
 // Draws count characters of text at (x, y) in the font and colours of attr.
 ZELVIDEO_API int PaintLine(TerminalContext* ctx, HDC hdc, int x, int y, CellAttr attr, int count,
-              const char* text);
+                           const char* text);
 // Repaints rows rowFrom .. rowTo - 1, columns colFrom .. colTo - 1 into hdc.
-ZELVIDEO_API int RefreshScreen(HWND hwnd, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo, int colFrom,
-                  int colTo);
+ZELVIDEO_API int RefreshScreen(HWND hwnd, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo,
+                               int colFrom, int colTo);
 // Repaints rows rowFrom .. rowTo - 1, columns colFrom .. colTo - 1, hiding
 // the caret meanwhile.
 ZELVIDEO_API void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);

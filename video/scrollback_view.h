@@ -1,8 +1,8 @@
 // Viewing the scrollback: while the view is moved back the live screen waits
 // in the hold area and the cell buffers show saved lines.
 #pragma once
-#include "video/export.h"
 #include "video/context.h"
+#include "video/export.h"
 
 // Moves the view back (delta < 0) or forward (delta > 0) by up to |delta|
 // lines and repaints the scroll region. Returns 1.

@@ -4,12 +4,13 @@
 // main program calls ResetHighLight after every repaint. Cells are addressed
 // by linear numbers n = row * 132 + column.
 #pragma once
-#include "video/export.h"
 #include "platform/dc.h"
 #include "video/context.h"
+#include "video/export.h"
 
 // The mouse was dragged from cell number anchor to (row, col).
-ZELVIDEO_API int Edit_DoSelect(HWND hwnd, HDC hdc, TerminalContext* ctx, int col, int row, int anchor);
+ZELVIDEO_API int Edit_DoSelect(HWND hwnd, HDC hdc, TerminalContext* ctx, int col, int row,
+                               int anchor);
 // Highlights count cells from (row, col) when they lie on one row.
 ZELVIDEO_API int HighLightText(TerminalContext* ctx, int col, int row, int count);
 // Re-inverts every selected cell (after a repaint).

@@ -2,8 +2,8 @@
 // so any library call may happen during it. Waits nest (a wait started by a
 // message another wait dispatched); each holds one of ten slots.
 #pragma once
-#include "video/export.h"
 #include "platform/types.h"
+#include "video/export.h"
 
 // WSleep(ms, 0) waits ms milliseconds and returns 1, or returns 0 at once
 // when all ten slots are busy or no timer could be made. WSleep(0, id) is the

@@ -2,13 +2,19 @@
 
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/settings/host_profile.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
 #include "app/shell/program_args.h"
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
+#include "app/shell/terminal_reset.h"
+#include "platform/caret.h"
 #include "platform/window.h"
+#include "video/scrollback_view.h"
+#include "video/selection.h"
+#include "video/zelvideo.h"
 
 #include <cstdio>
 
@@ -34,7 +40,7 @@ enum Need : unsigned {
     NEED_TRACE = 1u << 12,   // session log and trace
 };
 
-constexpr unsigned kBuiltParts = NEED_NONE;
+constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -66,10 +72,9 @@ void connectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
         ConnectCurrentHost(hwnd, ctx);
         return;
     }
-    // Connected: a second copy connects to the same host.
-    char arg[kHostNameSize + 2];
-    std::snprintf(arg, sizeof arg, "\"%s\"", ctx->session->hostName);
-    StartAnotherCopy(ctx, arg);
+    // Connected: a second copy connects to the same host. The name is one
+    // argument of its own, so it needs no quotes.
+    StartAnotherCopy({ctx->session->hostName});
 }
 
 void disconnectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
@@ -84,13 +89,46 @@ void transparentOff(HWND hwnd, TerminalContext* ctx, LPARAM) {
 void exitCommand(HWND hwnd, TerminalContext*, LPARAM) {
     SendMessage(hwnd, WM_CLOSE, 0, 0);
 }
-void newWindow(HWND, TerminalContext* ctx, LPARAM) {
-    StartAnotherCopy(ctx, "-c");
+void newWindow(HWND, TerminalContext*, LPARAM) {
+    StartAnotherCopy({"-c"});
 }
 
 void startEditor(HWND, TerminalContext* ctx, LPARAM) {
     const char* editor = ctx->session->editorProgram;
     StartProgramArgs({editor[0] ? editor : "notepad.exe"}, SW_SHOWNORMAL);
+}
+
+void copySelection(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    SaveClipBoard(hwnd, ctx);
+}
+
+void resetCursor(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    if (!ctx->connected) return;
+    if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);
+    ShowCaret(hwnd);
+}
+
+void resetTerminal(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ResetTerminalScreen(hwnd, ctx);
+}
+
+void sendBreak(HWND, TerminalContext* ctx, LPARAM) {
+    // The modem's timed break belongs to the modem code.
+    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetSendBreak(ctx);
+}
+
+void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
+    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetAbortOutput(ctx);
+}
+
+void clearScreen(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ClearTheScreen(ctx);
+    static const unsigned char clear[] = "\x1b[2J";
+    if (ctx->connected) ShowReceivedData(hwnd, clear, 4);
+}
+
+void savePosition(HWND, TerminalContext* ctx, LPARAM) {
+    SaveWindowPosition(ctx);
 }
 
 void showScanCodes(HWND, TerminalContext* ctx, LPARAM) {
@@ -119,7 +157,7 @@ constexpr CommandEntry kCommands[] = {
     {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
     {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, nullptr},
     {CMD_HELP_KEYWORD, NEED_HELP, nullptr},
-    {CMD_CONNECT, NEED_SESSION | NEED_PROCESS, connectCommand},
+    {CMD_CONNECT, NEED_SESSION, connectCommand},
     {CMD_DISCONNECT, NEED_SESSION, disconnectCommand},
     {CMD_PHONE_DIRECTORY, NEED_DIALOGS, nullptr},
     {CMD_EXTENDED_DIRECTORY, NEED_DIALOGS, nullptr},
@@ -132,15 +170,15 @@ constexpr CommandEntry kCommands[] = {
     {CMD_TRANSPARENT_ON, NEED_NONE, transparentOn},
     {CMD_TRANSPARENT_OFF, NEED_NONE, transparentOff},
     {CMD_EXIT, NEED_NONE, exitCommand},
-    {CMD_COPY, NEED_VIDEO | NEED_MENUS, nullptr},
+    {CMD_COPY, NEED_VIDEO, copySelection},
     {CMD_PASTE, NEED_VIDEO | NEED_MENUS, nullptr},
-    {CMD_RESET_CURSOR, NEED_VIDEO, nullptr},
-    {CMD_RESET_TERMINAL, NEED_VIDEO | NEED_MENUS, nullptr},
-    {CMD_SHORT_BREAK, NEED_SESSION, nullptr},
-    {CMD_LONG_BREAK, NEED_SESSION, nullptr},
-    {CMD_TELNET_ABORT, NEED_SESSION, nullptr},
+    {CMD_RESET_CURSOR, NEED_VIDEO, resetCursor},
+    {CMD_RESET_TERMINAL, NEED_VIDEO, resetTerminal},
+    {CMD_SHORT_BREAK, NEED_SESSION, sendBreak},
+    {CMD_LONG_BREAK, NEED_SESSION, sendBreak},
+    {CMD_TELNET_ABORT, NEED_SESSION, telnetAbort},
     {CMD_SAVE_SCREEN, NEED_MENUS, nullptr},
-    {CMD_CLEAR_SCREEN, NEED_VIDEO | NEED_SESSION, nullptr},
+    {CMD_CLEAR_SCREEN, NEED_VIDEO | NEED_SESSION, clearScreen},
     {CMD_CLEAR_SCROLLBACK, NEED_VIDEO | NEED_MENUS, nullptr},
     {CMD_SAVE_SCROLLBACK, NEED_MENUS, nullptr},
     {CMD_PASTE_IP, NEED_TOOLS, nullptr},
@@ -165,11 +203,11 @@ constexpr CommandEntry kCommands[] = {
     {CMD_FTP_CLIENT, NEED_PROCESS | NEED_MENUS, nullptr},
     {CMD_ASCII_TRACE, NEED_TRACE, nullptr},
     {CMD_SHOW_TRACE, NEED_TRACE, nullptr},
-    {CMD_NEW_WINDOW, NEED_PROCESS, newWindow},
+    {CMD_NEW_WINDOW, NEED_NONE, newWindow},
     {CMD_QUICK_LOGIN, NEED_PROCESS | NEED_MENUS, nullptr},
-    {CMD_START_EDITOR, NEED_PROCESS, startEditor},
+    {CMD_START_EDITOR, NEED_NONE, startEditor},
     {CMD_SET_TITLE, NEED_MENUS, nullptr},
-    {CMD_SAVE_POSITION, NEED_SETTINGS, nullptr},
+    {CMD_SAVE_POSITION, NEED_SETTINGS, savePosition},
     {CMD_HELP_CONTENTS, NEED_HELP, nullptr},
 };
 
@@ -186,12 +224,12 @@ const CommandEntry* findCommand(int command) {
 // Send and Receive menus (900..918), and the library's ZMODEM starts.
 void transferCommand(TerminalContext* ctx, int command) {
     SessionRecord* s = ctx->session;
-    if (s->transferBusy) return;
+    // Starting the host's side is no use while nothing can answer it.
+    if (s->transferBusy || !partsBuilt(NEED_SESSION | NEED_TRANSFER)) return;
     if (command == CMD_SEND_ZMODEM) {
-        if (ctx->connected && partsBuilt(NEED_SESSION)) SendHostString(ctx, "rz\r");
+        if (ctx->connected) SendHostString(ctx, "rz\r");
         return;
     }
-    if (!partsBuilt(NEED_TRANSFER)) return;
     bool needsLine =
         command == CMD_SEND_KERMIT || command == CMD_SEND_ASCII || command == CMD_RECEIVE_ASCII;
     if (!ctx->connected && needsLine) return;
@@ -223,12 +261,16 @@ void grayIn(HMENU menu) {
 
 bool CommandAvailable(int command) {
     if (command >= CMD_TRANSFER_FIRST && command <= CMD_TRANSFER_LAST)
-        return command == CMD_SEND_ZMODEM ? partsBuilt(NEED_SESSION) : partsBuilt(NEED_TRANSFER);
+        return partsBuilt(NEED_SESSION | NEED_TRANSFER);
     if (command >= CMD_WINDOW_LIST_FIRST && command <= CMD_WINDOW_LIST_LAST)
         return partsBuilt(NEED_PROCESS);
     if (command >= CMD_MOUSE_FIRST && command <= CMD_MOUSE_LAST) return partsBuilt(NEED_MENUS);
     const CommandEntry* e = findCommand(command);
     return e && e->handler && partsBuilt(e->needs);
+}
+
+bool DroppedFilesAccepted() {
+    return partsBuilt(NEED_SESSION | NEED_TRANSFER);
 }
 
 void GrayUnavailableCommands(void* menu) {

@@ -103,5 +103,7 @@ LRESULT DispatchCommand(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM l
 // Whether the command has working code in this build. Menu items of
 // commands that have none are grayed at start-up.
 bool CommandAvailable(int command);
+// Files dropped on the window can be sent (the transfer code is built).
+bool DroppedFilesAccepted();
 // Grays every item of the menu (and its popups) whose command is not available.
 void GrayUnavailableCommands(void* menu);

@@ -1,8 +1,11 @@
-// The program's font files: the zelfont1 bundle of fixed faces beside the
-// program and the user's [UserFonts] files, registered at start-up and
-// withdrawn at exit (the line-drawing face is the terminal library's).
-#include "app/shell/pending.h"
+// The zelfont1 bundle of fixed faces beside the program, registered at
+// start-up and withdrawn at exit (the user's [UserFonts] files are the
+// settings code's, the line-drawing face the terminal library's).
+#include "app/shell/fonts.h"
+
+#include "app/shell/session.h"
 #include "platform/fontreg.h"
+#include "video/context.h"
 
 #include <string>
 
@@ -12,7 +15,6 @@ const char* const kZelFaces[] = {"zel_ansi", "zel_vga", "zel_oem", "zel_oem_line
 constexpr int kZelCount = int(sizeof kZelFaces / sizeof kZelFaces[0]);
 
 int zelIds[kZelCount] = {-1, -1, -1, -1, -1};
-int userIds[kUserFontCount] = {-1, -1, -1};
 
 void withdraw(int* ids, int count) {
     for (int i = 0; i < count; ++i) {
@@ -35,18 +37,5 @@ int RegisterZelFonts(TerminalContext* ctx) {
 
 int RemoveZelFonts(TerminalContext*) {
     withdraw(zelIds, kZelCount);
-    return 1;
-}
-
-int AddUserFonts(TerminalContext* ctx) {
-    for (int i = 0; i < kUserFontCount; ++i) {
-        const char* path = ctx->session->userFonts[i];
-        if (path[0] && userIds[i] < 0) userIds[i] = RegisterFontFile(path);
-    }
-    return 1;
-}
-
-int RemoveUserFonts(TerminalContext*) {
-    withdraw(userIds, kUserFontCount);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/shell/commands.h"
+#include "app/shell/locator.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
 #include "app/shell/session_control.h"
@@ -66,15 +67,6 @@ void sendLocator(TerminalContext* ctx, int x, int y, int event) {
         SendHostString(ctx, report);
 }
 
-// DEC locator event codes of the buttons.
-enum : int {
-    LOC_LEFT_DOWN = 2,
-    LOC_LEFT_UP = 3,
-    LOC_RIGHT_DOWN = 6,
-    LOC_RIGHT_UP = 7,
-    LOC_MOVE = 10
-};
-
 void leftDown(HWND hwnd, TerminalContext* ctx, int x, int y) {
     SetFocus(hwnd);
     if (!screenExists(ctx)) return;
@@ -114,7 +106,7 @@ void extendSelection(HWND hwnd, TerminalContext* ctx, int x, int y) {
 }
 
 void droppedFiles(TerminalContext* ctx, LPARAM lParam) {
-    if (!ctx->connected || !lParam) return;
+    if (!ctx->connected || !lParam || !DroppedFilesAccepted()) return;
     CollectDroppedFiles(ctx, reinterpret_cast<const DroppedFiles*>(lParam));
     SendHostString(ctx, "rz\r");
 }
@@ -145,40 +137,40 @@ LRESULT HandleMouseMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM, LP
     switch (msg) {
     case WM_MOUSEMOVE:
         if (locator && ctx->connected && ctx->emulator->filterSet)
-            sendLocator(ctx, x, y, LOC_MOVE);
+            sendLocator(ctx, x, y, LOCATOR_MOVED);
         else
             extendSelection(hwnd, ctx, x, y);
         break;
     case WM_LBUTTONDOWN:
         if (locator)
-            sendLocator(ctx, x, y, LOC_LEFT_DOWN);
+            sendLocator(ctx, x, y, LOCATOR_LEFT_DOWN);
         else
             leftDown(hwnd, ctx, x, y);
         break;
     case WM_LBUTTONUP:
         if (locator)
-            sendLocator(ctx, x, y, LOC_LEFT_UP);
+            sendLocator(ctx, x, y, LOCATOR_LEFT_UP);
         else
             leftUp(hwnd, ctx);
         break;
     case WM_RBUTTONDOWN:
         if (!ctx->connected) break;
         if (locator) {
-            sendLocator(ctx, x, y, LOC_RIGHT_DOWN);
+            sendLocator(ctx, x, y, LOCATOR_RIGHT_DOWN);
         } else {
             ctx->session->broadcastParam = int(MAKELPARAM(unsigned(x), unsigned(y)));
             TrackMousePopup(ctx, x, y);
         }
         break;
     case WM_RBUTTONUP:
-        if (locator) sendLocator(ctx, x, y, LOC_RIGHT_UP);
+        if (locator) sendLocator(ctx, x, y, LOCATOR_RIGHT_UP);
         break;
     }
     return 0;
 }
 
 void SendLocatorAtMouse(HWND, TerminalContext* ctx) {
-    sendLocator(ctx, input().mouseX, input().mouseY, 1);
+    sendLocator(ctx, input().mouseX, input().mouseY, LOCATOR_REQUESTED);
 }
 
 void HandleScroll(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM) {

@@ -96,10 +96,10 @@ void onSize(HWND hwnd, TerminalContext* ctx, WPARAM wParam) {
 void onPaint(HWND hwnd, TerminalContext* ctx) {
     RECT area;
     HDC dc = BeginPaint(hwnd, &area);
-    if (!ctx->connected || !ctx->charsBase) {
-        RECT all = GetClientRect(hwnd);
-        FillRect(dc, &all, ctx->connected ? RGB(0, 0, 0) : RGB(192, 192, 192));
-    }
+    // What the terminal does not cover (bar places, the frame's slack) shows
+    // the class background.
+    RECT all = GetClientRect(hwnd);
+    FillRect(dc, &all, RGB(192, 192, 192));
     PaintTTY(hwnd, dc, ctx);
     SessionRecord* s = ctx->session;
     if (ctx->connected) {

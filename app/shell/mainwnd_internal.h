@@ -25,6 +25,8 @@ void SendLocatorAtMouse(HWND hwnd, TerminalContext* ctx);
 void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam);
 // The new screen size (rows, cols) from the host or the Desktop dialog.
 void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols);
+// The font kept for 80 or for 132 columns becomes the screen's font.
+void SelectColumnFont(HWND hwnd, TerminalContext* ctx, int columns);
 // screen_size.cpp
 // timers.cpp
 void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id);

@@ -152,7 +152,7 @@ void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam) 
         break;
     }
     case NOTE_FONT_COLUMNS:
-        SelectColumnFont(ctx, lParam == 132 ? 132 : 80);
+        SelectColumnFont(hwnd, ctx, lParam == 132 ? 132 : 80);
         break;
     case NOTE_LEDS:
         ShowStatusLights(ctx, ctx->emulator->leds);

@@ -22,22 +22,11 @@ int note(const char* name, int result = 0) {
 }
 } // namespace
 
-int BuildLocatorReport(TerminalContext*, int, int, int, char* out, int size) {
-    if (out && size > 0) out[0] = '\0';
-    return note("BuildLocatorReport");
-}
-int SelectColumnFont(TerminalContext*, int) {
-    return note("SelectColumnFont");
-}
-
 int ParseCommandLine(TerminalContext*, const char*) {
     return note("ParseCommandLine", 1);
 }
 int BuildWindowList(TerminalContext*) {
     return note("BuildWindowList", 1);
-}
-int StartAnotherCopy(TerminalContext*, const char*) {
-    return note("StartAnotherCopy");
 }
 int SwitchToListedWindow(TerminalContext*, int) {
     return note("SwitchToListedWindow");

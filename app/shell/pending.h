@@ -20,16 +20,11 @@ int SendNavigationKey(HWND window, TerminalContext* ctx, int virtualKey, int shi
                       int caps, int alt, int extended);
 
 // ---- terminal library: locator report, 80/132-column font -----------------
-// A locator report for pointer (x, y) and event code e into out; returns its
-// length, 0 when none is due.
-int BuildLocatorReport(TerminalContext* ctx, int x, int y, int event, char* out, int size);
-int SelectColumnFont(TerminalContext* ctx, int columns);
 
 // ---- command line, program windows, menus and toolbar, screen actions -------
 int ParseCommandLine(TerminalContext* ctx, const char* commandLine);
 // Lists the other program windows for the Window menu; returns their number.
 int BuildWindowList(TerminalContext* ctx);
-int StartAnotherCopy(TerminalContext* ctx, const char* argument);
 int SwitchToListedWindow(TerminalContext* ctx, int index);
 int CreateToolbar(TerminalContext* ctx);
 int DestroyToolbar(TerminalContext* ctx);

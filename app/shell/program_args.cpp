@@ -1,5 +1,6 @@
 #include "app/shell/program_args.h"
 
+#include "platform/paths.h"
 #include "platform/process.h"
 
 std::vector<std::string> SplitProgramArguments(const char* text) {
@@ -32,4 +33,10 @@ int StartProgramArgs(const std::vector<std::string>& argv, int showMode) {
     if (!StartProcess(argv[0].c_str(), rest, showMode, &pid)) return 0;
     ForgetProcess(pid);
     return 1;
+}
+
+int StartAnotherCopy(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{JoinPath(ProgramDirectory(), "kelvane")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return StartProgramArgs(argv, 1);
 }

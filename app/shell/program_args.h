@@ -11,3 +11,7 @@ std::vector<std::string> SplitProgramArguments(const char* text);
 // Starts argv[0] with the rest as its arguments, never through a shell, and
 // leaves it running on its own. Returns 1 when it started.
 int StartProgramArgs(const std::vector<std::string>& argv, int showMode);
+
+// Starts another copy of this program (the kelvane beside the running
+// executable) with the arguments. Returns 1 when it started.
+int StartAnotherCopy(const std::vector<std::string>& args);

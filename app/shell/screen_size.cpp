@@ -54,6 +54,14 @@ void centreWindow(HWND hwnd) {
 
 } // namespace
 
+void SelectColumnFont(HWND hwnd, TerminalContext* ctx, int columns) {
+    const LOGFONT& font = columns == 132 ? ctx->logFont132 : ctx->logFont80;
+    if (!font.lfFaceName[0]) return; // no host font loaded yet
+    ctx->logFont = font;
+    ResetTTYScreen(hwnd, ctx);
+    DoRefresh(ctx, 0, ctx->rows, 0, ctx->cols);
+}
+
 void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
     rows = std::clamp(rows, 1, kMaxRows);
     cols = std::clamp(cols, 1, kMaxCols);
@@ -66,7 +74,10 @@ void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
         if (shorter) BlankScreen(ctx);
         DoRefresh(ctx, 0, rows, 0, cols);
         if (shorter) SendHostString(ctx, "\r");
-        if (ctx->connectionType == 2) TelnetSendWindowSize(ctx);
+        if (ctx->connectionType == CONNECTION_TCPIP) {
+            TelnetSetWindowSize(ctx, cols, rows);
+            TelnetSendWindowSize(ctx);
+        }
     }
     chooseFontHeight(ctx);
     ResetTTYScreen(hwnd, ctx);

@@ -10,7 +10,8 @@
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
-#include "app/shell/program_fonts.h"
+#include "app/settings/main_window_settings.h"
+#include "app/shell/fonts.h"
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"
@@ -98,7 +99,8 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     SmartPrintAtExit(ctx);
     StopPrinterLogging(ctx);
     WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
-    RemoveProgramFonts();
+    RemoveUserFonts(ctx);
+    RemoveZelFonts(ctx);
     RemoveFont(ctx);
     CloseTraceFile(ctx);
     CloseSessionLog(ctx);

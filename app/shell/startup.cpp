@@ -13,7 +13,8 @@
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
-#include "app/shell/program_fonts.h"
+#include "app/settings/main_window_settings.h"
+#include "app/shell/fonts.h"
 #include "app/shell/session_control.h"
 #include "app/shell/session_hooks.h"
 #include "app/shell/statusbar.h"
@@ -92,7 +93,8 @@ bool readSettings(TerminalContext* ctx) {
     DecideReadOnly(ctx);
     CheckMenuItem(static_cast<HMENU>(s->hMenu), CMD_TRANSPARENT_OFF, MF_CHECKED);
     ReadGlobalSettings(ctx, ReadPhase::Start);
-    RegisterProgramFonts(ctx);
+    AddUserFonts(ctx);
+    RegisterZelFonts(ctx);
     InstallFont(ctx);
     std::string help = std::string(s->programDir) + "kelvane.hlp";
     std::snprintf(s->helpFile, sizeof s->helpFile, "%s", help.c_str());

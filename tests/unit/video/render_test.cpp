@@ -317,13 +317,21 @@ TEST_F(HostOutput, ScrollBurstCostsOneScreenUpdate) {
     PumpFor(50);
     PaintCounter counter;
     widget->installEventFilter(&counter);
-    std::string burst;
-    for (int i = 0; i < 500; ++i)
-        burst += "line " + std::to_string(i) + " of a burst\r\n";
-    Feed(burst);
+    // Many blocks, as a network read loop hands them over, then the frame.
+    for (int b = 0; b < 20; ++b) {
+        std::string block;
+        for (int i = 0; i < 25; ++i)
+            block += "block " + std::to_string(b) + " line " + std::to_string(i) + "\r\n";
+        Feed(block);
+    }
+    QImage before = Screen().copy();
     PumpFor(50);
     EXPECT_EQ(counter.paints, 1);
-    EXPECT_EQ(ctx->chars[CellIndex(22, 5)], '4') << "line 499 is on the screen";
+    EXPECT_NE(Screen(), before) << "the owed repaint happened in the paint message";
+    EXPECT_EQ(ctx->chars[CellIndex(22, 6)], '1') << "block 19 is on the screen";
+    QImage painted = Screen().copy();
+    Refresh();
+    EXPECT_EQ(Screen(), painted) << "the paint message showed the buffers";
     widget->removeEventFilter(&counter);
     delete widget;
 }

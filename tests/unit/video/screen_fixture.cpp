@@ -10,7 +10,15 @@
 
 namespace {
 
-LRESULT TestWindowProc(HWND, UINT, WPARAM, LPARAM) {
+// Paints as the main window does: the whole screen from the buffers.
+LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+    auto* ctx = static_cast<TerminalContext*>(GetWindowData(hwnd));
+    if (msg == WM_PAINT && ctx) {
+        RECT r;
+        HDC dc = BeginPaint(hwnd, &r);
+        PaintTTY(hwnd, dc, ctx);
+        EndPaint(hwnd, dc);
+    }
     return 0;
 }
 
@@ -51,6 +59,7 @@ void ScreenFixture::SetUp() {
     SetEmulatorMode(es.get(), EMU_VT100);
     es->attr = es->normalAttr = kNormalAttrVt;
     CreateTTYInfo(hwnd, ctx.get());
+    SetWindowData(hwnd, ctx.get());
     InstallFont(ctx.get());
     LogFont dec = ctx->logFont;
     SetFace(dec, "decfnt");

@@ -1,0 +1,72 @@
+// What the main window shows in its status bar: emulation and line at
+// start-up, the clock on timer 7, the keyboard lights, the 80/132 font.
+#include "tests/unit/app/mainwnd_fixture.h"
+
+#include "platform/window.h"
+#include "statbar/record.h"
+
+#include <cstring>
+#include <ctime>
+#include <regex>
+#include <string>
+
+namespace {
+
+const StatusBarRecord* bar(SessionRecord* s) {
+    return static_cast<const StatusBarRecord*>(GetWindowData(s->hwndStatusBar));
+}
+
+TEST_F(MainWindowTest, StartUpShowsEmulationAndLine) {
+    WriteSettings("HOST=Near\n[Near]\nPhone=127.0.0.1\nnetwork=2\nemulation=14\n");
+    ASSERT_TRUE(Create());
+    ASSERT_NE(bar(s), nullptr);
+    EXPECT_STREQ(bar(s)->paneText[0], "VT320");
+    EXPECT_STREQ(bar(s)->paneText[1], "TCP/IP");
+    EXPECT_EQ(bar(s)->clickCommand, 308u);
+}
+
+TEST_F(MainWindowTest, ClockShowsTheTimeOfDay) {
+    ASSERT_TRUE(Create());
+    SendMessage(hwnd, WM_TIMER, 7, 0);
+    EXPECT_TRUE(std::regex_match(bar(s)->paneText[2], std::regex("[0-2][0-9]:[0-5][0-9]")))
+        << bar(s)->paneText[2];
+}
+
+TEST_F(MainWindowTest, ElapsedClockCountsFromTheConnect) {
+    WriteSettings("HOST=Near\n[Near]\nPhone=127.0.0.1\nnetwork=2\nTIME=1\n");
+    ASSERT_TRUE(Create());
+    ASSERT_EQ(s->elapsedClock, 1);
+    s->connectTime = int(std::time(nullptr)) - (2 * 3600 + 5 * 60 + 7);
+    SendMessage(hwnd, WM_TIMER, 7, 0);
+    EXPECT_STREQ(bar(s)->paneText[2], "02:05");
+    // A clock set back never shows a negative time.
+    s->connectTime = int(std::time(nullptr)) + 600;
+    SendMessage(hwnd, WM_TIMER, 7, 0);
+    EXPECT_STREQ(bar(s)->paneText[2], "00:00");
+}
+
+TEST_F(MainWindowTest, LedNotificationLightsTheBar) {
+    ASSERT_TRUE(Create());
+    ctx->emulator->leds = 5;
+    SendMessage(hwnd, WM_COMMAND, 931, 0);
+    EXPECT_EQ(bar(s)->indicatorBits, 5u);
+}
+
+TEST_F(MainWindowTest, ClickOnTheBarClearsTheMessage) {
+    ASSERT_TRUE(Create());
+    SendMessage(s->hwndStatusBar, 1025, 6, reinterpret_cast<LPARAM>("Connecting to x"));
+    ASSERT_STREQ(bar(s)->messageText, "Connecting to x");
+    SendMessage(s->hwndStatusBar, WM_LBUTTONDOWN, 1, 0);
+    EXPECT_STREQ(bar(s)->messageText, "");
+    EXPECT_TRUE(SawCommand(308));
+}
+
+TEST_F(MainWindowTest, HostSelectsTheColumnFont) {
+    ASSERT_TRUE(Create());
+    SendMessage(hwnd, WM_COMMAND, 930, 132);
+    EXPECT_STREQ(ctx->logFont.lfFaceName, "zel_132");
+    SendMessage(hwnd, WM_COMMAND, 930, 80);
+    EXPECT_STREQ(ctx->logFont.lfFaceName, ctx->logFont80.lfFaceName);
+}
+
+} // namespace
