@@ -1,6 +1,7 @@
 // The script language: arguments, substitutions, flow, errors and the
 // commands that need no data from the host.
 #include "app/script/script_internal.h"
+#include "app/settings/emulations.h"
 #include "app/shell/session.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -175,10 +176,20 @@ TEST(ScriptSave, WritesIntoDefaultVarsOfTrumpwsk) {
 
 TEST(ScriptSet, EmulationModemAndNetwork) {
     ScriptSession t;
-    EXPECT_EQ(t.Run("SET EMULATION vt220\nSET MODEM parity Even\nSET MODEM baud 19200\n"
-                    "SET MODEM stop 2\nSET MODEM word 7"),
+    const struct {
+        const char* name;
+        int emulation;
+    } emulations[] = {
+        {"ANSI", EMU_ANSI}, {"vorizu", EMU_VORIZU}, {"vt100", EMU_VT100}, {"vt220", EMU_VT220}};
+    for (const auto& e : emulations) {
+        EXPECT_EQ(t.Run(std::string("SET EMULATION ") + e.name), 1);
+        EXPECT_EQ(t.t.ctx->emulationSetting, e.emulation) << e.name;
+        EXPECT_EQ(t.t.ctx->emulator->emulation, e.emulation) << e.name;
+        EXPECT_STREQ(t.t.ctx->emulator->emulationName, FindEmulation(e.emulation)->name);
+    }
+    EXPECT_EQ(t.Run("SET MODEM parity Even\nSET MODEM baud 19200\nSET MODEM stop 2\n"
+                    "SET MODEM word 7"),
               1);
-    EXPECT_EQ(t.t.ctx->emulationSetting, EMU_VT220);
     EXPECT_EQ(t.t.ctx->parity, 2);
     EXPECT_EQ(t.t.ctx->baud, 19200);
     EXPECT_EQ(t.t.ctx->stopBits, 2);
