@@ -323,3 +323,36 @@ TEST(ScriptMatch, AddressInALine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptButton, RunsOnlyWhileASessionIsOpen) {
+    ScriptSession t;
+    std::string path = t.File("a.scr", "OUTPUT pressed");
+    t.t.ctx->connected = 0;
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, path.c_str()), 0);
+    EXPECT_EQ(t.Sent(), "");
+    t.t.ctx->connected = 1;
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, path.c_str()), SCRIPT_DONE);
+    EXPECT_EQ(t.Sent(), "pressed");
+    EXPECT_TRUE(t.t.SawStatus("Executing script"));
+    EXPECT_EQ(t.LastStatus(), ""); // cleared afterwards
+    EXPECT_EQ(t.t.ctx->portReadSuspended, 0);
+}
+
+TEST(ScriptButton, ResultsAsTheCallerShowsThem) {
+    ScriptSession t;
+    std::string kept = t.File("a.scr", "STATUSLINE mine");
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, kept.c_str()), SCRIPT_DONE);
+    EXPECT_EQ(t.LastStatus(), "mine");
+    std::string missing = t.dir + "/missing.scr";
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, missing.c_str()), SCRIPT_FILE_ERROR);
+    EXPECT_TRUE(t.t.SawBox("An error occurred processing the following file!\n" + missing));
+    std::string online = t.File("b.scr", "ONLINE");
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, online.c_str()), SCRIPT_ONLINE);
+    std::string abort = t.File("c.scr", "ABORT");
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, abort.c_str()), SCRIPT_DONE);
+    EXPECT_EQ(t.t.ctx->connected, 0);
+}
+
+} // namespace
