@@ -356,3 +356,20 @@ TEST(ScriptButton, ResultsAsTheCallerShowsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// Until the serial side lands no port is ever open: the modem commands
+// take their "no port" paths.
+TEST(ScriptModem, CommandsWithoutAnOpenPort) {
+    ScriptSession t;
+    t.t.ctx->connectionType = 1;
+    EXPECT_EQ(
+        t.Run("IF linked\nBREAK\nHANGUP\nREDIAL\nDIAL 5551234\nSTATUSLINE not-reached\nENDIF"), 1);
+    EXPECT_EQ(t.LastStatus(), "Dialing");
+    EXPECT_STREQ(t.State()->dialString, "5551234");
+    EXPECT_EQ(t.State()->dialResult, 0); // a failed dial stops the run
+    EXPECT_EQ(t.State()->linked, 0);     // cleared when the run ends
+}
+
+} // namespace
