@@ -71,13 +71,13 @@ LRESULT onCreate(HWND hwnd, LPARAM lParam) {
     if (lParam) params = *reinterpret_cast<const MainWindowParams*>(lParam);
     if (params.withFrame) CreateMainFrame(hwnd);
     TerminalContext* ctx = allocWindowMemory(hwnd);
-    if (!ctx) return -1;
-    ctx->session->starting = 1;
-    if (!RunStartupSequence(hwnd, ctx, params)) {
+    if (ctx) {
+        ctx->session->starting = 1;
+        if (RunStartupSequence(hwnd, ctx, params)) return 0;
         FreeWindowMemory(hwnd, ctx);
-        return -1;
     }
-    return 0;
+    DestroyMainFrame(hwnd);
+    return -1;
 }
 
 void onSize(HWND hwnd, TerminalContext* ctx, WPARAM wParam) {

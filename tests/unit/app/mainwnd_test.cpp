@@ -50,6 +50,16 @@ TEST_F(MainWindowTest, StartsWithNoSettingsFileAnywhere) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(MainWindowTest, NoWindowsDirectoryEndsTheStartWithItsMessage) {
+    setenv("KELVANE_WINDOWS_DIR", "/proc/kelvane-none/here", 1);
+    EXPECT_FALSE(Create());
+    EXPECT_EQ(hwnd, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Kelvane cannot find the Windows Directory!\nThis is a fatal error condition!");
+    EXPECT_FALSE(QuitPending());
+}
+
 TEST_F(MainWindowTest, FirstClockTickClearsStartingAndShowsTheTime) {
     ASSERT_TRUE(Create());
     SendMessage(hwnd, WM_TIMER, 7, 0);
