@@ -6,12 +6,12 @@
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/settings/global_settings.h"
+#include "app/settings/main_window_settings.h"
+#include "app/shell/fonts.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
-#include "app/settings/main_window_settings.h"
-#include "app/shell/fonts.h"
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"
@@ -71,7 +71,13 @@ LRESULT HandleCloseRequest(HWND hwnd, TerminalContext* ctx) {
 
 void FreeWindowMemory(HWND hwnd, TerminalContext* ctx) {
     if (!ctx) return;
-    if (ctx->session) std::free(ctx->session->scriptMemory);
+    if (SessionRecord* s = ctx->session) {
+        // What a start-up that failed half-way leaves; none after destruction.
+        DestroyMenu(static_cast<HMENU>(s->hMenu));
+        DestroyMenu(static_cast<HMENU>(s->hMouseMenu));
+        std::free(s->scriptMemory);
+    }
+    if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
     std::free(ctx->charsMem);
     std::free(ctx->attrsMem);
     std::free(ctx->emulatorMem);

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "video/zelvideo.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,6 +21,12 @@
 #include <filesystem>
 
 namespace {
+
+// What a destruction during a network call leaves for the process's end.
+void ReleaseKept(TerminalContext* kept) {
+    DestroyTTYInfo(nullptr, kept);
+    FreeWindowMemory(nullptr, kept);
+}
 
 HMENU menuOf(SessionRecord* s) {
     return static_cast<HMENU>(s->hMenu);
@@ -175,7 +182,7 @@ TEST_F(MainWindowTest, ClosingWhileALookupBlocksWritesNoSettings) {
     EXPECT_TRUE(QuitPending());
     // The call still running below uses the blocks: they stay.
     EXPECT_EQ(kept->session->networkCallActive, 1);
-    FreeWindowMemory(nullptr, kept); // what the end of the process would do
+    ReleaseKept(kept); // what the end of the process would do
 }
 
 TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
@@ -215,7 +222,7 @@ TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
     EXPECT_EQ(ReadFile(SettingsPath()), before);
     EXPECT_TRUE(QuitPending());
     EXPECT_EQ(kept->connected, 0);
-    FreeWindowMemory(nullptr, kept);
+    ReleaseKept(kept);
     for (int f : fillers)
         close(f);
     close(listener);
