@@ -111,9 +111,3 @@ int ToggleAsciiReceive(TerminalContext*) {
 int CollectDroppedFiles(TerminalContext*, const std::vector<std::string>*) {
     return note("CollectDroppedFiles");
 }
-
-// The keyboard's navigation keys are declared but their file is not in the
-// tree yet; a weak stand-in keeps the program linking until it is.
-__attribute__((weak)) int SendNavigationKey(HWND, TerminalContext*, int, int, int, int, int, int) {
-    return note("SendNavigationKey");
-}

@@ -15,10 +15,6 @@
 std::vector<std::string>& PendingCalls();
 bool PendingCalled(const char* name);
 
-// ---- keyboard: navigation keys (weak, see pending.cpp) ----------------------
-int SendNavigationKey(HWND window, TerminalContext* ctx, int virtualKey, int shift, int ctrl,
-                      int caps, int alt, int extended);
-
 // ---- terminal library: locator report, 80/132-column font -----------------
 
 // ---- command line, program windows, menus and toolbar, screen actions -------

@@ -125,3 +125,23 @@ TEST_F(MainWindowTest, RealWindowClosesThroughItsFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TypedKeysReachTheHost) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    SendMessage(hwnd, WM_KEYDOWN, 'A', 0x001E0001);
+    SendMessage(hwnd, WM_CHAR, 'a', 0x001E0001);
+    SendMessage(hwnd, WM_KEYDOWN, 0x0D, 0x001C0001);
+    SendMessage(hwnd, WM_CHAR, 13, 0x001C0001);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            peer.Drain();
+            return peer.Has("a\r");
+        },
+        3000))
+        << peer.received;
+}
+
+} // namespace
