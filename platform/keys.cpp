@@ -184,9 +184,10 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     bool extended = false;
     bool keypad = (modifiers & KEYMOD_KEYPAD) != 0;
     if (!lookup(qtKey, keypad, &vk, &scan, &extended)) {
-        // Letters of national layouts (Latin-1 key codes) still type their
-        // character: they arrive as an OEM key with the native scan code.
-        if (qtKey < 0xA0 || qtKey > 0xFF) return false;
+        // Characters of national layouts (Qt's key code is then the
+        // character itself) still type: they arrive as an OEM key with the
+        // native scan code. Qt's own special keys start at 0x01000000.
+        if (qtKey < 0xA0 || qtKey >= 0x01000000) return false;
         vk = VK_OEM_8;
     }
     // Ctrl+Pause is Break, which Windows reports as VK_CANCEL, extended.
@@ -218,11 +219,20 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     return true;
 }
 
-bool KeyTypesCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch) {
-    (void)ch;
-    if (key.vk == VK_DELETE) return false;
-    if ((modifiers & KEYMOD_CONTROL) && key.vk >= '0' && key.vk <= '9') return false;
-    return true;
+int WindowsCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch) {
+    int vk = key.vk;
+    if (vk == VK_DELETE) return -1;
+    bool ctrl = (modifiers & KEYMOD_CONTROL) != 0, alt = (modifiers & KEYMOD_ALT) != 0;
+    if (!ctrl || alt) return int(ch);
+    if (vk == VK_BACK) return 127;
+    if (vk == VK_RETURN || vk == VK_KEYPAD_ENTER_DESIGN) return 10;
+    if (vk == VK_TAB || (vk >= '0' && vk <= '9')) return -1;
+    if (vk == VK_SPACE) return 32;
+    if (vk >= 'A' && vk <= 'Z') return vk - 'A' + 1;
+    if (vk == VK_OEM_4) return 27;
+    if (vk == VK_OEM_5) return 28;
+    if (vk == VK_OEM_6) return 29;
+    return ch < 32 ? int(ch) : -1;
 }
 
 short GetKeyState(int vk) {

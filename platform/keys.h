@@ -70,10 +70,12 @@ enum : unsigned { KEYMOD_SHIFT = 1, KEYMOD_CONTROL = 2, KEYMOD_ALT = 4, KEYMOD_K
 // Returns false for keys that have no virtual key.
 bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode, bool release,
                     bool autoRepeat, VirtualKey* out);
-// Whether Windows would follow this key-down with a character message for
-// ch: the Delete key and Ctrl with a digit type nothing there, whatever Qt's
-// text says. The widget posts WM_CHAR only when this is true.
-bool KeyTypesCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch);
+// The character message Windows would post after this key-down, given the
+// character ch that Qt's text has for it; -1 when Windows posts none. Delete
+// types nothing; with Ctrl (and not AltGr) Backspace types DEL, Return LF,
+// letters and [ \ ] their control codes, Space itself, and Tab and the
+// digits nothing. The widget posts WM_CHAR with this value.
+int WindowsCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch);
 
 // The PC scan code of a virtual key, and whether it is an extended key.
 int ScanCodeOf(int vk, bool keypad, bool* extended);

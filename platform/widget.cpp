@@ -79,8 +79,10 @@ void SurfaceWidget::postKey(QKeyEvent* e, bool release) {
     // What the key types, as WM_CHAR bytes in the Windows code page.
     for (QChar ch : e->text()) {
         std::uint8_t b = UnicodeToByte(ch.unicode(), CodePage::Cp1252, 0);
-        if (b || ch.unicode() == 0)
-            PostMessage(hwnd_, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(b), LPARAM(key.keyData));
+        if (!b && ch.unicode() != 0) continue;
+        int typed = WindowsCharacter(key, mods, b);
+        if (typed >= 0)
+            PostMessage(hwnd_, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(typed), LPARAM(key.keyData));
     }
 }
 

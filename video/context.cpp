@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 // The records are shared with the main program field by field; pin the
@@ -138,6 +139,10 @@ int CloseEmulatorScreen(EmulatorState* es) {
     while (es->scrollbackCount > 0 && es->scrollbackOldest)
         DeleteTopLine(es);
     es->scrollbackCount = 0;
+    // A held block that was never resumed: its copy is ours.
+    std::free(es->heldData);
+    es->heldData = nullptr;
+    es->heldLength = 0;
     return 1;
 }
 

@@ -591,5 +591,8 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
         es->refreshPending = 0;
     }
     es->heldLength = 0;
+    // The kept copy is ours and has been replayed (or never made).
+    std::free(es->heldData);
+    es->heldData = nullptr;
     CaretShow(ctx, true);
 }

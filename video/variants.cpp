@@ -7,13 +7,17 @@
 
 #include "platform/window.h"
 
-// Direct cursor addressing and the CSI = definition and capture finals are
-// complete here; the VT52, SCO-ANSI, VORIZU and IBM-3101 commands are
+// Direct cursor addressing, the SCO column move and the CSI = definition
+// and capture finals are complete here; the VT52, SCO-ANSI, VORIZU and IBM-3101 commands are
 // placeholders that consume their bytes and change nothing yet.
 
 void VariantEscapeFinal(TerminalContext*, unsigned char) {}
 void VariantCsiFinal(TerminalContext*, unsigned char) {}
-void VariantScoColumn(TerminalContext*) {}
+// CSI n ' in SCO-ANSI: the parameter is a 0-based column.
+void VariantScoColumn(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    MoveCursor(ctx, es->curRow, es->params[0] < 0 ? 0 : es->params[0]);
+}
 void VariantScreenHeightMode(TerminalContext*, int) {}
 CellAttr VariantSgrColor(TerminalContext*, CellAttr a, int) {
     return a;

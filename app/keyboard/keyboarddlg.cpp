@@ -206,7 +206,7 @@ void addMarks(KeyboardDialogState* st, QWidget* parent, int y) {
         const char* id;
         const char* label;
     } marks[] = {{"578", "Ctrl"}, {"579", "Num"}, {"581", "Shift"}, {"582", "Alt"}};
-    int x = 0;
+    int x = 10;
     for (const Mark& m : marks) {
         auto* box = new QCheckBox(m.label, parent);
         box->setObjectName(m.id);

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"
+#include "video/wsleep.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -143,7 +144,7 @@ int awaitSocksReply(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     int waits = globals.socksWaitSeconds;
     for (int i = 1; s->firewallSocks == 2; ++i) {
-        PumpFor(kTickMs);
+        if (!WSleep(kTickMs, 0)) PumpFor(kTickMs);
         if (s->firewallSocks != 2) break;
         if (i >= waits) {
             ClearStatusText();

@@ -16,7 +16,8 @@ const SettingKey* FindGlobalKey(const char* key);
 
 // Reads every key of the phase from the settings file into its home:
 // Start right after the file is located and READONLYINI read (everything
-// but the logo position and mask, and LOCALPRINT); Logo after the current
+// but the logo position and mask, and LOCALPRINT; the ANSI colours go into
+// the colour table at once so the write-back has them); Logo after the current
 // host is loaded (nothing unless LOGO is set; the logo background becomes
 // the host's bg); Printing when transparent printing is set up (LOCALPRINT
 // into the emulator's printMode, 2 or 0). TOOLBAR is kept in the context's

@@ -4,6 +4,7 @@
 #include "app/settings/host_profile.h"
 
 #include "app/settings/settings_file.h"
+#include "app/shell/strings.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -43,7 +44,7 @@ bool writeFile(const std::string& path, const std::string& contents) {
 
 int failed(HWND owner, const std::string& temp) {
     if (!temp.empty()) unlink(temp.c_str());
-    MessageBox(owner, kHostDeleteFailedText, "Kelvane", MB_OK | MB_ICONERROR);
+    MessageBox(owner, LoadString(IDS_HOST_DELETE_FAILED), kAppCaption, MB_OK | MB_ICONERROR);
     return 0;
 }
 } // namespace
@@ -59,7 +60,7 @@ int DeleteHost(TerminalContext* ctx, const char* name) {
     if (!ReplaceFileAtomically(s->iniPath, contents)) {
         char text[1200];
         std::snprintf(text, sizeof text, kHostDeleteFatalFormat, name, temp.c_str(), name);
-        MessageBox(s->hwndMain, text, "Kelvane", MB_OK | MB_ICONERROR);
+        MessageBox(s->hwndMain, text, kAppCaption, MB_OK | MB_ICONERROR);
         return 0;
     }
     unlink(temp.c_str());

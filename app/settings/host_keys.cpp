@@ -42,7 +42,7 @@ const SettingKey kHostKeys[] = {
     {.key = "SCRIPT", .type = T::Text, .limit = 142, .def = "", .home = IN_SESSION(loginScript), .writeOrder = 19},
     {.key = "SUFFIX", .type = T::Text, .limit = 10, .def = "", .home = IN_SESSION(dialSuffix), .writeOrder = 21},
     {.key = "Phone", .type = T::Text, .limit = 254, .def = "", .home = IN_SESSION(phone), .writeOrder = 20},
-    {.key = "TELNETPORT", .type = T::Int, .limit = 0, .def = "23", .home = IN_SESSION(telnetPort), .writeOrder = 4, .flags = kTcpOnly},
+    {.key = "TELNETPORT", .type = T::Int, .limit = 0, .def = "23", .home = IN_SESSION(telnetPort), .writeOrder = 4, .flags = kTcpOnly, .lo = 1, .hi = 65535},
     {.key = "TIME", .type = T::Int, .limit = 0, .def = "0", .home = IN_SESSION(elapsedClock), .writeOrder = 15},
     {.key = "PINFLAG", .type = T::Int, .limit = 0, .def = "0", .home = IN_SESSION(pinFlag), .writeOrder = 47, .flags = kModemOnly},
     {.key = "TONE", .type = T::Int, .limit = 0, .def = "1", .home = IN_CONTEXT(toneDial), .writeOrder = 41, .flags = kModemOnly},

@@ -7,7 +7,6 @@
 constexpr const char* kModemTestHost = "Modem Test";
 constexpr const char* kTelnetDefaultHost = "Telnet Default";
 constexpr const char* kLocalNetHost = "LocalNet";
-constexpr const char* kHostDeleteFailedText = "Host Delete Failed!";
 constexpr const char* kHostDeleteFatalFormat =
     "Fatal Error updating %s, file %s contains\na copy of your old %s";
 
@@ -42,8 +41,9 @@ int SaveWindowPosition(TerminalContext* ctx);
 // Makes name the current host (session and [TERM] HOST) and loads it.
 int SelectHost(TerminalContext* ctx, const char* name, int apply);
 
-// Rewrites the settings file without the section [name] (only a header of
-// exactly that name, in any case). The new file replaces the old one
+// Rewrites the settings file without the section [name]: from a header
+// naming it as the profile functions do (any case, blanks trimmed, so [abc]
+// never matches [abcd]) up to the next line that begins with '['. The new file replaces the old one
 // atomically; a copy of the new contents is kept in a "kelv" temporary
 // file, removed on success and kept (and named in the message) when the
 // replace fails. Messages as the design gives them. Nothing is written in

@@ -26,13 +26,10 @@ struct MenuLockdown {
     LockdownRemoval items[kMaxLockdownRemovals];
 };
 
-// Shown (error icon) when PROTECT is on but no file is named; nothing is removed.
-constexpr const char* kProtectFileMissingText =
-    "Kelvane Protection requires a protection file!\nRefer to the Help|FAQ for assistance.";
-
 // Fills out from the file: the toolbar slots 0 to 15, then the popups File,
 // Edit, Options, Send, Receive, Window, Help, Tools and Setup each from
 // position 16 down to 0, then [Menues] 6 down to 0, then [MouseMenu] 24
 // down to 0, so that every position refers to the menu as shipped. A value
 // beginning with "off" in any case removes. Returns the number of removals.
+// (With PROTECT on and no file named, the caller shows string 3156 instead.)
 int ReadMenuLockdown(const char* file, MenuLockdown* out);

@@ -2,6 +2,7 @@
 
 #include "app/settings/setting_values.h"
 #include "app/shell/session.h"
+#include "app/shell/strings.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
 bool g_readOnly = false;
@@ -17,6 +19,12 @@ std::string iniIn(const char* dir) {
     std::string d = dir ? dir : "";
     if (d.size() > 1 && d.back() != '/') d += '/';
     return d + kSettingsFileName;
+}
+
+// The program directory's file can be used when it exists or can be made;
+// an installed program's directory usually cannot take a new file.
+bool usable(const std::string& file, const char* dir) {
+    return access(file.c_str(), F_OK) == 0 || access(dir && *dir ? dir : ".", W_OK) == 0;
 }
 
 bool termValueEmpty(const std::string& file, const char* key) {
@@ -30,7 +38,8 @@ int FindSettingsFile(const char* programDir, const char* windowsDir, char* out, 
     CopyBounded(out, size, "");
     if (!windowsDir || !*windowsDir) return 0;
     std::string candidate = iniIn(windowsDir);
-    if (termValueEmpty(candidate, "ModemSetup")) candidate = iniIn(programDir);
+    if (termValueEmpty(candidate, "ModemSetup") && usable(iniIn(programDir), programDir))
+        candidate = iniIn(programDir);
     char redirect[255];
     ProfileGetString(kTermSection, "INIFILE", "", redirect, sizeof redirect, candidate.c_str());
     CopyBounded(out, size, redirect[0] ? redirect : candidate.c_str());
@@ -43,7 +52,7 @@ int LocateSettingsFile(TerminalContext* ctx) {
         CopyBounded(s->programDir, sizeof s->programDir, ProgramDirectory().c_str());
     std::string windowsDir = WindowsDirectory();
     if (!FindSettingsFile(s->programDir, windowsDir.c_str(), s->iniPath, sizeof s->iniPath)) {
-        MessageBox(s->hwndMain, kNoWindowsDirText, "Kelvane", MB_OK | MB_ICONERROR);
+        MessageBox(s->hwndMain, kNoWindowsDirText, kAppCaption, MB_OK | MB_ICONERROR);
         return 0;
     }
     return 1;

@@ -13,7 +13,10 @@ constexpr const char* kNoWindowsDirText =
 // Steps of the search that need no session: the candidate in the Windows
 // directory, the program directory's file when the candidate's [TERM]
 // ModemSetup is empty, then INIFILE of that file followed once. Returns 0
-// (out empty) when windowsDir is empty.
+// (out empty) when windowsDir is empty. The program directory's file is
+// taken only when it exists or the directory can take it, so an installed
+// program whose directory is not writable keeps its settings in the
+// Windows directory instead of losing them at every exit.
 int FindSettingsFile(const char* programDir, const char* windowsDir, char* out, std::size_t size);
 
 // Fills the session's programDir (when still empty) and iniPath. When there

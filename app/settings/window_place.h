@@ -17,4 +17,4 @@ int RecenterWindowPosition(int posX, int posY, int screenWidth, int screenHeight
 
 // Places and sizes the main window (frameWidth x frameHeight) at start-up;
 // with repaint the window is redrawn. Returns 1, 0 without a main window.
-int PlaceMainWindow(TerminalContext* ctx, int startedWithCommandLine, int repaint);
+int PlaceMainWindow(TerminalContext* ctx, int startedWithCommandLine, int repaint = 1);

@@ -5,6 +5,7 @@
 #include "app/net/ssh_client.h"
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
+#include "app/script/script.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
 #include "platform/caret.h"
@@ -103,6 +104,7 @@ int statusSerial = 0; // counts status texts, to tell whether a script left one
 
 int runScriptStep(HWND window, TerminalContext* ctx, const char* path) {
     bool tcp = !isModem(ctx);
+    PrepareScriptRun(ctx, tcp ? SCRIPT_KIND_TCPIP : SCRIPT_KIND_MODEM);
     if (tcp) NetSelectEvents(ctx, 0);
     SetStatusText("Executing script");
     int before = statusSerial;
@@ -302,8 +304,10 @@ int DisconnectCommand(HWND window, TerminalContext* ctx) {
 
 int RunLoginScript(HWND window, TerminalContext* ctx, const char* path) {
     const SessionHooks& h = GetSessionHooks();
-    // Without the interpreter the connection simply stays open.
-    return h.runScript ? h.runScript(window, ctx, path) : 1;
+    if (h.runScript) return h.runScript(window, ctx, path);
+    char number[kScriptDialSize] = "";
+    if (isModem(ctx)) BuildDialString(ctx, number, sizeof number);
+    return RunScript(window, ctx, path, number);
 }
 
 void SessionNetMessage(HWND window, TerminalContext* ctx, UINT message, WPARAM wParam,

@@ -19,6 +19,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_EXIT_WHEN_COMPLETED, "Kelvane will exit when it has completed!"},
     {IDS_LOGOFF_FIRST, "You are still connected to the host, please loggof first!"},
     {IDS_FILE_ERROR, "An error occurred processing the following file!"},
+    {IDS_HOST_DELETE_FAILED, "Host Delete Failed!"},
     {IDS_SENDING_FILE, "Sending file to host"},
     {IDS_PROTECT_FILE_MISSING,
      "Kelvane Protection requires a protection file!\nRefer to the Help|FAQ for assistance."},

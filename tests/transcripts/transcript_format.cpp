@@ -107,11 +107,18 @@ bool ReadTranscript(const std::string& path, std::vector<TranscriptCase>* cases,
                 current->args.push_back(w);
         } else if (line == "nosplit") {
             current->split = false;
+        } else if (line == "hold" || line == "resume") {
+            (line == "hold" ? current->hold : current->resume) = true;
+            current->inProcess = true;
+            current->split = false;
         } else {
             std::string head = Words(line).empty() ? "" : Words(line)[0];
+            bool inProcess =
+                head == "held" || head == "scrollback" || head == "sbline" || head == "palette";
             if (head != "size" && head != "row" && head != "cursor" && head != "attr" &&
-                head != "notify" && head != "nonotify" && head != "printer")
+                head != "notify" && head != "nonotify" && head != "printer" && !inProcess)
                 return fail("unknown line: " + line);
+            if (inProcess) current->inProcess = true;
             current->expect.push_back(line);
         }
     }

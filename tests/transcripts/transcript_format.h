@@ -12,6 +12,15 @@
 //   notify 921 "\e[0n"      the notifications, all of them, in order
 //   nonotify                no notification at all
 //   printer "bytes"
+//
+// What the main program does between blocks, and state the dump does not
+// print, runs the case inside the test instead of through the tool:
+//   hold                    the screen is held while the bytes arrive
+//   resume                  then hold is cleared and the kept bytes fed
+//   held "bytes"            the bytes kept while held
+//   scrollback 5            lines in the scrollback
+//   sbline 0 |text|         a scrollback line (0 the oldest)
+//   palette 14 00030201     a palette entry (COLORREF, 0x00BBGGRR)
 #pragma once
 #include <string>
 #include <vector>
@@ -22,6 +31,9 @@ struct TranscriptCase {
     std::string name;
     std::vector<std::string> args;
     bool split = true;
+    bool hold = false;
+    bool resume = false;
+    bool inProcess = false; // set by hold and the in-process expectations
     std::string input;
     std::vector<std::string> expect; // expectation lines as written
 };

@@ -3,6 +3,11 @@
 // time (and in blocks of three) must give the same dump.
 #include "transcript_format.h"
 
+#include "video/tools/headless.h"
+#include "video/zelvideo.h"
+
+#include "platform/window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +87,100 @@ std::string RunDump(const std::string& input, const std::vector<std::string>& ar
     return text;
 }
 
+// The case inside this process, for what needs the records themselves.
+struct InProcessRun {
+    std::string dump;
+    std::string held;
+    int scrollbackCount = 0;
+    std::vector<std::string> scrollback;
+    COLORREF palette[kPaletteSize] = {};
+};
+
+std::string LineText(const ScrollbackLine* line) {
+    std::string s(reinterpret_cast<const char*>(line->chars), kRowStride);
+    s = s.substr(0, s.find('\0'));
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+InProcessRun RunInProcess(const TranscriptCase& c) {
+    HeadlessOptions o;
+    int block = 0;
+    for (size_t i = 0; i < c.args.size(); ++i) {
+        const std::string& a = c.args[i];
+        int v = i + 1 < c.args.size() ? std::atoi(c.args[i + 1].c_str()) : 0;
+        if (a == "-e") o.emulation = v;
+        if (a == "-r") o.rows = v;
+        if (a == "-c") o.cols = v;
+        if (a == "-b") block = v;
+        if (a == "--slow-scroll") o.fastScroll = false;
+    }
+    InProcessRun run;
+    HeadlessTerminal* t = HeadlessCreate(o);
+    if (!t) return run;
+    std::string input = c.input;
+    t->es->hold = c.hold ? 1 : 0;
+    HeadlessFeed(t, reinterpret_cast<unsigned char*>(input.data()), int(input.size()), block);
+    run.held.assign(reinterpret_cast<const char*>(t->es->heldData), size_t(t->es->heldLength));
+    if (c.resume && t->es->heldLength > 0) {
+        t->es->hold = 0;
+        HeadlessFeed(t, t->es->heldData, t->es->heldLength, 0);
+    }
+    PumpMessages();
+    run.dump = HeadlessDump(t, DumpFlags{true, true, true});
+    run.scrollbackCount = t->es->scrollbackCount;
+    for (const ScrollbackLine* l = t->es->scrollbackOldest; l; l = l->next)
+        run.scrollback.push_back(LineText(l));
+    std::copy(t->ctx->palette, t->ctx->palette + kPaletteSize, run.palette);
+    HeadlessDestroy(t);
+    return run;
+}
+
+std::string Unquote(const std::string& text) {
+    std::string inner = text;
+    if (inner.size() >= 2 && inner.front() == '"' && inner.back() == '"')
+        inner = inner.substr(1, inner.size() - 2);
+    std::string bytes;
+    Unescape(inner, &bytes);
+    return bytes;
+}
+
+void CheckInProcess(const TranscriptCase& c, const InProcessRun& run) {
+    for (const std::string& e : c.expect) {
+        std::istringstream w(e);
+        std::string head;
+        w >> head;
+        if (head == "held") {
+            std::string rest;
+            std::getline(w, rest);
+            EXPECT_EQ(run.held, Unquote(rest.substr(rest.find('"')))) << "held bytes";
+        } else if (head == "scrollback") {
+            int n = -1;
+            w >> n;
+            EXPECT_EQ(run.scrollbackCount, n) << "scrollback lines";
+        } else if (head == "sbline") {
+            int i = -1;
+            w >> i;
+            std::string rest;
+            std::getline(w, rest);
+            size_t bar = rest.find('|');
+            std::string text = bar == std::string::npos ? "" : rest.substr(bar + 1);
+            if (!text.empty() && text.back() == '|') text.pop_back();
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            ASSERT_TRUE(i >= 0 && i < int(run.scrollback.size())) << "scrollback line " << i;
+            EXPECT_EQ(run.scrollback[size_t(i)], text) << "scrollback line " << i;
+        } else if (head == "palette") {
+            int i = -1;
+            std::string hex;
+            w >> i >> hex;
+            ASSERT_TRUE(i >= 0 && i < kPaletteSize);
+            EXPECT_EQ(run.palette[i], COLORREF(std::stoul(hex, nullptr, 16))) << "palette " << i;
+        }
+    }
+}
+
 struct Dump {
     std::string size, cursor, printer;
     std::map<int, std::string> rows;
@@ -134,7 +233,9 @@ void Check(const TranscriptCase& c, const Dump& d, const std::string& raw) {
         std::string rest;
         std::getline(w, rest);
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-        if (head == "error") {
+        if (head == "held" || head == "scrollback" || head == "sbline" || head == "palette") {
+            continue; // checked by CheckInProcess
+        } else if (head == "error") {
             ADD_FAILURE() << rest;
         } else if (head == "size") {
             EXPECT_EQ(d.size, rest) << "size";
@@ -187,6 +288,12 @@ class Transcript : public testing::TestWithParam<TranscriptCase> {};
 TEST_P(Transcript, MatchesDump) {
     const TranscriptCase& c = GetParam();
     SCOPED_TRACE(c.file + ":" + std::to_string(c.line) + " " + c.name);
+    if (c.inProcess) {
+        InProcessRun run = RunInProcess(c);
+        Check(c, ParseDump(run.dump), run.dump);
+        CheckInProcess(c, run);
+        return;
+    }
     std::string whole = RunDump(c.input, c.args);
     Check(c, ParseDump(whole), whole);
     if (!c.split || c.input.size() < 2) return;

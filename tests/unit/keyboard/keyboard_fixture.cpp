@@ -90,9 +90,10 @@ void KeyboardTest::Press(int qtKey, unsigned mods, const std::string& text) {
     ASSERT_TRUE(TranslateQtKey(qtKey, mods, 0, false, false, &k)) << qtKey;
     bool sys = (mods & KEYMOD_ALT) != 0;
     Route(sys ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(k.vk), LPARAM(k.keyData));
-    for (char c : text)
-        if (KeyTypesCharacter(k, mods, (unsigned char)c))
-            Route(sys ? WM_SYSCHAR : WM_CHAR, WPARAM((unsigned char)c), LPARAM(k.keyData));
+    for (char c : text) {
+        int ch = WindowsCharacter(k, mods, (unsigned char)c);
+        if (ch >= 0) Route(sys ? WM_SYSCHAR : WM_CHAR, WPARAM(ch), LPARAM(k.keyData));
+    }
     VirtualKey up;
     TranslateQtKey(qtKey, mods, 0, true, false, &up);
     Route(sys ? WM_SYSKEYUP : WM_KEYUP, WPARAM(up.vk), LPARAM(up.keyData));

@@ -29,6 +29,10 @@ void appKeypadNoAppMode(TerminalContext* c) {
 void numLockOn(TerminalContext* c) {
     KeyboardStateOf(c)->numLockOn = 1;
 }
+void appKeypadNumLock(TerminalContext* c) {
+    appKeypad(c);
+    numLockOn(c);
+}
 void appCursor(TerminalContext* c) {
     c->emulator->cursorKeysApp = 1;
 }
@@ -82,6 +86,10 @@ const WireCase wireCases[] = {
     {"keypad +, NumLock on", numLockOn, Qt::Key_Plus, KEYMOD_KEYPAD, "+", ","},
     {"keypad -, application keypad", appKeypad, Qt::Key_Minus, KEYMOD_KEYPAD, "-", "\x1bOm"},
     {"keypad Enter, application keypad", appKeypad, Qt::Key_Enter, KEYMOD_KEYPAD, "\r", "\x1bOM"},
+    {"keypad /", vt100, Qt::Key_Slash, KEYMOD_KEYPAD, "/", "/"},
+    {"Ctrl+keypad *", vt100, Qt::Key_Asterisk, KEYMOD_KEYPAD | KEYMOD_CONTROL, "*", "*"},
+    {"keypad 0, NumLock on, application keypad", appKeypadNumLock, Qt::Key_0, KEYMOD_KEYPAD, "0",
+     "0"},
     {"Up", vt100, Qt::Key_Up, 0, "", "\x1b[A"},
     {"Up, application cursor keys", appCursor, Qt::Key_Up, 0, "", "\x1bOA"},
     {"Up, VT52 mode", vt52, Qt::Key_Up, 0, "",
@@ -113,6 +121,9 @@ const WireCase wireCases[] = {
     {"letter", vt100, Qt::Key_P, 0, "p", "p"},
     {"Ctrl+Space", vt100, Qt::Key_Space, KEYMOD_CONTROL, " ", Bytes("\0", 1)},
     {"Ctrl+2", vt100, Qt::Key_2, KEYMOD_CONTROL, "", Bytes("\0", 1)},
+    {"Ctrl+Backspace sends one BS", vt100, Qt::Key_Backspace, KEYMOD_CONTROL, "\b", "\b"},
+    {"Ctrl+keypad Enter sends one CR", vt100, Qt::Key_Enter, KEYMOD_KEYPAD | KEYMOD_CONTROL, "\r",
+     "\r"},
     {"Ctrl+Break sends the answer-back", answerback, Qt::Key_Pause, KEYMOD_CONTROL, "",
      "kelvane-42"},
     {"Alt-meta Alt+a", wordPerfect, Qt::Key_A, KEYMOD_ALT, "a", "\x1b\x1bNa"},

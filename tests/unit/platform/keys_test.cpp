@@ -51,6 +51,9 @@ TEST(Keys, WindowsOnlyKeysAndNationalLetters) {
     ASSERT_TRUE(TranslateQtKey(Qt::Key_Adiaeresis, 0, 8 + 40, false, false, &k));
     EXPECT_EQ(k.vk, VK_OEM_8);
     EXPECT_EQ(int((k.keyData >> 16) & 0xff), 40) << "native scan code kept for mapping";
+    ASSERT_TRUE(TranslateQtKey(0x20AC, 0, 0, false, false, &k)) << "the euro sign";
+    EXPECT_EQ(k.vk, VK_OEM_8);
+    EXPECT_FALSE(TranslateQtKey(Qt::Key_Dead_Acute, 0, 0, false, false, &k));
     ASSERT_TRUE(TranslateQtKey(Qt::Key_Cut, 0, 0, false, false, &k));
     EXPECT_EQ(k.vk, 0xFF);
     EXPECT_EQ(int((k.keyData >> 16) & 0xff), 78);
@@ -73,10 +76,65 @@ TEST(Keys, KeyboardStateFollowsModifiersAndLocks) {
     ResetKeyboardState();
 }
 
-TEST(Keys, CharactersWindowsWouldNotType) {
-    VirtualKey del{VK_DELETE, 0}, two{'2', 0}, a{'A', 0};
-    EXPECT_FALSE(KeyTypesCharacter(del, 0, 127));
-    EXPECT_FALSE(KeyTypesCharacter(two, KEYMOD_CONTROL, '2'));
-    EXPECT_TRUE(KeyTypesCharacter(two, 0, '2'));
-    EXPECT_TRUE(KeyTypesCharacter(a, KEYMOD_CONTROL, 1));
+TEST(Keys, CharactersAsWindowsTypesThem) {
+    struct Case {
+        int vk;
+        unsigned mods;
+        unsigned qtText;
+        int posted;
+    } cases[] = {
+        {VK_DELETE, 0, 127, -1},
+        {'2', KEYMOD_CONTROL, '2', -1},
+        {'2', 0, '2', '2'},
+        {'A', KEYMOD_CONTROL, 1, 1},
+        {'A', KEYMOD_CONTROL, 'a', 1},
+        {VK_BACK, KEYMOD_CONTROL, 8, 127},
+        {VK_RETURN, KEYMOD_CONTROL, 13, 10},
+        {VK_KEYPAD_ENTER_DESIGN, KEYMOD_CONTROL, 13, 10},
+        {VK_TAB, KEYMOD_CONTROL, 9, -1},
+        {VK_SPACE, KEYMOD_CONTROL, ' ', ' '},
+        {VK_OEM_4, KEYMOD_CONTROL, '[', 27},
+        {VK_OEM_1, KEYMOD_CONTROL, ';', -1},
+        {'Q', KEYMOD_CONTROL | KEYMOD_ALT, '@', '@'}, // AltGr
+        {VK_BACK, 0, 8, 8},
+    };
+    for (const Case& c : cases) {
+        VirtualKey k{c.vk, 0};
+        EXPECT_EQ(WindowsCharacter(k, c.mods, c.qtText), c.posted) << c.vk << " " << c.mods;
+    }
+}
+
+TEST(Keys, EveryKeyOfTheKeyTableArrives) {
+    struct Case {
+        int qtKey;
+        unsigned mods;
+        unsigned native; // X11 code, 0 unknown
+        int vk;
+        bool extended;
+    } cases[] = {
+        {Qt::Key_Control, KEYMOD_CONTROL, 8 + 97, VK_RCONTROL_DESIGN, true},
+        {Qt::Key_Control, KEYMOD_CONTROL, 8 + 29, VK_CONTROL, false},
+        {Qt::Key_Print, 0, 0, VK_SNAPSHOT, true},
+        {Qt::Key_ScrollLock, 0, 0, VK_SCROLL, false},
+        {Qt::Key_Pause, 0, 0, VK_PAUSE, false},
+        {Qt::Key_NumLock, 0, 0, VK_NUMLOCK, true},
+        {Qt::Key_Clear, KEYMOD_KEYPAD, 0, VK_CLEAR, false},
+        {Qt::Key_5, KEYMOD_KEYPAD, 0, VK_NUMPAD0 + 5, false},
+        {Qt::Key_Delete, KEYMOD_KEYPAD, 0, VK_DELETE, false},
+        {Qt::Key_Comma, KEYMOD_KEYPAD, 0, VK_DECIMAL, false},
+        {Qt::Key_Asterisk, KEYMOD_KEYPAD, 0, VK_MULTIPLY, false},
+        {Qt::Key_Minus, KEYMOD_KEYPAD, 0, VK_SUBTRACT, false},
+        {Qt::Key_Plus, KEYMOD_KEYPAD, 0, VK_ADD, false},
+        {Qt::Key_F13, 0, 0, VK_F1 + 12, false},
+        {Qt::Key_F24, 0, 0, VK_F24, false},
+        {Qt::Key_PageUp, KEYMOD_KEYPAD, 0, VK_PRIOR, false},
+        {Qt::Key_PageUp, 0, 0, VK_PRIOR, true},
+    };
+    for (const Case& c : cases) {
+        VirtualKey k;
+        ASSERT_TRUE(TranslateQtKey(c.qtKey, c.mods, c.native, false, false, &k)) << c.qtKey;
+        EXPECT_EQ(k.vk, c.vk) << c.qtKey;
+        EXPECT_EQ(((k.keyData >> 24) & 1) != 0, c.extended) << c.qtKey;
+    }
+    ResetKeyboardState();
 }

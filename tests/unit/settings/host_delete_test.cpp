@@ -50,7 +50,9 @@ TEST_F(SettingsTest, DeleteHostKeepsLongLinesWhole) {
 TEST_F(SettingsTest, DeleteHostWithoutASettingsFileFails) {
     EXPECT_EQ(DeleteHost(ctx(), "a"), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], kHostDeleteFailedText);
+    EXPECT_EQ(boxes[0], "Host Delete Failed!");
+    EXPECT_EQ(boxRecords[0].caption, "Kelvane");
+    EXPECT_EQ(boxRecords[0].flags & MB_ICONMASK, unsigned(MB_ICONERROR));
     EXPECT_TRUE(tempFiles().empty());
 }
 

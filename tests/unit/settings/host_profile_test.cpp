@@ -138,6 +138,8 @@ TEST_F(HostTest, RangesOfScreenAndLineValues) {
         {"FSECURETYPE=9", "cipher", [](Records& r) { return r.session->sshCipher; }, 3},
         {"QUICK=21", "one digit", [](Records& r) { return r.session->quickFlags; }, 2},
         {"CURSOR=0", "line cursor", [](Records& r) { return int(r.ctx->blockCursor); }, 0},
+        {"TELNETPORT=0", "no port 0", [](Records& r) { return r.session->telnetPort; }, 23},
+        {"TELNETPORT=99999", "a TCP port", [](Records& r) { return r.session->telnetPort; }, 65535},
     };
     for (const Case& c : cases) {
         writeText(ini, std::string("[h]\n") + c.line + "\n");

@@ -52,6 +52,14 @@ TEST_F(SettingsTest, LocatesTheSettingsFile) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A program directory that cannot take a file (an installed program) leaves
+// the settings in the Windows directory, where the exit can write them.
+TEST_F(SettingsTest, UnwritableProgramDirectoryKeepsTheWindowsFile) {
+    CopyBounded(s()->programDir, sizeof s()->programDir, (root + "/not-there/").c_str());
+    ASSERT_EQ(LocateSettingsFile(ctx()), 1);
+    EXPECT_EQ(std::string(s()->iniPath), winDir + "/kelvane.ini");
+}
+
 TEST_F(SettingsTest, NoWindowsDirectoryIsFatal) {
     writeText(root + "/plainfile", "");
     setenv("KELVANE_WINDOWS_DIR", (root + "/plainfile/sub").c_str(), 1);

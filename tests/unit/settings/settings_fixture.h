@@ -56,6 +56,7 @@ class SettingsTest : public testing::Test {
         CopyBounded(s()->iniPath, sizeof s()->iniPath, ini.c_str());
         SetMessageBoxHook([this](const MessageBoxRecord& r) {
             boxes.push_back(r.text);
+            boxRecords.push_back(r);
             return IDOK;
         });
     }
@@ -93,4 +94,5 @@ class SettingsTest : public testing::Test {
     Records r;
     std::string root, winDir, progDir, tempDir, ini;
     std::vector<std::string> boxes;
+    std::vector<MessageBoxRecord> boxRecords;
 };

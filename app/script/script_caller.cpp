@@ -1,0 +1,40 @@
+// A run started by a SmartButton: what every caller of RunScript does
+// around it.
+#include "app/net/net.h"
+#include "app/script/script.h"
+#include "app/shell/session.h"
+#include "app/shell/session_control.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "video/context.h"
+
+#include <cstdio>
+
+int RunScriptFromButton(HWND window, TerminalContext* ctx, const char* path) {
+    if (!ctx->connected || !ctx->session) return 0;
+    ScriptState* st = ScriptStateOf(ctx);
+    if (!st || st->running) return 0;
+    bool tcp = ctx->connectionType != CONNECTION_MODEM;
+    PrepareScriptRun(ctx, tcp ? SCRIPT_KIND_TCPIP : SCRIPT_KIND_MODEM);
+    if (tcp) NetSelectEvents(ctx, 0);
+    ctx->portReadSuspended = 1;
+    SetStatusText("Executing script");
+    int result = RunScript(window, ctx, path, "");
+    ctx->portReadSuspended = 0;
+    if (tcp && ctx->connected) NetSelectEvents(ctx, 1);
+    if (result == SCRIPT_ABORTED) {
+        SetStatusText("Script aborted");
+    } else if (result == SCRIPT_FILE_ERROR) {
+        char text[kPathSize + 64];
+        std::snprintf(text, sizeof text, "An error occurred processing the following file!\n%s",
+                      path);
+        MessageBox(window, text, "Kelvane", MB_OK | MB_ICONERROR);
+    } else if (!st->statusKept) {
+        ClearStatusText();
+    }
+    if (result == SCRIPT_ONLINE) {
+        ShowWindow(window, SW_MINIMIZE);
+        SetTimer(window, TIMER_WAIT_PROGRAM, 800);
+    }
+    return result;
+}

@@ -1,0 +1,173 @@
+// Bytes per second from a real telnet server running cat of a 50 MB file:
+// once into a headless session window (telnet engine, emulator and all),
+// once read by a plain socket reader, in the same run. The ratio is the
+// session's share of the plain reader's rate.
+#include "app/net/net.h"
+#include "app/net/telnet.h"
+#include "app/shell/session_control.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "tests/support/peers.h"
+#include "tests/unit/app/session_fixture.h"
+#include "video/context.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+long kFileBytes = 50L * 1024 * 1024;
+// KELVANE_BENCH_MB overrides the size for a quick look.
+const char* const kMarker = "END-OF-"
+                            "CAT-42"; // what the shell prints after cat
+const char* const kCommand = "cat %s; echo END-OF-CAT-$((6*7))\r";
+
+TestPeer* server = nullptr;
+std::string dataFile;
+double plainRate = 0;
+
+bool MakeDataFile() {
+    dataFile = "/tmp/kelvane-bench-" + std::to_string(getpid()) + ".txt";
+    std::FILE* f = std::fopen(dataFile.c_str(), "w");
+    if (!f) return false;
+    std::string line;
+    for (long written = 0, n = 0; written < kFileBytes; ++n) {
+        char text[96];
+        int len = std::snprintf(text, sizeof text,
+                                "%08ld The quick brown fox jumps over the lazy dog; "
+                                "\x1b[1mbold\x1b[0m and plain text.\n",
+                                n);
+        std::fwrite(text, 1, size_t(len), f);
+        written += len;
+    }
+    std::fclose(f);
+    return true;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The telnet engine answers the negotiation, then the plain reader takes
+// the raw stream.
+struct NegotiatingLink {
+    int fd;
+    std::string shown;
+};
+
+void PlainReader(benchmark::State& state) {
+    for (auto _ : state) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(std::uint16_t(server->Port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            state.SkipWithError("connect failed");
+            return;
+        }
+        auto t = std::make_unique<TelnetState>();
+        TelnetStateReset(t.get());
+        TelnetStateSetWindowSize(t.get(), 80, 24);
+        TelnetBuildTerminalType("", 11);
+        NegotiatingLink n{fd, {}};
+        TelnetLink link{};
+        link.owner = &n;
+        link.send = [](void* o, const unsigned char* b, int c) {
+            return int(::send(static_cast<NegotiatingLink*>(o)->fd, b, size_t(c), 0));
+        };
+        link.deliver = [](void* o, const unsigned char* b, int c) {
+            static_cast<NegotiatingLink*>(o)->shown.append(reinterpret_cast<const char*>(b),
+                                                           size_t(c));
+        };
+        unsigned char buf[65536];
+        while (n.shown.find("# ") == std::string::npos) {
+            ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+            if (got <= 0) break;
+            TelnetProcess(t.get(), &link, buf, int(got));
+        }
+        char command[600];
+        std::snprintf(command, sizeof command, kCommand, dataFile.c_str());
+        ::send(fd, command, std::strlen(command), 0);
+        auto start = std::chrono::steady_clock::now();
+        long total = 0;
+        std::string tail;
+        for (;;) {
+            ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+            if (got <= 0) break;
+            total += got;
+            tail.append(reinterpret_cast<char*>(buf), size_t(got));
+            if (tail.find(kMarker) != std::string::npos) break;
+            if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+        }
+        double s = Seconds(start);
+        ::close(fd);
+        state.SetIterationTime(s);
+        state.counters["bytes"] = double(total);
+        plainRate = double(total) / s;
+        state.counters["MB/s"] = plainRate / 1e6;
+    }
+}
+
+void SessionWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        TestSession t(11);
+        t.TelnetHost("bench", "127.0.0.1", server->Port());
+        if (ConnectCurrentHost(t.window, t.ctx) != 1 || !t.WaitForScreen("# ", 20000)) {
+            state.SkipWithError("no shell prompt");
+            return;
+        }
+        char command[600];
+        std::snprintf(command, sizeof command, kCommand, dataFile.c_str());
+        auto start = std::chrono::steady_clock::now();
+        t.Type(command);
+        // The marker is on screen once everything before it was shown.
+        bool done = t.WaitForScreen(kMarker, 600000);
+        double s = Seconds(start);
+        if (!done) {
+            state.SkipWithError("the output did not end");
+            return;
+        }
+        state.SetIterationTime(s);
+        double rate = double(kFileBytes) / s;
+        state.counters["MB/s"] = rate / 1e6;
+        if (plainRate > 0) state.counters["ratio"] = rate / plainRate;
+    }
+}
+
+} // namespace
+
+BENCHMARK(PlainReader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::string runtime = "/tmp/kelvane-bench-rt-" + std::to_string(getpid());
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
+    QApplication app(argc, argv);
+    SetMessageBoxHook([](const MessageBoxRecord&) { return IDCANCEL; });
+    if (const char* mb = std::getenv("KELVANE_BENCH_MB"))
+        kFileBytes = std::atol(mb) * 1024L * 1024L;
+    TestPeer peer;
+    if (!peer.StartTelnet() || !MakeDataFile()) {
+        std::fprintf(stderr, "cannot start the telnet server: %s\n", peer.Problem().c_str());
+        return 1;
+    }
+    server = &peer;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove(dataFile.c_str());
+    return 0;
+}
