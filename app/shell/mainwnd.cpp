@@ -3,6 +3,7 @@
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/script/script.h"
 #include "app/shell/commands.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
@@ -56,7 +57,12 @@ TerminalContext* allocWindowMemory(HWND hwnd) {
     ctx->charsMem = ctx->charsBase;
     ctx->attrsBase = allocZero<CellAttr>(kLiveCells);
     ctx->attrsMem = ctx->attrsBase;
-    if (!ctx->session || !ctx->emulator || !ctx->charsBase || !ctx->attrsBase) {
+    if (ctx->session) {
+        ctx->session->script = allocZero<ScriptState>();
+        ctx->session->scriptMemory = ctx->session->script;
+    }
+    if (!ctx->session || !ctx->session->script || !ctx->emulator || !ctx->charsBase ||
+        !ctx->attrsBase) {
         FreeWindowMemory(hwnd, ctx);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/script/script.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/main_window_settings.h"
 #include "app/shell/fonts.h"
@@ -75,7 +76,7 @@ void FreeWindowMemory(HWND hwnd, TerminalContext* ctx) {
         // What a start-up that failed half-way leaves; none after destruction.
         DestroyMenu(static_cast<HMENU>(s->hMenu));
         DestroyMenu(static_cast<HMENU>(s->hMouseMenu));
-        std::free(s->scriptMemory);
+        FreeScriptState(s); // wipes what the script kept, the password too
     }
     if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
     std::free(ctx->charsMem);

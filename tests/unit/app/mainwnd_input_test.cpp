@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <string>
 
 namespace {
@@ -142,6 +144,24 @@ TEST_F(MainWindowTest, TypedKeysReachTheHost) {
         },
         3000))
         << peer.received;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, QuickBit0ClosesTheWindowWhenTheHostHangsUp) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer, "QUICK=1\n"));
+    ASSERT_EQ(s->quickFlags, 1);
+    close(peer.conn);
+    peer.conn = -1;
+    ASSERT_TRUE(PumpUntil([this] { return ctx->connected == 0; }));
+    // Two seconds later the window closes by itself, without asking.
+    EXPECT_TRUE(PumpUntil([this] { return !IsWindow(hwnd); }, 10000));
+    hwnd = nullptr;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(QuitPending());
 }
 
 } // namespace

@@ -42,6 +42,8 @@ TEST_F(MainWindowTest, StartsWithNoSettingsFileAnywhere) {
     EXPECT_EQ(s->starting, 1);
     EXPECT_EQ(s->netSocket, -1);
     EXPECT_EQ(GetWindowData(hwnd), ctx);
+    EXPECT_NE(s->script, nullptr);
+    EXPECT_EQ(s->scriptMemory, s->script);
     EXPECT_EQ(ctx->emulator->hwndNotify, hwnd);
     EXPECT_STREQ(GetClassName(s->hwndStatusBar), "ZELSTAT");
     EXPECT_GT(ctx->statusHeight, 1);
