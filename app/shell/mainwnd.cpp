@@ -1,6 +1,7 @@
 #include "app/shell/mainwnd.h"
 
 #include "app/keyboard/translate.h"
+#include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/script/script.h"
@@ -122,8 +123,8 @@ void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
     if (LOWORD(std::uintptr_t(lParam)) == LINE_DROPPED) {
         CloseConnection(hwnd, ctx);
         SetStatusText("%s", LoadString(IDS_CONNECTION_CLOSED));
-    }
-    // Reading the port after other notifications belongs to the modem code.
+    } else
+        ModemOnCommNotify(hwnd, ctx, lParam);
 }
 
 // Another program window asks this one to come forward (user message 2).

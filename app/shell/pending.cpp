@@ -73,9 +73,6 @@ int StopPrinterLogging(TerminalContext*) {
     return note("StopPrinterLogging");
 }
 
-int ReopenModemPort(TerminalContext*) {
-    return note("ReopenModemPort");
-}
 int InitTapi(TerminalContext*) {
     return note("InitTapi");
 }

@@ -43,7 +43,6 @@ int SmartPrintAtExit(TerminalContext* ctx);
 int StopPrinterLogging(TerminalContext* ctx);
 
 // ---- modem, TAPI, encrypted login, browser DDE ---------------------------------
-int ReopenModemPort(TerminalContext* ctx);
 int InitTapi(TerminalContext* ctx);
 int ShutdownTapi(TerminalContext* ctx);
 int LoadEncryptedLogin(TerminalContext* ctx);

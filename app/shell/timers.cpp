@@ -1,4 +1,5 @@
 // The main window's timers 1 to 7.
+#include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/shell/frame.h"
@@ -47,7 +48,7 @@ void childWaitTick(HWND hwnd, TerminalContext* ctx) {
     if (child.process && ProcessRunning(int(child.process))) return;
     KillTimer(hwnd, TIMER_WAIT_PROGRAM);
     ShowMainFrame(hwnd, SW_RESTORE);
-    if (ctx->connectionType == 1) ReopenModemPort(ctx);
+    if (ctx->connectionType == CONNECTION_MODEM) ModemOpenPort(ctx);
 }
 
 } // namespace
