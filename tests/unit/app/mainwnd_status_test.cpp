@@ -2,6 +2,7 @@
 // start-up, the clock on timer 7, the keyboard lights, the 80/132 font.
 #include "tests/unit/app/mainwnd_fixture.h"
 
+#include "app/shell/menu.h"
 #include "platform/window.h"
 #include "statbar/record.h"
 
@@ -67,6 +68,25 @@ TEST_F(MainWindowTest, HostSelectsTheColumnFont) {
     EXPECT_STREQ(ctx->logFont.lfFaceName, "zel_132");
     SendMessage(hwnd, WM_COMMAND, 930, 80);
     EXPECT_STREQ(ctx->logFont.lfFaceName, ctx->logFont80.lfFaceName);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, DroppedLineClosesAndSaysSo) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    SendMessage(hwnd, WM_COMMNOTIFY, 0, 32);
+    EXPECT_EQ(ctx->connected, 0);
+    EXPECT_STREQ(bar(s)->messageText, "Network Connection Closed!");
+    EXPECT_TRUE(GetMenuState(static_cast<HMENU>(s->hMenu), 10001, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(MainWindowTest, LineNotificationWhileIdleDoesNothing) {
+    ASSERT_TRUE(Create());
+    SendMessage(hwnd, WM_COMMNOTIFY, 0, 32);
+    EXPECT_STREQ(bar(s)->messageText, "");
 }
 
 } // namespace
