@@ -89,13 +89,6 @@ int EndDde(TerminalContext*) {
     return note("EndDde");
 }
 
-int CloseTraceFile(TerminalContext*) {
-    return note("CloseTraceFile");
-}
-int CloseSessionLog(TerminalContext*) {
-    return note("CloseSessionLog");
-}
-
 int StartPendingTransfer(TerminalContext*) {
     return note("StartPendingTransfer");
 }

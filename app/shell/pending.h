@@ -15,8 +15,6 @@
 std::vector<std::string>& PendingCalls();
 bool PendingCalled(const char* name);
 
-// ---- terminal library: locator report, 80/132-column font -----------------
-
 // ---- command line, program windows, menus and toolbar, screen actions -------
 int ParseCommandLine(TerminalContext* ctx, const char* commandLine);
 // Lists the other program windows for the Window menu; returns their number.
@@ -31,7 +29,7 @@ int TrackMousePopup(TerminalContext* ctx, int x, int y);
 void SendFloatingInput(TerminalContext* ctx);
 int UpdateHostKeyButtons(TerminalContext* ctx, LPARAM kind);
 
-// ---- scripts -----------------------------------------------------------------
+// ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
 
 // ---- printing ----------------------------------------------------------------
@@ -48,10 +46,6 @@ int ShutdownTapi(TerminalContext* ctx);
 int LoadEncryptedLogin(TerminalContext* ctx);
 int UnloadEncryptedLogin(TerminalContext* ctx);
 int EndDde(TerminalContext* ctx);
-
-// ---- session log and trace -----------------------------------------------------
-int CloseTraceFile(TerminalContext* ctx);
-int CloseSessionLog(TerminalContext* ctx);
 
 // ---- file transfer -------------------------------------------------------------
 int StartPendingTransfer(TerminalContext* ctx);

@@ -5,6 +5,7 @@
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/net/trace.h"
 #include "app/script/script.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/main_window_settings.h"
@@ -27,6 +28,7 @@
 #include "video/session_view.h"
 #include "video/zelvideo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -109,8 +111,9 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     RemoveUserFonts(ctx);
     RemoveZelFonts(ctx);
     RemoveFont(ctx);
-    CloseTraceFile(ctx);
-    CloseSessionLog(ctx);
+    TraceClose();
+    if (ctx->captureFile) std::fclose(ctx->captureFile);
+    ctx->captureFile = nullptr;
     SetNumLockState(ctx, s->numLockAtStart);
     ForgetKeyboardState(ctx);
     EndDde(ctx);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -166,6 +167,19 @@ TEST_F(MainWindowTest, CloseWhenNotConnectedWritesSettingsAndQuits) {
     std::string ini = ReadFile(SettingsPath());
     EXPECT_NE(ini.find("APE=1"), std::string::npos);
     EXPECT_NE(ini.find("HOST=Telnet Default"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ExitClosesTheSessionLogSoItsLinesAreKept) {
+    WriteSettings(""); // the exit writes the settings here, not beside the program
+    ASSERT_TRUE(Create());
+    std::string log = dir_ + "/session.log";
+    ctx->captureFile = std::fopen(log.c_str(), "ab");
+    ASSERT_NE(ctx->captureFile, nullptr);
+    std::fputs("last line before exit\n", ctx->captureFile); // still buffered
+    SendMessage(hwnd, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(IsWindow(hwnd));
+    hwnd = nullptr;
+    EXPECT_EQ(ReadFile(log), "last line before exit\n");
 }
 
 TEST_F(MainWindowTest, ClosingWhileALookupBlocksWritesNoSettings) {
