@@ -70,11 +70,11 @@ void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id) {
     case TIMER_BLINK:
         DoBlinking(ctx);
         break;
-    case TIMER_START_TRANSFER:
+    case TIMER_TRANSFER_START:
         KillTimer(hwnd, id);
         StartPendingTransfer(ctx);
         break;
-    case TIMER_TELNET_BINARY:
+    case TIMER_BINARY_WATCHDOG:
         KillTimer(hwnd, id);
         TelnetWatchdogTick(ctx);
         break;
