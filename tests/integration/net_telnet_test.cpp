@@ -405,11 +405,13 @@ TEST(SocksReply, HostDataInTheGrantSegmentIsKept) {
     t.TelnetHost("target", "127.0.0.1", 2323);
     ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
     EXPECT_TRUE(t.WaitForScreen("first words", kWaitMs)) << t.Screen();
+}
+
 TEST(SocksReply, FirewallPortZeroUses1080) {
     FakeFirewall fw(
         [](int c) {
             ::send(c, "\x00\x5a\x00\x00\x00\x00\x00\x00", 8, 0);
-            usleep(300000); // what comes with the reply is not data
+            usleep(300000);
             ::send(c, "ready", 5, 0);
         },
         1080);
