@@ -394,11 +394,24 @@ TEST(SocksReply, SplitOneThenSevenBytesIsGranted) {
     EXPECT_EQ(fw.request, std::string("\x04\x01\x09\x13\x7f\x00\x00\x01me\x00", 11));
 }
 
+// A relay may put the grant and the host's first bytes in one segment; those
+// bytes are the session's start and must reach the screen.
+TEST(SocksReply, HostDataInTheGrantSegmentIsKept) {
+    FakeFirewall fw([](int c) { ::send(c, "\x00\x5a\x00\x17\x7f\x00\x00\x01" "first words", 19, 0); });
+    TestSession t;
+    t.s->firewallSocks = 1;
+    std::snprintf(t.s->firewallName, sizeof t.s->firewallName, "127.0.0.1");
+    std::snprintf(t.s->firewallPort, sizeof t.s->firewallPort, "%d", fw.port);
+    t.TelnetHost("target", "127.0.0.1", 2323);
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_TRUE(t.WaitForScreen("first words", kWaitMs)) << t.Screen();
+}
+
 TEST(SocksReply, FirewallPortZeroUses1080) {
     FakeFirewall fw(
         [](int c) {
             ::send(c, "\x00\x5a\x00\x00\x00\x00\x00\x00", 8, 0);
-            usleep(300000); // what comes with the reply is not data
+            usleep(300000);
             ::send(c, "ready", 5, 0);
         },
         1080);

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <string>
 
 namespace {
@@ -121,6 +123,44 @@ TEST_F(MainWindowTest, RealWindowClosesThroughItsFrame) {
     frame->close();            // asks; not connected, so the window goes
     EXPECT_TRUE(PumpUntil([this] { return !IsWindow(hwnd); }));
     hwnd = nullptr;
+    EXPECT_TRUE(QuitPending());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TypedKeysReachTheHost) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    SendMessage(hwnd, WM_KEYDOWN, 'A', 0x001E0001);
+    SendMessage(hwnd, WM_CHAR, 'a', 0x001E0001);
+    SendMessage(hwnd, WM_KEYDOWN, 0x0D, 0x001C0001);
+    SendMessage(hwnd, WM_CHAR, 13, 0x001C0001);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            peer.Drain();
+            return peer.Has("a\r");
+        },
+        3000))
+        << peer.received;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, QuickBit0ClosesTheWindowWhenTheHostHangsUp) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer, "QUICK=1\n"));
+    ASSERT_EQ(s->quickFlags, 1);
+    close(peer.conn);
+    peer.conn = -1;
+    ASSERT_TRUE(PumpUntil([this] { return ctx->connected == 0; }));
+    // Two seconds later the window closes by itself, without asking.
+    EXPECT_TRUE(PumpUntil([this] { return !IsWindow(hwnd); }, 10000));
+    hwnd = nullptr;
+    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(QuitPending());
 }
 
