@@ -165,3 +165,25 @@ TEST_F(MainWindowTest, QuickBit0ClosesTheWindowWhenTheHostHangsUp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ScrollBackAndResetCursorReturnsToTheScreen) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    std::string lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    peer.Send(lines);
+    ASSERT_TRUE(PumpUntil([this] { return ctx->emulator->scrollbackCount >= 30; }));
+    SendMessage(hwnd, WM_VSCROLL, 0 /* line up */, 0);
+    EXPECT_EQ(ctx->viewBackLines, 1);
+    SendMessage(hwnd, WM_VSCROLL, 2 /* page up */, 0);
+    EXPECT_EQ(ctx->viewBackLines, 1 + ctx->rows - 1);
+    SendMessage(hwnd, WM_VSCROLL, 1 /* line down */, 0);
+    EXPECT_EQ(ctx->viewBackLines, ctx->rows - 1);
+    SendMessage(hwnd, WM_COMMAND, 11004, 0);
+    EXPECT_EQ(ctx->viewBackLines, 0);
+}
+
+} // namespace
