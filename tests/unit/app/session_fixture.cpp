@@ -26,6 +26,8 @@ LRESULT SessionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == TIMER_BINARY_WATCHDOG) {
             KillTimer(hwnd, TIMER_BINARY_WATCHDOG);
             TelnetWatchdogTick(t->ctx);
+        } else if (t->onTimer) {
+            t->onTimer(UINT(wParam));
         }
         break;
     case WM_CLOSE:

@@ -40,5 +40,7 @@ struct TestSession {
     std::vector<WPARAM> commands;
     // Runs for message kTestMessage posted to the window.
     std::function<void()> onTestMessage;
+    // Runs for WM_TIMER of any timer but the telnet watchdog.
+    std::function<void(UINT)> onTimer;
     static constexpr UINT kTestMessage = 0x0400 + 500;
 };
