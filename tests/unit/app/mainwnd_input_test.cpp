@@ -194,3 +194,20 @@ TEST_F(MainWindowTest, ScrollBackAndResetCursorReturnsToTheScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, MinimisingTheMainWindowMinimisesItsFrame) {
+    MainWindowParams params{SW_SHOWNORMAL, true};
+    hwnd = CreateWindowOf("KelvaneSpyClass", kMainTitle, nullptr, &params);
+    ASSERT_NE(hwnd, nullptr);
+    ShowMainFrame(hwnd, SW_SHOWNORMAL);
+    QWidget* frame = WindowWidget(hwnd)->window();
+    ShowWindow(hwnd, SW_MINIMIZE); // as the connect does while a script waits
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_FALSE(WindowWidget(hwnd)->isMinimized());
+    ShowMainFrame(hwnd, SW_RESTORE);
+    EXPECT_FALSE(frame->isMinimized());
+}
+
+} // namespace
