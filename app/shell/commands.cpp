@@ -75,7 +75,7 @@ void connectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
     }
     // Connected: a second copy connects to the same host. The name is one
     // argument of its own, so it needs no quotes.
-    StartAnotherCopy({ctx->session->hostName});
+    StartAnotherCopy({ctx->session->hostName}, ctx->window);
 }
 
 void disconnectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
@@ -90,13 +90,13 @@ void transparentOff(HWND hwnd, TerminalContext* ctx, LPARAM) {
 void exitCommand(HWND hwnd, TerminalContext*, LPARAM) {
     SendMessage(hwnd, WM_CLOSE, 0, 0);
 }
-void newWindow(HWND, TerminalContext*, LPARAM) {
-    StartAnotherCopy({"-c"});
+void newWindow(HWND hwnd, TerminalContext*, LPARAM) {
+    StartAnotherCopy({"-c"}, hwnd);
 }
 
-void startEditor(HWND, TerminalContext* ctx, LPARAM) {
+void startEditor(HWND hwnd, TerminalContext* ctx, LPARAM) {
     const char* editor = ctx->session->editorProgram;
-    StartProgramArgs({editor[0] ? editor : "notepad.exe"}, SW_SHOWNORMAL);
+    StartProgramArgs({editor[0] ? editor : "notepad.exe"}, SW_SHOWNORMAL, hwnd);
 }
 
 void copySelection(HWND hwnd, TerminalContext* ctx, LPARAM) {

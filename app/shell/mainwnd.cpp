@@ -132,8 +132,7 @@ void onSwitchRequest(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM lPar
     if (int(wParam) != ctx->session->instanceNumber) return;
     HWND sender = reinterpret_cast<HWND>(lParam);
     if (IsWindow(sender)) ShowWindow(sender, SW_MINIMIZE);
-    ShowWindow(hwnd, SW_RESTORE);
-    RaiseMainFrame(hwnd);
+    RaiseMainFrame(hwnd); // restores it when minimised
 }
 
 LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam) {
