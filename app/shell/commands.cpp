@@ -1,5 +1,6 @@
 #include "app/shell/commands.h"
 
+#include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/settings/host_profile.h"
@@ -149,9 +150,18 @@ void resetTerminal(HWND hwnd, TerminalContext* ctx, LPARAM) {
     ResetTerminalScreen(hwnd, ctx);
 }
 
-void sendBreak(HWND, TerminalContext* ctx, LPARAM) {
-    // The modem's timed break belongs to the modem code.
-    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetSendBreak(ctx);
+void sendBreak(TerminalContext* ctx, int milliseconds) {
+    if (!ctx->connected) return;
+    if (ctx->connectionType == CONNECTION_TCPIP)
+        TelnetSendBreak(ctx);
+    else
+        ModemSendBreak(milliseconds);
+}
+void shortBreak(HWND, TerminalContext* ctx, LPARAM) {
+    sendBreak(ctx, 250);
+}
+void longBreak(HWND, TerminalContext* ctx, LPARAM) {
+    sendBreak(ctx, 1500);
 }
 
 void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
@@ -211,8 +221,8 @@ constexpr CommandEntry kCommands[] = {
     {CMD_PASTE, NEED_VIDEO | NEED_MENUS, pasteCommand},
     {CMD_RESET_CURSOR, NEED_VIDEO, resetCursor},
     {CMD_RESET_TERMINAL, NEED_VIDEO, resetTerminal},
-    {CMD_SHORT_BREAK, NEED_SESSION, sendBreak},
-    {CMD_LONG_BREAK, NEED_SESSION, sendBreak},
+    {CMD_SHORT_BREAK, NEED_SESSION, shortBreak},
+    {CMD_LONG_BREAK, NEED_SESSION, longBreak},
     {CMD_TELNET_ABORT, NEED_SESSION, telnetAbort},
     {CMD_SAVE_SCREEN, NEED_MENUS, saveScreen},
     {CMD_CLEAR_SCREEN, NEED_VIDEO | NEED_SESSION, clearScreen},

@@ -1,8 +1,10 @@
 #include "app/shell/mainwnd.h"
 
 #include "app/keyboard/translate.h"
+#include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/script/script.h"
 #include "app/shell/commands.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
@@ -56,7 +58,12 @@ TerminalContext* allocWindowMemory(HWND hwnd) {
     ctx->charsMem = ctx->charsBase;
     ctx->attrsBase = allocZero<CellAttr>(kLiveCells);
     ctx->attrsMem = ctx->attrsBase;
-    if (!ctx->session || !ctx->emulator || !ctx->charsBase || !ctx->attrsBase) {
+    if (ctx->session) {
+        ctx->session->script = allocZero<ScriptState>();
+        ctx->session->scriptMemory = ctx->session->script;
+    }
+    if (!ctx->session || !ctx->session->script || !ctx->emulator || !ctx->charsBase ||
+        !ctx->attrsBase) {
         FreeWindowMemory(hwnd, ctx);
         return nullptr;
     }
@@ -71,13 +78,13 @@ LRESULT onCreate(HWND hwnd, LPARAM lParam) {
     if (lParam) params = *reinterpret_cast<const MainWindowParams*>(lParam);
     if (params.withFrame) CreateMainFrame(hwnd);
     TerminalContext* ctx = allocWindowMemory(hwnd);
-    if (!ctx) return -1;
-    ctx->session->starting = 1;
-    if (!RunStartupSequence(hwnd, ctx, params)) {
+    if (ctx) {
+        ctx->session->starting = 1;
+        if (RunStartupSequence(hwnd, ctx, params)) return 0;
         FreeWindowMemory(hwnd, ctx);
-        return -1;
     }
-    return 0;
+    DestroyMainFrame(hwnd);
+    return -1;
 }
 
 void onSize(HWND hwnd, TerminalContext* ctx, WPARAM wParam) {
@@ -116,8 +123,8 @@ void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
     if (LOWORD(std::uintptr_t(lParam)) == LINE_DROPPED) {
         CloseConnection(hwnd, ctx);
         SetStatusText("%s", LoadString(IDS_CONNECTION_CLOSED));
-    }
-    // Reading the port after other notifications belongs to the modem code.
+    } else
+        ModemOnCommNotify(hwnd, ctx, lParam);
 }
 
 LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -66,7 +66,7 @@ void openUrl(TerminalContext* ctx, const char* url) {
     const char* browser =
         ctx->session->browserProgram[0] ? ctx->session->browserProgram : "xdg-open";
     // The URL is one argument whatever it holds: nothing in it is parsed.
-    StartProgramArgs({browser, url}, SW_SHOWNORMAL);
+    StartProgramArgs({browser, url}, SW_SHOWNORMAL, ctx->window);
 }
 
 void runHostProgram(HWND hwnd, TerminalContext* ctx) {
@@ -75,7 +75,7 @@ void runHostProgram(HWND hwnd, TerminalContext* ctx) {
         return;
     }
     std::vector<std::string> argv = SplitProgramArguments(hostString(ctx));
-    StartProgramArgs(argv, SW_SHOWNORMAL);
+    StartProgramArgs(argv, SW_SHOWNORMAL, hwnd);
 }
 
 void onPrinter(HWND hwnd, TerminalContext* ctx, int request) {

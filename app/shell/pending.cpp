@@ -51,9 +51,6 @@ int StopPrinterLogging(TerminalContext*) {
     return note("StopPrinterLogging");
 }
 
-int ReopenModemPort(TerminalContext*) {
-    return note("ReopenModemPort");
-}
 int InitTapi(TerminalContext*) {
     return note("InitTapi");
 }
@@ -70,13 +67,6 @@ int EndDde(TerminalContext*) {
     return note("EndDde");
 }
 
-int CloseTraceFile(TerminalContext*) {
-    return note("CloseTraceFile");
-}
-int CloseSessionLog(TerminalContext*) {
-    return note("CloseSessionLog");
-}
-
 int StartPendingTransfer(TerminalContext*) {
     return note("StartPendingTransfer");
 }
@@ -88,10 +78,4 @@ int ToggleAsciiReceive(TerminalContext*) {
 }
 int CollectDroppedFiles(TerminalContext*, const std::vector<std::string>*) {
     return note("CollectDroppedFiles");
-}
-
-// The keyboard's navigation keys are declared but their file is not in the
-// tree yet; a weak stand-in keeps the program linking until it is.
-__attribute__((weak)) int SendNavigationKey(HWND, TerminalContext*, int, int, int, int, int, int) {
-    return note("SendNavigationKey");
 }

@@ -15,12 +15,6 @@
 std::vector<std::string>& PendingCalls();
 bool PendingCalled(const char* name);
 
-// ---- keyboard: navigation keys (weak, see pending.cpp) ----------------------
-int SendNavigationKey(HWND window, TerminalContext* ctx, int virtualKey, int shift, int ctrl,
-                      int caps, int alt, int extended);
-
-// ---- terminal library: locator report, 80/132-column font -----------------
-
 // ---- command line, program windows, menus and toolbar, screen actions -------
 // (landed: cmdline.h, programs.h, toolbar.h, lockdown_apply.h, mouse_menu.h)
 #include "app/shell/cmdline.h"
@@ -33,7 +27,7 @@ int SendNavigationKey(HWND window, TerminalContext* ctx, int virtualKey, int shi
 void SendFloatingInput(TerminalContext* ctx);
 int UpdateHostKeyButtons(TerminalContext* ctx, LPARAM kind);
 
-// ---- scripts -----------------------------------------------------------------
+// ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
 
 // ---- printing ----------------------------------------------------------------
@@ -45,16 +39,11 @@ int SmartPrintAtExit(TerminalContext* ctx);
 int StopPrinterLogging(TerminalContext* ctx);
 
 // ---- modem, TAPI, encrypted login, browser DDE ---------------------------------
-int ReopenModemPort(TerminalContext* ctx);
 int InitTapi(TerminalContext* ctx);
 int ShutdownTapi(TerminalContext* ctx);
 int LoadEncryptedLogin(TerminalContext* ctx);
 int UnloadEncryptedLogin(TerminalContext* ctx);
 int EndDde(TerminalContext* ctx);
-
-// ---- session log and trace -----------------------------------------------------
-int CloseTraceFile(TerminalContext* ctx);
-int CloseSessionLog(TerminalContext* ctx);
 
 // ---- file transfer -------------------------------------------------------------
 int StartPendingTransfer(TerminalContext* ctx);

@@ -1,20 +1,21 @@
 // The start-up sequence of the main window, step by step in the order the
 // window comes to life: menus, settings, terminal screen, current host,
 // bars, placement, pictures, logo, clock and the command line's connect.
+#include "app/keyboard/keystate.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/settings/emulations.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/host_profile.h"
+#include "app/settings/main_window_settings.h"
 #include "app/settings/settings_file.h"
 #include "app/settings/window_place.h"
 #include "app/shell/commands.h"
-#include "app/settings/emulations.h"
+#include "app/shell/fonts.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
-#include "app/settings/main_window_settings.h"
-#include "app/shell/fonts.h"
 #include "app/shell/session_control.h"
 #include "app/shell/session_hooks.h"
 #include "app/shell/statusbar.h"
@@ -208,7 +209,7 @@ int RunStartupSequence(HWND hwnd, TerminalContext* ctx, const MainWindowParams& 
     // A modem host without a port: let the user pick a modem first.
     if (ctx->connectionType == 1 && ctx->port == 0)
         PostMessage(hwnd, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
-    s->numLockAtStart = s->numLockAtConnect = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+    s->numLockAtStart = s->numLockAtConnect = KeyboardStateOf(ctx)->numLockOn;
     s->connectTime = int(std::time(nullptr));
     findFtpServer(ctx);
     finalSteps(hwnd, ctx);
