@@ -2,6 +2,7 @@
 // window directory): the menu lock-down, the toolbar, the Window menu and
 // switching between two running copies.
 #include "app/shell/commands.h"
+#include "app/shell/frame.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
@@ -15,6 +16,8 @@
 #include "tests/unit/app/mainwnd_fixture.h"
 
 #include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -228,6 +231,35 @@ TEST(ToolbarPictures, EachButtonSlotDrawsADistinctPicture) {
             EXPECT_NE(image, other) << "picture " << picture;
         drawn.push_back(image);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The toolbar in a shown frame: across the whole width, its buttons painted.
+TEST_F(RealWindowTest, ToolbarIsPaintedAcrossTheShownWindow) {
+    ASSERT_TRUE(CreateReal());
+    ASSERT_NE(s->hwndToolbar, nullptr);
+    ShowMainFrame(hwnd, SW_SHOWNORMAL);
+    QWidget* bar = WindowWidget(s->hwndToolbar);
+    QWidget* surface = WindowWidget(hwnd);
+    ASSERT_TRUE(bar && surface);
+    ASSERT_TRUE(PumpUntil([&] { return bar->isVisible() && bar->width() == surface->width(); }));
+    surface->window()->resize(900, 500);
+    ASSERT_TRUE(PumpUntil([&] { return bar->width() == surface->width(); }));
+    UpdateWindow(s->hwndToolbar);
+    const QImage* image = WindowBackBuffer(s->hwndToolbar);
+    ASSERT_NE(image, nullptr);
+    // The Connect picture's green lamp sits inside slot 5.
+    int x5 = 4 + 4 * TOOLBAR_BUTTON + TOOLBAR_SEPARATOR;
+    bool green = false;
+    for (int y = 0; y < std::min(image->height(), 45); ++y)
+        for (int x = x5; x < x5 + TOOLBAR_BUTTON && x < image->width(); ++x)
+            green = green || image->pixel(x, y) == qRgb(0, 128, 0);
+    EXPECT_TRUE(green);
+    if (const char* shots = std::getenv("KELVANE_SCREENSHOT_DIR"))
+        surface->window()->grab().save(QString::fromLocal8Bit(shots) + "/main-window-toolbar.png");
 }
 
 } // namespace
