@@ -173,4 +173,56 @@ TEST_F(ShellCommandsTest, EditScrollBufferOpensATemporaryCopyInTheEditor) {
     EXPECT_EQ(seen.rfind("first line\r\nsecond\r\n\r\n", 0), 0u) << seen;
 }
 
+// The command line at start-up: its writes, its box, and the connect that
+// follows in every case.
+struct StartCase {
+    const char* commandLine;
+    const char* box; // "" for none
+    const char* currentHost;
+};
+
+class StartupCommandLine : public ShellCommandsTest,
+                           public testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartupCommandLine, ConnectsAfterwards) {
+    WriteSettings("HOST=Near\n[Near]\nemulation=13\nnetwork=2\n");
+    SetProgramCommandLine(GetParam().commandLine);
+    ASSERT_TRUE(Create());
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(SawCommand(CMD_CONNECT_HOST));
+    if (*GetParam().box)
+        EXPECT_TRUE(SawBox(GetParam().box));
+    else
+        EXPECT_FALSE(SawBox("Invalid command line option!"));
+    EXPECT_STREQ(s->hostName, GetParam().currentHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StartupCommandLine,
+                         testing::Values(StartCase{"-x", "Invalid command line option!", "Near"},
+                                         StartCase{"-c", "", "Near"},
+                                         StartCase{"TELNET://LocalHost:1/", "", "Telnet Default"}));
+
+TEST_F(ShellCommandsTest, SendThisStringTypesTheWordUnderTheClick) {
+    Peer peer;
+    ConnectTo(peer);
+    static unsigned char text[] = "\x1b[3;1Hrun make-all now";
+    ShowReceivedData(hwnd, text, int(sizeof text - 1));
+    s->broadcastParam = int(MAKELPARAM(unsigned(6 * ctx->charWidth + 1),
+                                       unsigned(ctx->toolbarHeight + 2 * ctx->charHeight + 1)));
+    SendMessage(hwnd, WM_COMMAND, 17001, 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        peer.Drain();
+        return peer.Has("make-all");
+    }));
+    EXPECT_FALSE(peer.Has("run"));
+    // On a blank nothing is typed.
+    peer.received.clear();
+    s->broadcastParam = int(MAKELPARAM(unsigned(3 * ctx->charWidth + 1),
+                                       unsigned(ctx->toolbarHeight + 2 * ctx->charHeight + 1)));
+    SendMessage(hwnd, WM_COMMAND, 17002, 0);
+    PumpUntil([] { return false; }, 200);
+    peer.Drain();
+    EXPECT_EQ(peer.received, "");
+}
+
 } // namespace
