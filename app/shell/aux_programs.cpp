@@ -53,10 +53,22 @@ void registryError(TerminalContext* ctx, int code) {
     MessageBox(ctx->session->hwndMain, text, kAppCaption, MB_OK | MB_ICONERROR);
 }
 
+// The program's path as the desktop entry's Exec wants it: quoted when it
+// holds a character that would split or escape it.
+std::string execPath(const std::string& path) {
+    if (path.find_first_of(" \t\"\\$`") == std::string::npos) return path;
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 std::string desktopEntryText(const TerminalContext* ctx) {
     return "[Desktop Entry]\nType=Application\nName=Kelvane\nComment=Terminal client for telnet "
            "and serial hosts\nExec=" +
-           JoinPath(ctx->session->programDir, "kelvane") +
+           execPath(JoinPath(ctx->session->programDir, "kelvane")) +
            " %u\nTerminal=false\nMimeType=x-scheme-handler/telnet;\nCategories=Network;"
            "TerminalEmulator;\n";
 }

@@ -1,6 +1,7 @@
 #include "app/shell/cell_text.h"
 #include "app/shell/screen_actions.h"
 #include "platform/clipboard.h"
+#include "platform/paths.h"
 #include "tests/unit/shell_cmdline/screen_fixture.h"
 #include "tests/unit/shell_cmdline/shell_fixture.h"
 
@@ -212,5 +213,64 @@ TEST(ScrollBufferText, TrimsTrailingBlanksOfEveryLine) {
     EXPECT_EQ(lines[1], "  two");
     EXPECT_EQ(lines[2], "");
 }
+
+TEST(SaveScreen, WithoutALogDirectoryTheHomeDirectoryStandsForTheRoot) {
+    ScreenFixture f;
+    f.chooserOk = false;
+    SaveScreen(f.ctx);
+    ASSERT_EQ(f.requests.size(), 1u);
+    EXPECT_EQ(f.requests[0].initial, HomeDirectory() + "1.txt");
+}
+
+struct DirectoryCase {
+    bool upload;
+    const char* chosen;
+    const char* kept;
+};
+
+class DirectoryChooser : public testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(DirectoryChooser, KeepsTheDirectoryWithOneTrailingSeparator) {
+    ScreenFixture f;
+    f.answers = {GetParam().chosen};
+    ASSERT_EQ(ChooseDirectory(f.ctx, GetParam().upload), 1);
+    EXPECT_EQ(f.requests[0].title,
+              GetParam().upload ? "Select UpLoad Directory" : "Select DownLoad Directory");
+    EXPECT_STREQ(GetParam().upload ? f.s->uploadDir : f.s->downloadDir, GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dirs, DirectoryChooser,
+                         testing::Values(DirectoryCase{true, "/srv/up", "/srv/up/"},
+                                         DirectoryCase{false, "/srv/down/", "/srv/down/"},
+                                         DirectoryCase{false, "/", "/"}));
+
+struct FileKindCase {
+    int kind;
+    const char* filter;
+    bool appendBox;
+};
+
+class FileChooserKinds : public testing::TestWithParam<FileKindCase> {};
+
+TEST_P(FileChooserKinds, UseTheirFilterText) {
+    ScreenFixture f;
+    char path[64] = "start.txt";
+    f.answers = {"/tmp/chosen.txt"};
+    ASSERT_EQ(ChooseFile(f.ctx, 3006, GetParam().kind, path, sizeof path), 1);
+    EXPECT_STREQ(path, "/tmp/chosen.txt");
+    EXPECT_EQ(f.requests[0].initial, "start.txt");
+    EXPECT_EQ(f.requests[0].filter, GetParam().filter);
+    EXPECT_EQ(f.requests[0].appendBox, GetParam().appendBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FileChooserKinds,
+    testing::Values(FileKindCase{1, "Text Files(*.txt)|*.txt|All Files (*.*)|*.*|", false},
+                    FileKindCase{2, "EXE Files(*.exe)|*.exe|All Files (*.*)|*.*|", false},
+                    FileKindCase{3, "All Files(*.*)|*.*|", false},
+                    FileKindCase{5, "WAV Files(*.wav)|*.wav|All Files (*.*)|*.*|", false},
+                    FileKindCase{6, "Text Files(*.txt)|*.txt|All Files (*.*)|*.*|", true},
+                    FileKindCase{7, "All Files(*.*)|*.*|", false},
+                    FileKindCase{8, "INI  Files(*.ini)|*.ini|All Files (*.*)|*.*|", false}));
 
 } // namespace
