@@ -1,6 +1,7 @@
 // Program entry: the Qt application, the command line as one text (as the
 // command-line parser reads it), then the main window and its message loop.
 #include "app/shell/mainwnd.h"
+#include "app/shell/screen_probe.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ std::string joinArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallScreenProbe();
     std::string commandLine = joinArguments(argc, argv);
     return KelvaneMain(commandLine.c_str(), SW_SHOWNORMAL);
 }

@@ -405,8 +405,8 @@ def main():
         for name in args.files.split(","):
             path = os.path.join(bench.work, name + ".txt")
             (make_plain if name == "plain" else make_heavy)(path, size)
-            files[name] = path
-        for name, path in files.items():
+            files[name] = (path, os.path.getsize(path))
+        for name, (path, _) in files.items():
             for r in range(args.runs):
                 for kind in terminals:
                     m = bench.burst(kind, path)
@@ -435,8 +435,7 @@ def report(results, files, terminals):
     print("\n## Display throughput (median of runs; spread = min..max)\n")
     print("| file | terminal | seconds | spread | MB/s | vs xterm | key latency ms (max) |")
     print("|---|---|---|---|---|---|---|")
-    for name, path in files.items():
-        size = os.path.getsize(path)
+    for name, (_, size) in files.items():
         med = {}
         for kind in terminals:
             runs = [m for m in results["bursts"] if m["file"] == name and m["kind"] == kind and "seconds" in m]
