@@ -2,6 +2,7 @@
 // command-line parser reads it), then the main window and its message loop.
 #include "app/shell/cmdline.h"
 #include "app/shell/mainwnd.h"
+#include "app/shell/screen_probe.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    InstallScreenProbe();
     std::string commandLine = joinArguments(argc, argv);
     return KelvaneMain(commandLine.c_str(), SW_SHOWNORMAL);
 }
