@@ -1,5 +1,7 @@
 #include "app/shell/commands.h"
 
+#include "app/keyboard/keydialogs.h"
+#include "app/keyboard/mapping.h"
 #include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
@@ -185,6 +187,19 @@ void showScanCodes(HWND, TerminalContext* ctx, LPARAM) {
                   s->showScanCodes ? MF_CHECKED : MF_UNCHECKED);
 }
 
+void keyboardKeys(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    KeyboardDialog(hwnd, ctx);
+}
+void allowMapping(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ToggleMapping(hwnd, ctx);
+}
+void videoMapping(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    VideoMapDialog(hwnd, ctx);
+}
+void keyboardMapping(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    KeyMapDialog(hwnd, ctx);
+}
+
 // Every command of the menus, toolbar, dialogs and other windows. Numbers
 // without code yet are listed so their menu items are grayed.
 constexpr CommandEntry kCommands[] = {
@@ -233,15 +248,15 @@ constexpr CommandEntry kCommands[] = {
     {CMD_FONT, NEED_DIALOGS, nullptr},
     {CMD_MODEM_SETUP, NEED_DIALOGS | NEED_MODEM, nullptr},
     {CMD_SCREEN_COLORS, NEED_DIALOGS, nullptr},
-    {CMD_KEYBOARD_KEYS, NEED_KEYBOARD, nullptr},
+    {CMD_KEYBOARD_KEYS, NEED_KEYBOARD, keyboardKeys},
     {CMD_DESKTOP, NEED_DIALOGS, nullptr},
     {CMD_SMARTBUTTONS, NEED_KEYBOARD, nullptr},
     {CMD_ENCODE_PIN, NEED_MENUS, nullptr},
     {CMD_TELNET_HANDLER, NEED_MENUS, telnetHandler},
     {CMD_SHOW_SCAN_CODES, NEED_KEYBOARD, showScanCodes},
-    {CMD_ALLOW_MAPPING, NEED_KEYBOARD, nullptr},
-    {CMD_VIDEO_MAPPING, NEED_KEYBOARD, nullptr},
-    {CMD_KEYBOARD_MAPPING, NEED_KEYBOARD, nullptr},
+    {CMD_ALLOW_MAPPING, NEED_KEYBOARD, allowMapping},
+    {CMD_VIDEO_MAPPING, NEED_KEYBOARD, videoMapping},
+    {CMD_KEYBOARD_MAPPING, NEED_KEYBOARD, keyboardMapping},
     {CMD_FINGER, NEED_TOOLS, nullptr},
     {CMD_RESOLVE, NEED_TOOLS, nullptr},
     {CMD_THIS_HOST, NEED_DIALOGS, nullptr},

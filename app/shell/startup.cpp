@@ -1,7 +1,9 @@
 // The start-up sequence of the main window, step by step in the order the
 // window comes to life: menus, settings, terminal screen, current host,
 // bars, placement, pictures, logo, clock and the command line's connect.
+#include "app/keyboard/keysets.h"
 #include "app/keyboard/keystate.h"
+#include "app/keyboard/mapping.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/settings/emulations.h"
@@ -164,9 +166,16 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
     ProfileGetString("TERM", "FSECUREDIR", "", s->sshClientPath, 1024, s->iniPath);
 }
 
-// What applying a host asks of the window: a character cell for the new font.
+// What applying a host asks of the window: a character cell for the new
+// font, the host's key set and its country mapping.
 void applyHostToWindow(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
     if (IsWindow(ctx->window) && ctx->normalFont) ResetTTYScreen(ctx->window, ctx);
+    SelectKeySet(ctx, s->keySetName);
+    if (s->mappingFile[0]) {
+        LoadVideoMap(ctx);
+        LoadKeyMap(ctx);
+    }
 }
 
 int sessionOutputHold(const SessionRecord* s) {
