@@ -145,8 +145,17 @@ namespace {
 struct Block {
     unsigned char* p;
     unsigned char* end;
+    bool printed = false;             // already through the printer filter
+    unsigned char* holdEnd = nullptr; // what a hold keeps, when past end
+    bool cut = false;                 // the rest of the block was dropped
     bool left() const { return p < end; }
 };
+
+// Bytes at the start of heldData that the printer already has. The filter
+// uses only the first four candidate flags; a spare one keeps this count.
+int& HeldPrinted(EmulatorState* es) {
+    return es->printDetect[kHeldPrintedSlot];
+}
 
 // Keeps the unprocessed rest of a held block in storage of our own: the
 // caller's buffer need not outlive the call.
@@ -162,15 +171,9 @@ void KeepHeldData(EmulatorState* es, const unsigned char* from, int length) {
     es->heldLength = length;
 }
 
-void RunPrinterFilter(TerminalContext* ctx, Block& blk) {
-    EmulatorState* es = ctx->emulator;
-    int mode = es->printMode;
-    int taken = Vt220PrinterFilter(ctx, blk.p, int(blk.end - blk.p));
-    if (mode == 1) blk.p += std::clamp(taken, 0, int(blk.end - blk.p));
-}
-
 void EndRunHere(Block& blk) {
     blk.end = blk.p;
+    blk.cut = true;
 }
 
 // Printable bytes while no shift, insert, SCO wrap or detector state needs
@@ -277,13 +280,15 @@ bool GroundControls(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     while (blk.left() && es->parserState == PS_GROUND && *blk.p < 0x20) {
         if (es->hold == 1) {
-            KeepHeldData(es, blk.p, int(blk.end - blk.p));
+            unsigned char* keepEnd = blk.holdEnd ? blk.holdEnd : blk.end;
+            KeepHeldData(es, blk.p, int(keepEnd - blk.p));
+            HeldPrinted(es) = blk.printed ? int(blk.end - blk.p) : 0;
             return false;
         }
         unsigned char b = *blk.p++;
         if (ctx->discardInput == 1) {
             ctx->discardInput = 0;
-            blk.end = blk.p;
+            EndRunHere(blk);
         }
         if (b == kEsc)
             es->parserState = PS_ESCAPE;
@@ -407,7 +412,9 @@ void ControlSequence(TerminalContext* ctx, Block& blk) {
         }
         int modeBefore = es->printMode;
         SequenceByte(ctx, *blk.p++);
-        if (modeBefore == 0 && es->printMode != 0 && blk.left()) RunPrinterFilter(ctx, blk);
+        // Printing starts with the next byte: the pass ends so that the
+        // rest goes through the printer filter first.
+        if (modeBefore == 0 && es->printMode != 0 && !blk.printed) return;
     }
 }
 
@@ -569,6 +576,43 @@ bool OnePass(TerminalContext* ctx, Block& blk) {
     return true;
 }
 
+// Shows the first taken bytes of blk, which the printer has had already.
+// Returns false when a hold kept the rest of blk.
+bool ShowPrinted(TerminalContext* ctx, Block& blk, int taken) {
+    Block span{blk.p, blk.p + taken, true, blk.end};
+    while (span.left()) {
+        if (!OnePass(ctx, span)) return false;
+    }
+    blk.p = span.p;
+    if (span.cut) EndRunHere(blk);
+    return true;
+}
+
+// While printing, the filter takes the bytes up to the end of printing. In
+// controller mode the screen never sees them; otherwise they are shown as
+// a span of their own, already printed, so that neither a hold nor a
+// printing switch inside it sends them to the printer a second time, and
+// the result does not depend on where the host's blocks were split.
+// Returns false when a hold kept the rest of blk.
+bool PrintedSpan(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    int mode = es->printMode;
+    int left = int(blk.end - blk.p);
+    int taken = std::clamp(Vt220PrinterFilter(ctx, blk.p, left), 1, left);
+    if (mode == 1) {
+        blk.p += taken;
+        return true;
+    }
+    return ShowPrinted(ctx, blk, taken);
+}
+
+// The screen as it stands when a hold stops the block.
+void ShowHeldScreen(TerminalContext* ctx) {
+    ctx->emulator->refreshPending = 0;
+    RepaintAll(ctx);
+    CaretShow(ctx, true);
+}
+
 } // namespace
 
 void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
@@ -576,13 +620,20 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
     EmulatorState* es = ctx->emulator;
     CaretShow(ctx, false);
     Block blk{data, data + length};
-    if (es->printMode != 0) RunPrinterFilter(ctx, blk);
     es->refreshPending = 0;
+    // Resuming a hold: what the printer had before the hold is only shown.
+    if (data == es->heldData) {
+        int printed = std::clamp(HeldPrinted(es), 0, length);
+        HeldPrinted(es) = 0;
+        if (printed > 0 && !ShowPrinted(ctx, blk, printed)) {
+            ShowHeldScreen(ctx);
+            return;
+        }
+    }
     while (blk.left()) {
-        if (!OnePass(ctx, blk)) {
-            es->refreshPending = 0;
-            RepaintAll(ctx);
-            CaretShow(ctx, true);
+        bool going = es->printMode != 0 ? PrintedSpan(ctx, blk) : OnePass(ctx, blk);
+        if (!going) {
+            ShowHeldScreen(ctx);
             return;
         }
     }

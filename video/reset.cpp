@@ -34,6 +34,9 @@ void TerminalReset(TerminalContext* ctx) {
     es->wrapMode = 0;
     es->scoGraphicsColors = 0x7000000;
     es->scoReverseColors = 0x700000;
+    // RIS also returns to ASCII: the graphics bits leave the normal rendition
+    // too, or every later SGR 0 would bring line drawing back.
+    es->normalAttr &= 0x00FF7FFFu;
     es->attr = es->normalAttr;
     es->scoNormalColors = int(es->normalAttr);
     es->foreground = 7;

@@ -7,7 +7,9 @@
 // Escape finals whose meaning depends on the emulation or VT52 mode:
 // < F G I J K L always, D and H while vt52Mode is set.
 void VariantEscapeFinal(TerminalContext* ctx, unsigned char b);
-// SCO-ANSI control-sequence finals S T a z, and f in SCO-ANSI.
+// SCO-ANSI control-sequence finals S T a z, and f in SCO-ANSI. Counts come
+// straight from the host: S needs no more than rows + scrollbackCapacity
+// indexes, T no more than the region height.
 void VariantCsiFinal(TerminalContext* ctx, unsigned char b);
 // CSI ' in SCO-ANSI (a column move); the parser then returns to ground.
 void VariantScoColumn(TerminalContext* ctx);

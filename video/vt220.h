@@ -1,10 +1,11 @@
 // VT220/VT320 additions: reports, character sets and shifts, protection,
-// keyboard lights, the DEC locator, control selection and the printer
-// controller. The engine and the ANSI command set call these at the
-// points named on each; the parser state is already PS_GROUND when an
-// escape or control-sequence final is called.
+// keyboard lights, the DEC locator and control selection. The engine and
+// the ANSI command set call these at the points named on each; the parser
+// state is already PS_GROUND when an escape or control-sequence final is
+// called. The printer controller is in printer.h.
 #pragma once
 #include "video/context.h"
+#include "video/printer.h"
 
 // Ground-state ENQ: the answerback (or the default identification).
 void Vt220Answerback(TerminalContext* ctx);
@@ -32,13 +33,8 @@ void Vt220QuoteFinal(TerminalContext* ctx, unsigned char b);
 // State 9 (CSI ... '): the locator final; must leave the state.
 void Vt220LocatorFinal(TerminalContext* ctx, unsigned char b);
 
-// Control-sequence finals c, n, x, i, q.
+// Control-sequence finals c, n, x, q (i is in printer.h).
 void Vt220DeviceAttributes(TerminalContext* ctx);
 void Vt220DeviceStatus(TerminalContext* ctx);
 void Vt220TerminalParameters(TerminalContext* ctx);
-void Vt220MediaCopy(TerminalContext* ctx);
 void Vt220LoadLeds(TerminalContext* ctx);
-
-// The printer filter: runs while printMode is not 0 over data[0..length)
-// and returns how many bytes it took (the end of printing included).
-int Vt220PrinterFilter(TerminalContext* ctx, const unsigned char* data, int length);

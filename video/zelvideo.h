@@ -43,3 +43,9 @@ ZELVIDEO_API ScrollbackLine* GetScreenLineFromY(EmulatorState* es, int n);
 
 // The terminal reset of RIS and SetEmulatorDefaults; the scrollback stays.
 ZELVIDEO_API void TerminalReset(TerminalContext* ctx);
+
+// A DEC locator report for the pointer at client pixel (x, y) with event
+// code event (1 the host's request, 10 a move, else a button code) into
+// out; returns its length, 0 when none is due.
+ZELVIDEO_API int BuildLocatorReport(TerminalContext* ctx, int x, int y, int event, char* out,
+                                    int size);

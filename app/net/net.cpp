@@ -383,21 +383,27 @@ void NetOnLookupDone(TerminalContext* ctx, LPARAM parameter) {
 
 namespace {
 
-// The SOCKS reply: only its status byte counts.
-void takeSocksReply(TerminalContext* ctx, const unsigned char* buffer, int count) {
+// The SOCKS reply: only its status byte counts. Returns how many bytes of
+// the read were the reply; what follows a grant is the host's first data
+// (a relay may send both in one segment) and must not be lost.
+constexpr int kSocksReplyLength = 8;
+
+int takeSocksReply(TerminalContext* ctx, const unsigned char* buffer, int count) {
     SessionRecord* s = ctx->session;
     if (count == 1) {
         s->socksReplyIndex = 0;
-        return;
+        return count;
     }
     int at = s->socksReplyIndex;
     if (at < count && buffer[at] == 90) {
         s->firewallSocks = 1;
-        return;
+        int replyBytes = kSocksReplyLength - (at == 0 ? 1 : 0);
+        return replyBytes < count ? replyBytes : count;
     }
     NetClose(ctx);
     s->firewallSocks = 3;
     errorBox("SOCKS Error: Server rejected request!");
+    return count;
 }
 
 bool readLoopActive = false;
@@ -418,16 +424,20 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
         return;
     }
     if (s->outputHold) return;
+    unsigned char* data = buffer;
     if (s->firewallSocks == 2 && !excludedFromFirewall(ctx)) {
-        takeSocksReply(ctx, buffer, count);
-        return;
+        int used = takeSocksReply(ctx, buffer, count);
+        if (s->firewallSocks != 1 || used >= count) return;
+        data += used;
+        count -= used;
     }
-    if (EncryptedLoginOffer(ctx, buffer, count)) return;
+    if (EncryptedLoginOffer(ctx, data, count)) return;
     TelnetState* t = TelnetOf(ctx);
     readLoopActive = true;
     NetSelectEvents(ctx, 0);
     for (;;) {
-        if (!t->abortReceive) TelnetReceive(ctx, buffer, count);
+        if (!t->abortReceive) TelnetReceive(ctx, data, count);
+        data = buffer;
         if (s->netSocket < 0 || !NetReadable(s->netSocket)) break;
         count = NetReceive(s->netSocket, buffer, 2047, 30);
         if (count <= 0) break;

@@ -4,6 +4,9 @@
 #include "app/script/script.h"
 #include "app/script/script_services.h"
 
+#include <string>
+#include <vector>
+
 struct TerminalContext;
 
 // Room for an argument after substitutions (^U, ^P, ^I can each add 255).
@@ -57,6 +60,8 @@ struct ExpectText {
 // Takes the next received byte; true when the whole text has been seen.
 bool ExpectStep(ExpectText* e, unsigned char byte);
 
+// The default reply dialog (script_reply_qt.cpp).
+int ScriptReply(HWND owner, TerminalContext* ctx);
 // The default readers (script_read.cpp).
 int ScriptReadHostByte(TerminalContext* ctx);
 void ScriptWaitTick(TerminalContext* ctx);

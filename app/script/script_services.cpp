@@ -37,8 +37,6 @@ ScriptServices current = DefaultScriptServices();
 
 } // namespace
 
-int ScriptReply(HWND owner, TerminalContext* ctx); // script_reply_qt.cpp
-
 ScriptServices DefaultScriptServices() {
     ScriptServices s{};
     s.readByte = ScriptReadHostByte;

@@ -1,11 +1,12 @@
 // SET (connection type, emulation, key set, modem line, session log) and
 // SAVE (a value into a profile file).
 #include "app/keyboard/keysets.h"
-#include "app/script/pending.h"
 #include "app/script/script_internal.h"
+#include "app/settings/emulations.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
 #include "video/context.h"
+#include "video/zelvideo.h"
 
 #include <cstring>
 
@@ -28,6 +29,16 @@ void setNetwork(ScriptRun& run, const char* value) {
         SetStatusText("Invalid Network Type in Set Command (%s)", value);
 }
 
+// The window's emulation: number, names, status field 3, emulator mode.
+void applyEmulation(TerminalContext* ctx, int emulation) {
+    ctx->emulationSetting = emulation;
+    EmulatorState* es = ctx->emulator;
+    if (!es) return;
+    SetEmulationNames(ctx, emulation);
+    SetStatusField(STATUS_EMULATION, es->emulationName);
+    SetEmulatorMode(es, emulation);
+}
+
 void setEmulation(ScriptRun& run, const char* value) {
     static const struct {
         const char* name;
@@ -36,7 +47,7 @@ void setEmulation(ScriptRun& run, const char* value) {
         {"vorizu", EMU_VORIZU}, {"vt100", EMU_VT100}, {"ansi", EMU_ANSI}, {"vt220", EMU_VT220}};
     for (const auto& n : kNames) {
         if (std::strcmp(value, n.name) == 0) {
-            SetSessionEmulation(run.ctx, n.emulation);
+            applyEmulation(run.ctx, n.emulation);
             return;
         }
     }

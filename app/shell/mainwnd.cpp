@@ -2,8 +2,10 @@
 
 #include "app/keyboard/smartbuttons.h"
 #include "app/keyboard/translate.h"
+#include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/script/script.h"
 #include "app/shell/commands.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
@@ -57,7 +59,12 @@ TerminalContext* allocWindowMemory(HWND hwnd) {
     ctx->charsMem = ctx->charsBase;
     ctx->attrsBase = allocZero<CellAttr>(kLiveCells);
     ctx->attrsMem = ctx->attrsBase;
-    if (!ctx->session || !ctx->emulator || !ctx->charsBase || !ctx->attrsBase) {
+    if (ctx->session) {
+        ctx->session->script = allocZero<ScriptState>();
+        ctx->session->scriptMemory = ctx->session->script;
+    }
+    if (!ctx->session || !ctx->session->script || !ctx->emulator || !ctx->charsBase ||
+        !ctx->attrsBase) {
         FreeWindowMemory(hwnd, ctx);
         return nullptr;
     }
@@ -72,13 +79,13 @@ LRESULT onCreate(HWND hwnd, LPARAM lParam) {
     if (lParam) params = *reinterpret_cast<const MainWindowParams*>(lParam);
     if (params.withFrame) CreateMainFrame(hwnd);
     TerminalContext* ctx = allocWindowMemory(hwnd);
-    if (!ctx) return -1;
-    ctx->session->starting = 1;
-    if (!RunStartupSequence(hwnd, ctx, params)) {
+    if (ctx) {
+        ctx->session->starting = 1;
+        if (RunStartupSequence(hwnd, ctx, params)) return 0;
         FreeWindowMemory(hwnd, ctx);
-        return -1;
     }
-    return 0;
+    DestroyMainFrame(hwnd);
+    return -1;
 }
 
 void onSize(HWND hwnd, TerminalContext* ctx, WPARAM wParam) {
@@ -117,17 +124,8 @@ void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
     if (LOWORD(std::uintptr_t(lParam)) == LINE_DROPPED) {
         CloseConnection(hwnd, ctx);
         SetStatusText("%s", LoadString(IDS_CONNECTION_CLOSED));
-    }
-    // Reading the port after other notifications belongs to the modem code.
-}
-
-// Another program window asks this one to come forward (user message 2).
-void onSwitchRequest(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM lParam) {
-    if (int(wParam) != ctx->session->instanceNumber) return;
-    HWND sender = reinterpret_cast<HWND>(lParam);
-    if (IsWindow(sender)) ShowWindow(sender, SW_MINIMIZE);
-    ShowWindow(hwnd, SW_RESTORE);
-    RaiseMainFrame(hwnd);
+    } else
+        ModemOnCommNotify(hwnd, ctx, lParam);
 }
 
 LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -180,7 +178,10 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
             SendTypedChar(ctx, static_cast<unsigned char>(wParam));
         return 0;
     case WM_USER_SWITCH:
-        onSwitchRequest(hwnd, ctx, wParam, lParam);
+        // Another program window asks this one to come forward (user message 2).
+        return HandleSwitchRequest(hwnd, ctx, wParam, lParam);
+    case WM_SYSCOMMAND:
+        HandleSysCommand(hwnd, wParam);
         return 0;
     case WM_USER_SOCKET:
         if (ctx->connected) SessionNetMessage(hwnd, ctx, msg, wParam, lParam);

@@ -1,5 +1,6 @@
 // The parts of the main window's procedure, one file each.
 #pragma once
+#include "app/net/telnet_session.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
@@ -35,11 +36,9 @@ void StartWindowTimer(HWND hwnd, UINT id, int seconds);
 // Transparent printing on or off (commands 10013 and 10014).
 void SetTransparentPrinting(HWND hwnd, TerminalContext* ctx, bool on);
 
-// Main window timers; 2, 3 and 4 are the session controller's.
+// Main window timers; 2 to 6 are named by the session controller and telnet.
 enum : UINT {
     TIMER_FTP_REFOCUS = 1,
-    TIMER_START_TRANSFER = 5,
-    TIMER_TELNET_BINARY = 6,
     TIMER_CLOCK = 7,
 };
 

@@ -22,28 +22,6 @@ int note(const char* name, int result = 0) {
 }
 } // namespace
 
-int ParseCommandLine(TerminalContext*, const char*) {
-    return note("ParseCommandLine", 1);
-}
-int BuildWindowList(TerminalContext*) {
-    return note("BuildWindowList", 1);
-}
-int SwitchToListedWindow(TerminalContext*, int) {
-    return note("SwitchToListedWindow");
-}
-int CreateToolbar(TerminalContext*) {
-    return note("CreateToolbar");
-}
-int DestroyToolbar(TerminalContext*) {
-    return note("DestroyToolbar");
-}
-int ApplyMenuLockdown(TerminalContext*) {
-    return note("ApplyMenuLockdown");
-}
-int TrackMousePopup(TerminalContext*, int, int) {
-    return note("TrackMousePopup");
-}
-
 int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
     return note("ScriptEvent");
 }
@@ -67,9 +45,6 @@ int StopPrinterLogging(TerminalContext*) {
     return note("StopPrinterLogging");
 }
 
-int ReopenModemPort(TerminalContext*) {
-    return note("ReopenModemPort");
-}
 int InitTapi(TerminalContext*) {
     return note("InitTapi");
 }
@@ -86,13 +61,6 @@ int EndDde(TerminalContext*) {
     return note("EndDde");
 }
 
-int CloseTraceFile(TerminalContext*) {
-    return note("CloseTraceFile");
-}
-int CloseSessionLog(TerminalContext*) {
-    return note("CloseSessionLog");
-}
-
 int StartPendingTransfer(TerminalContext*) {
     return note("StartPendingTransfer");
 }
@@ -104,10 +72,4 @@ int ToggleAsciiReceive(TerminalContext*) {
 }
 int CollectDroppedFiles(TerminalContext*, const std::vector<std::string>*) {
     return note("CollectDroppedFiles");
-}
-
-// The keyboard's navigation keys are declared but their file is not in the
-// tree yet; a weak stand-in keeps the program linking until it is.
-__attribute__((weak)) int SendNavigationKey(HWND, TerminalContext*, int, int, int, int, int, int) {
-    return note("SendNavigationKey");
 }

@@ -15,23 +15,15 @@
 std::vector<std::string>& PendingCalls();
 bool PendingCalled(const char* name);
 
-// ---- keyboard: navigation keys (weak, see pending.cpp) ----------------------
-int SendNavigationKey(HWND window, TerminalContext* ctx, int virtualKey, int shift, int ctrl,
-                      int caps, int alt, int extended);
-
-// ---- terminal library: locator report, 80/132-column font -----------------
-
 // ---- command line, program windows, menus and toolbar, screen actions -------
-int ParseCommandLine(TerminalContext* ctx, const char* commandLine);
-// Lists the other program windows for the Window menu; returns their number.
-int BuildWindowList(TerminalContext* ctx);
-int SwitchToListedWindow(TerminalContext* ctx, int index);
-int CreateToolbar(TerminalContext* ctx);
-int DestroyToolbar(TerminalContext* ctx);
-int ApplyMenuLockdown(TerminalContext* ctx);
-int TrackMousePopup(TerminalContext* ctx, int x, int y);
+// (landed: cmdline.h, programs.h, toolbar.h, lockdown_apply.h, mouse_menu.h)
+#include "app/shell/cmdline.h"
+#include "app/shell/lockdown_apply.h"
+#include "app/shell/mouse_menu.h"
+#include "app/shell/programs.h"
+#include "app/shell/toolbar.h"
 
-// ---- scripts -----------------------------------------------------------------
+// ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
 
 // ---- printing ----------------------------------------------------------------
@@ -43,16 +35,11 @@ int SmartPrintAtExit(TerminalContext* ctx);
 int StopPrinterLogging(TerminalContext* ctx);
 
 // ---- modem, TAPI, encrypted login, browser DDE ---------------------------------
-int ReopenModemPort(TerminalContext* ctx);
 int InitTapi(TerminalContext* ctx);
 int ShutdownTapi(TerminalContext* ctx);
 int LoadEncryptedLogin(TerminalContext* ctx);
 int UnloadEncryptedLogin(TerminalContext* ctx);
 int EndDde(TerminalContext* ctx);
-
-// ---- session log and trace -----------------------------------------------------
-int CloseTraceFile(TerminalContext* ctx);
-int CloseSessionLog(TerminalContext* ctx);
 
 // ---- file transfer -------------------------------------------------------------
 int StartPendingTransfer(TerminalContext* ctx);

@@ -2,6 +2,7 @@
 
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/translate.h"
+#include "app/modem/modem.h"
 #include "app/settings/host_profile.h"
 #include "app/shell/commands.h"
 #include "app/shell/menu.h"
@@ -20,6 +21,15 @@ HMENU mainMenu(TerminalContext* ctx) {
 
 int loadHost(TerminalContext* ctx) {
     return LoadHost(ctx, 1);
+}
+
+// Keys the host loaded belong to its session; a new connect starts without.
+void resetKeySets(TerminalContext* ctx) {
+    ClearHostKeys(ctx);
+}
+
+void setMapping(TerminalContext* ctx, int on) {
+    ctx->emulator->mapLoaded = on;
 }
 
 void discardScreen(TerminalContext* ctx) {
@@ -62,6 +72,28 @@ void showLiveScreen(TerminalContext* ctx) {
     if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);
 }
 
+int modemOpen(HWND window, TerminalContext* ctx) {
+    return ModemOpenConnection(window, ctx) ? 1 : 0;
+}
+
+// 1 when the modem connected; busy, time-out and failure are all 0.
+int modemDial(TerminalContext* ctx, const char* number) {
+    int r = ModemDial(ctx, number);
+    return r >= 1 && r != MODEM_DIAL_BUSY && r != MODEM_DIAL_TIMEOUT ? 1 : 0;
+}
+
+int modemHangUp(TerminalContext* ctx) {
+    return ModemHangUp(ctx->window, ctx) ? 1 : 0;
+}
+
+int modemWrite(TerminalContext* ctx, const unsigned char* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        int r = ModemSendByte(ctx, bytes[i]);
+        if (r <= 0) return r;
+    }
+    return count;
+}
+
 void checkMenuItem(TerminalContext* ctx, int command, int checked) {
     CheckMenuItem(mainMenu(ctx), unsigned(command), checked ? MF_CHECKED : MF_UNCHECKED);
 }
@@ -70,7 +102,9 @@ void checkMenuItem(TerminalContext* ctx, int command, int checked) {
 
 void ConnectSessionToWindow(TerminalContext* ctx) {
     SessionHooks h{};
+    h.resetKeySets = resetKeySets;
     h.loadHost = loadHost;
+    h.setMapping = setMapping;
     h.discardScreen = discardScreen;
     h.resetTerminal = ResetTerminalScreen;
     h.showPicture = showPicture;
@@ -79,6 +113,11 @@ void ConnectSessionToWindow(TerminalContext* ctx) {
     h.setNumLock = setNumLock;
     h.showLiveScreen = showLiveScreen;
     h.checkMenuItem = checkMenuItem;
+    h.modemOpen = modemOpen;
+    h.modemDial = modemDial;
+    h.modemHangUp = modemHangUp;
+    h.modemAbortDial = ModemAbortDial;
+    h.modemWrite = modemWrite;
     SetSessionHooks(h);
     SessionAttach(ctx);
 }

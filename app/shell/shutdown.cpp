@@ -5,13 +5,15 @@
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/net/trace.h"
+#include "app/script/script.h"
 #include "app/settings/global_settings.h"
+#include "app/settings/main_window_settings.h"
+#include "app/shell/fonts.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
-#include "app/settings/main_window_settings.h"
-#include "app/shell/fonts.h"
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"
@@ -26,6 +28,7 @@
 #include "video/session_view.h"
 #include "video/zelvideo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -71,7 +74,13 @@ LRESULT HandleCloseRequest(HWND hwnd, TerminalContext* ctx) {
 
 void FreeWindowMemory(HWND hwnd, TerminalContext* ctx) {
     if (!ctx) return;
-    if (ctx->session) std::free(ctx->session->scriptMemory);
+    if (SessionRecord* s = ctx->session) {
+        // What a start-up that failed half-way leaves; none after destruction.
+        DestroyMenu(static_cast<HMENU>(s->hMenu));
+        DestroyMenu(static_cast<HMENU>(s->hMouseMenu));
+        FreeScriptState(s); // wipes what the script kept, the password too
+    }
+    if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
     std::free(ctx->charsMem);
     std::free(ctx->attrsMem);
     std::free(ctx->emulatorMem);
@@ -102,8 +111,9 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     RemoveUserFonts(ctx);
     RemoveZelFonts(ctx);
     RemoveFont(ctx);
-    CloseTraceFile(ctx);
-    CloseSessionLog(ctx);
+    TraceClose();
+    if (ctx->captureFile) std::fclose(ctx->captureFile);
+    ctx->captureFile = nullptr;
     SetNumLockState(ctx, s->numLockAtStart);
     ForgetKeyboardState(ctx);
     EndDde(ctx);

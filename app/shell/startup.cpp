@@ -1,6 +1,9 @@
 // The start-up sequence of the main window, step by step in the order the
 // window comes to life: menus, settings, terminal screen, current host,
 // bars, placement, pictures, logo, clock and the command line's connect.
+#include "app/keyboard/keysets.h"
+#include "app/keyboard/keystate.h"
+#include "app/keyboard/mapping.h"
 #include "app/keyboard/smartbuttons.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
@@ -166,9 +169,15 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
 }
 
 // What applying a host asks of the window: the fonts and character cell of
-// the new font, and the host's SmartButtons.
+// the new font, the host's key set, its country mapping and its SmartButtons.
 void applyHostToWindow(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
     if (IsWindow(ctx->window) && ctx->normalFont) DeriveFonts(ctx);
+    SelectKeySet(ctx, s->keySetName);
+    if (s->mappingFile[0]) {
+        LoadVideoMap(ctx);
+        LoadKeyMap(ctx);
+    }
     UpdateButtonBar(ctx, BUTTONBAR_HOST_APPLIED);
 }
 
@@ -212,7 +221,7 @@ int RunStartupSequence(HWND hwnd, TerminalContext* ctx, const MainWindowParams& 
     // A modem host without a port: let the user pick a modem first.
     if (ctx->connectionType == 1 && ctx->port == 0)
         PostMessage(hwnd, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
-    s->numLockAtStart = s->numLockAtConnect = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+    s->numLockAtStart = s->numLockAtConnect = KeyboardStateOf(ctx)->numLockOn;
     s->connectTime = int(std::time(nullptr));
     findFtpServer(ctx);
     finalSteps(hwnd, ctx);

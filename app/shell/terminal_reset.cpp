@@ -4,6 +4,13 @@
 #include "app/shell/session_control.h"
 #include "video/zelvideo.h"
 
+void SetSessionEmulation(TerminalContext* ctx, int emulation) {
+    ctx->emulationSetting = emulation;
+    SetEmulationNames(ctx, emulation);
+    SetStatusField(STATUS_EMULATION, ctx->emulator->emulationName);
+    SetEmulatorMode(ctx->emulator, emulation);
+}
+
 void ResetTerminalScreen(HWND hwnd, TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;
     ctx->chars = ctx->charsBase;

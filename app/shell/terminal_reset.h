@@ -6,3 +6,7 @@
 struct TerminalContext;
 
 void ResetTerminalScreen(HWND hwnd, TerminalContext* ctx);
+
+// The window's emulation (a script's EMULATE): names, status field 3 and
+// the emulator's mode.
+void SetSessionEmulation(TerminalContext* ctx, int emulation);

@@ -1,4 +1,5 @@
 // The main window's timers 1 to 7.
+#include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/shell/frame.h"
@@ -47,7 +48,7 @@ void childWaitTick(HWND hwnd, TerminalContext* ctx) {
     if (child.process && ProcessRunning(int(child.process))) return;
     KillTimer(hwnd, TIMER_WAIT_PROGRAM);
     ShowMainFrame(hwnd, SW_RESTORE);
-    if (ctx->connectionType == 1) ReopenModemPort(ctx);
+    if (ctx->connectionType == CONNECTION_MODEM) ModemOpenPort(ctx);
 }
 
 } // namespace
@@ -69,11 +70,11 @@ void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id) {
     case TIMER_BLINK:
         DoBlinking(ctx);
         break;
-    case TIMER_START_TRANSFER:
+    case TIMER_TRANSFER_START:
         KillTimer(hwnd, id);
         StartPendingTransfer(ctx);
         break;
-    case TIMER_TELNET_BINARY:
+    case TIMER_BINARY_WATCHDOG:
         KillTimer(hwnd, id);
         TelnetWatchdogTick(ctx);
         break;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes one fuzz seed per transcript case: a VT100 header and its bytes."""
+"""Writes one fuzz seed per transcript case: a header naming the case's
+emulation (args -e, VT100 otherwise) and its bytes."""
 import pathlib
 import re
 import sys
@@ -26,6 +27,19 @@ def unescape(text):
     return bytes(data)
 
 
+# Header byte 0 indexes this list in video_fuzz.cpp.
+fuzz_emulations = [11, 1, 2, 3, 4, 5, 10, 12, 13, 14, 15, 16]
+
+
+def header(args):
+    words = args.split()
+    emulation = 11
+    if "-e" in words and words.index("-e") + 1 < len(words):
+        emulation = int(words[words.index("-e") + 1])
+    pick = fuzz_emulations.index(emulation) if emulation in fuzz_emulations else 0
+    return bytes([pick, 0, 7])
+
+
 count = 0
 for path in sorted((root.parent / "transcripts").glob("*.txt")):
     if path.name == "CMakeLists.txt":
@@ -35,9 +49,11 @@ for path in sorted((root.parent / "transcripts").glob("*.txt")):
         if line.startswith("=== "):
             if case:
                 name = re.sub(r"[^a-z0-9]+", "_", f"{path.stem}_{case[0]}".lower())
-                (out / name).write_bytes(b"\x00\x00\x07" + case[1])
+                (out / name).write_bytes(header(case[2]) + case[1])
                 count += 1
-            case = [line[4:], b""]
+            case = [line[4:], b"", ""]
         elif line.startswith("in ") and case:
             case[1] += unescape(line[3:])
+        elif line.startswith("args ") and case:
+            case[2] = line[5:]
 print(f"{count} seeds in {out}", file=sys.stderr)

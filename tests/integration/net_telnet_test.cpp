@@ -3,6 +3,8 @@
 // firewall answers a real server does not give.
 #include "app/net/net.h"
 #include "app/net/session_log.h"
+#include "app/net/telnet.h"
+#include "app/net/telnet_session.h"
 #include "app/net/trace.h"
 #include "app/shell/session_control.h"
 #include "platform/window.h"
@@ -128,7 +130,8 @@ TEST_F(TelnetServerTest, TraceReplaysTheScreen) {
         t.TelnetHost("loopback", "127.0.0.1", server.Port());
         ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
         ASSERT_TRUE(WaitForPrompt(t));
-        ASSERT_TRUE(RunCommand(t, "printf '\\033[1mbold\\033[0m\\tx\\r\\n%s\\n' end-$((6*7))", "end-42"));
+        ASSERT_TRUE(
+            RunCommand(t, "printf '\\033[1mbold\\033[0m\\tx\\r\\n%s\\n' end-$((6*7))", "end-42"));
         PumpFor(300);
         screen = HeadlessDump(t.term, DumpFlags{true});
         CloseConnection(t.window, t.ctx);
@@ -139,6 +142,71 @@ TEST_F(TelnetServerTest, TraceReplaysTheScreen) {
     EXPECT_EQ(HeadlessDump(replay.term, DumpFlags{true}), screen);
     EXPECT_EQ(replay.ctx->connected, 0);
     std::remove(trace.c_str());
+}
+
+TEST_F(TelnetServerTest, OutputHoldDropsWhatArrives) {
+    TestSession t;
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t));
+    t.s->outputHold = 1;
+    t.Type("echo held-$((1+1))\r");
+    PumpFor(1500);
+    t.s->outputHold = 0;
+    EXPECT_TRUE(RunCommand(t, "echo after-$((2+2))", "after-4")) << t.Screen();
+    EXPECT_EQ(t.Screen().find("held-2"), std::string::npos) << t.Screen();
+}
+
+TEST_F(TelnetServerTest, AbortOutputStopsAFloodAndTheSessionGoesOn) {
+    TestSession t;
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t));
+    // The flood keeps the read loop busy; the abort comes in as a key
+    // press would, from a message dispatched inside that loop.
+    bool aborted = false;
+    t.onTimer = [&](UINT id) {
+        KillTimer(t.window, id);
+        TelnetAbortOutput(t.ctx);
+        aborted = true;
+    };
+    SetTimer(t.window, 99, 1500);
+    t.Type("yes flood-line\r");
+    ASSERT_TRUE(t.WaitFor([&] { return aborted; }, kWaitMs));
+    PumpFor(500);
+    // The server turns the abort into signals; whatever it left on the
+    // shell's input line is ended first.
+    t.Type("\r");
+    PumpFor(500);
+    EXPECT_TRUE(RunCommand(t, "echo ok-$((3+3))", "ok-6")) << t.Screen();
+    EXPECT_EQ(TelnetOf(t.ctx)->abortReceive, 0);
+}
+
+TEST_F(TelnetServerTest, SshHostConnectsToTheLocalForward) {
+    TestSession t;
+    t.s->sshEnabled = 1;
+    // The forward's local end is TELNETPORT on 127.0.0.1; the server stands in for it.
+    t.TelnetHost("remote", "far.example", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_TRUE(t.SawBox("F-Secure client could not be started!"));
+    EXPECT_TRUE(WaitForPrompt(t)) << t.Screen();
+}
+
+TEST_F(TelnetServerTest, BinaryRequestHandsTheSocketToTheTransfer) {
+    TestSession t;
+    static int opened;
+    opened = 0;
+    SetTelnetTransferOpen([](HWND, int socket) { opened = socket; });
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t));
+    TelnetGlobal().transferWaitsForBinary = 1;
+    TelnetRequestBinary(t.ctx);
+    EXPECT_TRUE(t.WaitFor([&] { return t.s->binaryTransferActive == 1; }, kWaitMs));
+    EXPECT_EQ(opened, t.s->netSocket);
+    EXPECT_TRUE(TelnetGlobal().binaryOn);
+    TelnetGlobal().transferWaitsForBinary = 0;
+    SetTelnetTransferOpen(nullptr);
 }
 
 TEST(NetResolve, UnknownNameTriesSixTimesThenReports) {
@@ -273,12 +341,15 @@ struct FakeFirewall {
     std::thread thread;
     std::atomic<bool> stop{false};
     std::string request;
-    explicit FakeFirewall(std::function<void(int)> answer) {
+    explicit FakeFirewall(std::function<void(int)> answer, int wantedPort = 0) {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
+        a.sin_port = htons(std::uint16_t(wantedPort));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
         ::listen(fd, 1);
         socklen_t len = sizeof a;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
@@ -299,7 +370,7 @@ struct FakeFirewall {
         stop = true;
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
-        thread.join();
+        if (thread.joinable()) thread.join();
     }
 };
 
@@ -321,6 +392,37 @@ TEST(SocksReply, SplitOneThenSevenBytesIsGranted) {
     EXPECT_TRUE(t.WaitForScreen("hello from host", kWaitMs)) << t.Screen();
     // Version 4, CONNECT, port 2323, 127.0.0.1, the user and a NUL.
     EXPECT_EQ(fw.request, std::string("\x04\x01\x09\x13\x7f\x00\x00\x01me\x00", 11));
+}
+
+// A relay may put the grant and the host's first bytes in one segment; those
+// bytes are the session's start and must reach the screen.
+TEST(SocksReply, HostDataInTheGrantSegmentIsKept) {
+    FakeFirewall fw([](int c) { ::send(c, "\x00\x5a\x00\x17\x7f\x00\x00\x01" "first words", 19, 0); });
+    TestSession t;
+    t.s->firewallSocks = 1;
+    std::snprintf(t.s->firewallName, sizeof t.s->firewallName, "127.0.0.1");
+    std::snprintf(t.s->firewallPort, sizeof t.s->firewallPort, "%d", fw.port);
+    t.TelnetHost("target", "127.0.0.1", 2323);
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_TRUE(t.WaitForScreen("first words", kWaitMs)) << t.Screen();
+}
+
+TEST(SocksReply, FirewallPortZeroUses1080) {
+    FakeFirewall fw(
+        [](int c) {
+            ::send(c, "\x00\x5a\x00\x00\x00\x00\x00\x00", 8, 0);
+            usleep(300000);
+            ::send(c, "ready", 5, 0);
+        },
+        1080);
+    if (fw.port != 1080) GTEST_SKIP() << "port 1080 is taken on this machine";
+    TestSession t;
+    t.s->firewallSocks = 1;
+    std::snprintf(t.s->firewallName, sizeof t.s->firewallName, "127.0.0.1");
+    std::snprintf(t.s->firewallPort, sizeof t.s->firewallPort, "0");
+    t.TelnetHost("target", "127.0.0.1", 23);
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_TRUE(t.WaitForScreen("ready", kWaitMs)) << t.Screen();
 }
 
 TEST(SocksReply, NoAnswerGivesUpAfterTheWait) {

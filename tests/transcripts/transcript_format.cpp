@@ -116,7 +116,8 @@ bool ReadTranscript(const std::string& path, std::vector<TranscriptCase>* cases,
             bool inProcess =
                 head == "held" || head == "scrollback" || head == "sbline" || head == "palette";
             if (head != "size" && head != "row" && head != "cursor" && head != "attr" &&
-                head != "notify" && head != "nonotify" && head != "printer" && !inProcess)
+                head != "notify" && head != "nonotify" && head != "printer" && head != "status" &&
+                !inProcess)
                 return fail("unknown line: " + line);
             if (inProcess) current->inProcess = true;
             current->expect.push_back(line);

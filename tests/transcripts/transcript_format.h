@@ -12,6 +12,7 @@
 //   notify 921 "\e[0n"      the notifications, all of them, in order
 //   nonotify                no notification at all
 //   printer "bytes"
+//   status 6 "text"         a status bar text (with args --status-bar), in order
 //
 // What the main program does between blocks, and state the dump does not
 // print, runs the case inside the test instead of through the tool:

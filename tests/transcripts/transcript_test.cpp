@@ -115,6 +115,7 @@ InProcessRun RunInProcess(const TranscriptCase& c) {
         if (a == "-c") o.cols = v;
         if (a == "-b") block = v;
         if (a == "--slow-scroll") o.fastScroll = false;
+        if (a == "--status-bar") o.statusBar = true;
     }
     InProcessRun run;
     HeadlessTerminal* t = HeadlessCreate(o);
@@ -186,6 +187,7 @@ struct Dump {
     std::map<int, std::string> rows;
     std::map<int, std::vector<std::string>> attrs;
     std::vector<std::string> notifications;
+    std::vector<std::string> statusTexts;
 };
 
 Dump ParseDump(const std::string& text) {
@@ -210,6 +212,8 @@ Dump ParseDump(const std::string& text) {
                 d.attrs[r].push_back(a);
         } else if (line.rfind("notify ", 0) == 0) {
             d.notifications.push_back(line.substr(7));
+        } else if (line.rfind("status ", 0) == 0) {
+            d.statusTexts.push_back(line.substr(7));
         } else if (line.rfind("printer ", 0) == 0) {
             d.printer = line.substr(8);
         }
@@ -224,7 +228,7 @@ std::string RightTrim(std::string s) {
 }
 
 void Check(const TranscriptCase& c, const Dump& d, const std::string& raw) {
-    std::vector<std::string> wanted;
+    std::vector<std::string> wanted, wantedStatus;
     bool notifyChecked = false;
     for (const std::string& e : c.expect) {
         std::istringstream w(e);
@@ -264,10 +268,15 @@ void Check(const TranscriptCase& c, const Dump& d, const std::string& raw) {
             notifyChecked = true;
         } else if (head == "printer") {
             EXPECT_EQ(d.printer, rest) << "printer";
+        } else if (head == "status") {
+            wantedStatus.push_back(rest);
         }
     }
     if (notifyChecked) {
         EXPECT_EQ(d.notifications, wanted) << "notifications";
+    }
+    if (!wantedStatus.empty()) {
+        EXPECT_EQ(d.statusTexts, wantedStatus) << "status bar texts";
     }
     if (testing::Test::HasFailure()) {
         ADD_FAILURE() << "dump was:\n" << raw;

@@ -13,7 +13,7 @@ namespace {
 void Usage() {
     std::fputs(
         "usage: zelvideo-dump [-e EMULATION] [-r ROWS] [-c COLS] [-b BLOCK] [--slow-scroll]\n"
-        "                     [--attrs] [--notify] [--printer] [FILE]\n",
+        "                     [--attrs] [--notify] [--printer] [--status-bar] [FILE]\n",
         stderr);
 }
 
@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
             flags.notify = true;
         else if (a == "--printer")
             flags.printer = true;
+        else if (a == "--status-bar")
+            opt.statusBar = true;
         else if (a.size() > 1 && a[0] == '-')
             ok = false;
         else if (!file)

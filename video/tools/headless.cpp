@@ -1,6 +1,7 @@
 #include "video/tools/headless.h"
 
 #include "video/notify.h"
+#include "video/session_view.h"
 #include "video/zelvideo.h"
 
 #include "platform/window.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr const char* kNotifyClass = "ZelvideoHeadlessNotify";
+constexpr const char* kStatusClass = "ZelvideoHeadlessStatus";
+constexpr UINT kStatusSetText = WM_USER + 1;
 
 void Record(HeadlessTerminal* t, int id, LPARAM lParam) {
     HeadlessNotification n{id, static_cast<long long>(lParam), {}};
@@ -32,9 +35,35 @@ LRESULT NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* t = static_cast<HeadlessTerminal*>(GetWindowData(hwnd));
+    if (msg == kStatusSetText && t)
+        t->statusTexts.emplace_back(int(wParam),
+                                    lParam ? reinterpret_cast<const char*>(lParam) : "");
+    return 0;
+}
+
 void RegisterOnce() {
     static bool done = false;
     if (!done) done = RegisterWindowClass(kNotifyClass, NotifyProc);
+    static bool statusDone = false;
+    if (!statusDone) statusDone = RegisterWindowClass(kStatusClass, StatusProc);
+}
+
+// The headless terminal stands in for the session record.
+HWND HeadlessStatusBar(const SessionRecord* session) {
+    return reinterpret_cast<const HeadlessTerminal*>(session)->statusWindow;
+}
+
+void AttachStatusBar(HeadlessTerminal* t) {
+    RegisterOnce();
+    t->statusWindow = CreateWindowOf(kStatusClass, "", nullptr, nullptr);
+    if (!t->statusWindow) return;
+    SetWindowData(t->statusWindow, t);
+    t->ctx->session = reinterpret_cast<SessionRecord*>(t);
+    SessionView view{};
+    view.statusBar = HeadlessStatusBar;
+    SetSessionView(&view);
 }
 
 // The main program's reset sequence before a session.
@@ -107,6 +136,7 @@ HeadlessTerminal* HeadlessCreate(const HeadlessOptions& o) {
         if (t->notifyWindow) SetWindowData(t->notifyWindow, t);
     }
     t->es->hwndNotify = t->notifyWindow;
+    if (o.statusBar) AttachStatusBar(t);
     ResetTerminal(ctx, ctx->rows, ctx->cols);
     return t;
 }
@@ -118,6 +148,10 @@ void HeadlessDestroy(HeadlessTerminal* t) {
         std::free(t->es->heldData);
     }
     if (t->notifyWindow) DestroyWindow(t->notifyWindow);
+    if (t->statusWindow) {
+        SetSessionView(nullptr);
+        DestroyWindow(t->statusWindow);
+    }
     delete t->ctx;
     delete t->es;
     delete[] t->chars;
@@ -209,6 +243,8 @@ std::string HeadlessDump(HeadlessTerminal* t, const DumpFlags& flags) {
             else
                 out += "notify " + std::to_string(n.id) + " " + std::to_string(n.lParam) + "\n";
         }
+        for (const auto& [field, text] : t->statusTexts)
+            out += "status " + std::to_string(field) + " \"" + CEscape(text) + "\"\n";
     }
     if (flags.printer) {
         HeadlessTakePrinterBuffer(t);

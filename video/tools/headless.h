@@ -7,6 +7,7 @@
 #include "video/context.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HeadlessNotification {
@@ -23,6 +24,9 @@ struct HeadlessTerminal {
     HWND notifyWindow;
     std::vector<HeadlessNotification> notifications;
     std::string printer; // every byte handed to the printer path
+    // With a status bar: its window and the texts set into its fields.
+    HWND statusWindow;
+    std::vector<std::pair<int, std::string>> statusTexts;
 };
 
 struct HeadlessOptions {
@@ -32,6 +36,9 @@ struct HeadlessOptions {
     int scrollLines = 1000;
     bool fastScroll = true;
     bool recordNotifications = true;
+    // A status bar window that records its set-text messages; the session
+    // view is installed for it, so only one such terminal at a time.
+    bool statusBar = false;
 };
 
 // The terminal after the main program's reset sequence. Returns nullptr

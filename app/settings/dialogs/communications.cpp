@@ -4,10 +4,10 @@
 #include "app/settings/dialogs/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
+#include "app/modem/modem.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/commands.h"
-#include "app/shell/pending.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
 #include "app/shell/strings.h"
@@ -193,7 +193,7 @@ int CommunicationsDialog(HWND window, TerminalContext* ctx, int fromMenu) {
     if (result != 1) return 0;
     SaveHost(ctx);
     if (fromMenu && ctx->connected && ctx->connectionType == CONNECTION_MODEM &&
-        !ReopenModemPort(ctx))
+        !ModemOpenPort(ctx))
         MessageBox(window, LoadString(IDS_MODEM_SETTINGS_FAILED), kAppCaption,
                    MB_OK | MB_ICONWARNING);
     return 1;

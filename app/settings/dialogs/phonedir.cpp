@@ -7,7 +7,6 @@
 
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keysets.h"
-#include "app/script/pending.h"
 #include "app/script/script.h"
 #include "app/settings/emulations.h"
 #include "app/settings/host_profile.h"
@@ -17,6 +16,7 @@
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
 #include "app/shell/strings.h"
+#include "app/shell/terminal_reset.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 #include "platform/window.h"

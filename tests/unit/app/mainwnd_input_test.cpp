@@ -4,10 +4,12 @@
 
 #include "app/settings/settings_file.h"
 #include "app/shell/frame.h"
-#include "app/shell/locator.h"
 #include "platform/window.h"
+#include "video/zelvideo.h"
 
 #include <QWidget>
+
+#include <unistd.h>
 
 #include <string>
 
@@ -35,6 +37,7 @@ TEST_P(LocatorReports, Table) {
     es->locatorUnits = c.units;
     es->locatorEvents = c.events;
     es->c1Controls = c.c1;
+    es->scrollbackCount = 1; // reports need a screen that has scrolled
     char out[64];
     int n = BuildLocatorReport(ctx, c.x, c.y, c.event, out, int(sizeof out));
     EXPECT_EQ(std::string(out, size_t(n)), c.expected);
@@ -63,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, LocatorReportOfAClickReachesTheHost) {
     Peer peer;
     ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    std::string lines;
+    for (int i = 0; i < 30; ++i)
+        lines += "line\r\n";
+    peer.Send(lines);
+    ASSERT_TRUE(PumpUntil([this] { return ctx->emulator->scrollbackCount > 0; }));
+    peer.received.clear();
     ctx->emulator->locatorMode = 1;
     int x = ctx->charWidth * 4 + 1;
     int y = ctx->toolbarHeight + ctx->buttonBarHeight + ctx->charHeight * 2 + 1;
@@ -122,6 +131,83 @@ TEST_F(MainWindowTest, RealWindowClosesThroughItsFrame) {
     EXPECT_TRUE(PumpUntil([this] { return !IsWindow(hwnd); }));
     hwnd = nullptr;
     EXPECT_TRUE(QuitPending());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TypedKeysReachTheHost) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    SendMessage(hwnd, WM_KEYDOWN, 'A', 0x001E0001);
+    SendMessage(hwnd, WM_CHAR, 'a', 0x001E0001);
+    SendMessage(hwnd, WM_KEYDOWN, 0x0D, 0x001C0001);
+    SendMessage(hwnd, WM_CHAR, 13, 0x001C0001);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            peer.Drain();
+            return peer.Has("a\r");
+        },
+        3000))
+        << peer.received;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, QuickBit0ClosesTheWindowWhenTheHostHangsUp) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer, "QUICK=1\n"));
+    ASSERT_EQ(s->quickFlags, 1);
+    close(peer.conn);
+    peer.conn = -1;
+    ASSERT_TRUE(PumpUntil([this] { return ctx->connected == 0; }));
+    // Two seconds later the window closes by itself, without asking.
+    EXPECT_TRUE(PumpUntil([this] { return !IsWindow(hwnd); }, 10000));
+    hwnd = nullptr;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(QuitPending());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ScrollBackAndResetCursorReturnsToTheScreen) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    std::string lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    peer.Send(lines);
+    ASSERT_TRUE(PumpUntil([this] { return ctx->emulator->scrollbackCount >= 30; }));
+    SendMessage(hwnd, WM_VSCROLL, 0 /* line up */, 0);
+    EXPECT_EQ(ctx->viewBackLines, 1);
+    SendMessage(hwnd, WM_VSCROLL, 2 /* page up */, 0);
+    EXPECT_EQ(ctx->viewBackLines, 1 + ctx->rows - 1);
+    SendMessage(hwnd, WM_VSCROLL, 1 /* line down */, 0);
+    EXPECT_EQ(ctx->viewBackLines, ctx->rows - 1);
+    SendMessage(hwnd, WM_COMMAND, 11004, 0);
+    EXPECT_EQ(ctx->viewBackLines, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, MinimisingTheMainWindowMinimisesItsFrame) {
+    MainWindowParams params{SW_SHOWNORMAL, true};
+    hwnd = CreateWindowOf("KelvaneSpyClass", kMainTitle, nullptr, &params);
+    ASSERT_NE(hwnd, nullptr);
+    ShowMainFrame(hwnd, SW_SHOWNORMAL);
+    QWidget* frame = WindowWidget(hwnd)->window();
+    ShowWindow(hwnd, SW_MINIMIZE); // as the connect does while a script waits
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_FALSE(WindowWidget(hwnd)->isMinimized());
+    ShowMainFrame(hwnd, SW_RESTORE);
+    EXPECT_FALSE(frame->isMinimized());
 }
 
 } // namespace

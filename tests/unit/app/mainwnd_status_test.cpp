@@ -2,11 +2,16 @@
 // start-up, the clock on timer 7, the keyboard lights, the 80/132 font.
 #include "tests/unit/app/mainwnd_fixture.h"
 
+#include "app/shell/menu.h"
+#include "platform/dc.h"
 #include "platform/window.h"
 #include "statbar/record.h"
 
+#include <QImage>
+
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -67,6 +72,88 @@ TEST_F(MainWindowTest, HostSelectsTheColumnFont) {
     EXPECT_STREQ(ctx->logFont.lfFaceName, "zel_132");
     SendMessage(hwnd, WM_COMMAND, 930, 80);
     EXPECT_STREQ(ctx->logFont.lfFaceName, ctx->logFont80.lfFaceName);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, DroppedLineClosesAndSaysSo) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    SendMessage(hwnd, WM_COMMNOTIFY, 0, 32);
+    EXPECT_EQ(ctx->connected, 0);
+    EXPECT_STREQ(bar(s)->messageText, "Network Connection Closed!");
+    EXPECT_TRUE(GetMenuState(static_cast<HMENU>(s->hMenu), 10001, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(MainWindowTest, LineNotificationWhileIdleDoesNothing) {
+    ASSERT_TRUE(Create());
+    SendMessage(hwnd, WM_COMMNOTIFY, 0, 32);
+    EXPECT_STREQ(bar(s)->messageText, "");
+}
+
+} // namespace
+
+namespace {
+
+// A w x h 24-bit bitmap of one colour, bottom-up as the files are.
+std::string SolidBmp(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    int row = (w * 3 + 3) / 4 * 4;
+    int size = 54 + row * h;
+    std::string f(size_t(size), '\0');
+    auto put32 = [&](int at, int v) {
+        for (int i = 0; i < 4; ++i)
+            f[size_t(at + i)] = char((v >> (8 * i)) & 255);
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    f[26] = 1;
+    f[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t at = size_t(54 + y * row + x * 3);
+            f[at] = char(b);
+            f[at + 1] = char(g);
+            f[at + 2] = char(r);
+        }
+    return f;
+}
+
+TEST_F(MainWindowTest, LogoIsPaintedWhileNotConnected) {
+    std::string logo = dir_ + "/logo.bmp";
+    {
+        std::ofstream out(logo, std::ios::binary);
+        out << SolidBmp(16, 16, 255, 0, 0);
+    }
+    WriteSettings("LOGO=" + logo + "\n");
+    ASSERT_TRUE(Create());
+    ASSERT_NE(s->logo.logoBitmap, nullptr);
+    SetClientSize(hwnd, 400, 300); // a headless window has no size of its own
+    InvalidateRect(hwnd, nullptr);
+    UpdateWindow(hwnd);
+    const QImage* back = WindowBackBuffer(hwnd);
+    ASSERT_NE(back, nullptr);
+    int red = 0;
+    for (int y = 0; y < back->height(); ++y)
+        for (int x = 0; x < back->width(); ++x)
+            if (back->pixel(x, y) == qRgb(255, 0, 0)) ++red;
+    EXPECT_EQ(red, 16 * 16);
+    // Connected, the terminal has the window: no logo.
+    ctx->connected = 1;
+    InvalidateRect(hwnd, nullptr);
+    UpdateWindow(hwnd);
+    red = 0;
+    for (int y = 0; y < back->height(); ++y)
+        for (int x = 0; x < back->width(); ++x)
+            if (back->pixel(x, y) == qRgb(255, 0, 0)) ++red;
+    EXPECT_EQ(red, 0);
+    ctx->connected = 0;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "video/zelvideo.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,10 +17,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 namespace {
+
+// What a destruction during a network call leaves for the process's end.
+void ReleaseKept(TerminalContext* kept) {
+    DestroyTTYInfo(nullptr, kept);
+    FreeWindowMemory(nullptr, kept);
+}
 
 HMENU menuOf(SessionRecord* s) {
     return static_cast<HMENU>(s->hMenu);
@@ -35,6 +43,8 @@ TEST_F(MainWindowTest, StartsWithNoSettingsFileAnywhere) {
     EXPECT_EQ(s->starting, 1);
     EXPECT_EQ(s->netSocket, -1);
     EXPECT_EQ(GetWindowData(hwnd), ctx);
+    EXPECT_NE(s->script, nullptr);
+    EXPECT_EQ(s->scriptMemory, s->script);
     EXPECT_EQ(ctx->emulator->hwndNotify, hwnd);
     EXPECT_STREQ(GetClassName(s->hwndStatusBar), "ZELSTAT");
     EXPECT_GT(ctx->statusHeight, 1);
@@ -48,6 +58,16 @@ TEST_F(MainWindowTest, StartsWithNoSettingsFileAnywhere) {
     EXPECT_EQ(s->hOptionsMenu, GetSubMenu(m, 2));
     EXPECT_EQ(s->hWindowMenu, GetSubMenu(m, 5));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, NoWindowsDirectoryEndsTheStartWithItsMessage) {
+    setenv("KELVANE_WINDOWS_DIR", "/proc/kelvane-none/here", 1);
+    EXPECT_FALSE(Create());
+    EXPECT_EQ(hwnd, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Kelvane cannot find the Windows Directory!\nThis is a fatal error condition!");
+    EXPECT_FALSE(QuitPending());
 }
 
 TEST_F(MainWindowTest, FirstClockTickClearsStartingAndShowsTheTime) {
@@ -149,6 +169,19 @@ TEST_F(MainWindowTest, CloseWhenNotConnectedWritesSettingsAndQuits) {
     EXPECT_NE(ini.find("HOST=Telnet Default"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, ExitClosesTheSessionLogSoItsLinesAreKept) {
+    WriteSettings(""); // the exit writes the settings here, not beside the program
+    ASSERT_TRUE(Create());
+    std::string log = dir_ + "/session.log";
+    ctx->captureFile = std::fopen(log.c_str(), "ab");
+    ASSERT_NE(ctx->captureFile, nullptr);
+    std::fputs("last line before exit\n", ctx->captureFile); // still buffered
+    SendMessage(hwnd, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(IsWindow(hwnd));
+    hwnd = nullptr;
+    EXPECT_EQ(ReadFile(log), "last line before exit\n");
+}
+
 TEST_F(MainWindowTest, ClosingWhileALookupBlocksWritesNoSettings) {
     WriteSettings("HOST=Telnet Default\n[Telnet Default]\nnetwork=2\n");
     std::string before = ReadFile(SettingsPath());
@@ -165,7 +198,7 @@ TEST_F(MainWindowTest, ClosingWhileALookupBlocksWritesNoSettings) {
     EXPECT_TRUE(QuitPending());
     // The call still running below uses the blocks: they stay.
     EXPECT_EQ(kept->session->networkCallActive, 1);
-    FreeWindowMemory(nullptr, kept); // what the end of the process would do
+    ReleaseKept(kept); // what the end of the process would do
 }
 
 TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
@@ -205,7 +238,7 @@ TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
     EXPECT_EQ(ReadFile(SettingsPath()), before);
     EXPECT_TRUE(QuitPending());
     EXPECT_EQ(kept->connected, 0);
-    FreeWindowMemory(nullptr, kept);
+    ReleaseKept(kept);
     for (int f : fillers)
         close(f);
     close(listener);
@@ -275,7 +308,7 @@ TEST_F(MainWindowTest, TransparentPrintingCommandsMoveTheCheckMark) {
 TEST_F(MainWindowTest, CommandsWithoutCodeAreGrayedAndDoNothing) {
     ASSERT_TRUE(Create());
     HMENU m = menuOf(s);
-    for (int command : {CMD_PRINT_SCREEN, CMD_SAVE_SCREEN, CMD_FINGER, CMD_SEND_KERMIT})
+    for (int command : {CMD_PRINT_SCREEN, CMD_FINGER, CMD_SEND_KERMIT})
         EXPECT_TRUE(GetMenuState(m, unsigned(command), MF_BYCOMMAND) & MF_GRAYED) << command;
     for (int command : {CMD_EXIT, CMD_CONNECT, CMD_TRANSPARENT_ON, CMD_RESET_TERMINAL})
         EXPECT_FALSE(GetMenuState(m, unsigned(command), MF_BYCOMMAND) & MF_GRAYED) << command;

@@ -7,6 +7,8 @@
 #include "platform/types.h"
 #include "video/tools/headless.h"
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,9 @@ struct TestSession {
     bool SawStatus(const std::string& text) const;
     bool SawBox(const std::string& text) const;
     void Type(const std::string& text); // through SendHostText with echo
+    // Gives the window a widget, as the main window has: the emulator then
+    // repaints through paint messages (a burst costs one repaint).
+    void AttachScreen();
 
     HeadlessTerminal* term = nullptr;
     TerminalContext* ctx = nullptr;
@@ -34,11 +39,14 @@ struct TestSession {
     SessionRecord* s = nullptr;
     HWND window = nullptr;
     HWND statusBar = nullptr;
+    QWidget* widget = nullptr;
     std::vector<std::string> statusTexts;
     std::vector<MessageBoxRecord> boxes;
     int closeMessages = 0;
     std::vector<WPARAM> commands;
     // Runs for message kTestMessage posted to the window.
     std::function<void()> onTestMessage;
+    // Runs for WM_TIMER of any timer but the telnet watchdog.
+    std::function<void(UINT)> onTimer;
     static constexpr UINT kTestMessage = 0x0400 + 500;
 };

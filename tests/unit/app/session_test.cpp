@@ -1,6 +1,8 @@
 // The session controller without a network: receive file rule, local echo,
 // dialling string, the connect sequence's special hosts and scripts.
 #include "app/net/net.h"
+#include "app/net/session_log.h"
+#include "app/net/trace.h"
 #include "app/shell/session_control.h"
 #include "platform/window.h"
 #include "tests/unit/app/session_fixture.h"
@@ -10,8 +12,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -61,7 +63,8 @@ TEST(SessionLocalNet, ConnectsWithoutTrafficAndEchoesTyping) {
     EXPECT_EQ(t.s->netSocket, -1);
     EXPECT_TRUE(t.boxes.empty());
     t.ctx->localEcho = 1;
-    for (char c : std::string("typed")) SendHostByte(t.ctx, (unsigned char)c); // the keyboard path
+    for (char c : std::string("typed"))
+        SendHostByte(t.ctx, (unsigned char)c); // the keyboard path
     EXPECT_NE(t.Screen().find("|typed"), std::string::npos);
 }
 
@@ -281,6 +284,150 @@ TEST(NetHelpers, FirewallPortAndDottedAddress) {
     EXPECT_FALSE(NetIsDottedAddress("localhost"));
     EXPECT_FALSE(NetIsDottedAddress("1.2.3.400"));
     EXPECT_FALSE(NetIsDottedAddress(""));
+}
+
+} // namespace
+
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string out;
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        out += char(c);
+    std::fclose(f);
+    return out;
+}
+
+void Feed(TestSession& t, const std::string& text) {
+    ShowReceivedData(t.window, reinterpret_cast<const unsigned char*>(text.data()),
+                     int(text.size()));
+}
+
+TEST(SessionLog, TurningOnTwiceAppendsToTheSameFile) {
+    std::string path = "/tmp/kelvane-log-" + std::to_string(getpid()) + ".txt";
+    std::remove(path.c_str());
+    TestSession t;
+    std::snprintf(t.s->sessionLogFile, sizeof t.s->sessionLogFile, "%s", path.c_str());
+    SessionLogToggle(t.window, t.ctx, 2);
+    ASSERT_NE(t.ctx->captureFile, nullptr);
+    // Lines reach the log as they scroll off the top of the screen.
+    for (int i = 0; i < 30; ++i)
+        Feed(t, "first " + std::to_string(i) + "\r\n");
+    SessionLogToggle(t.window, t.ctx, 2);
+    EXPECT_EQ(t.ctx->captureFile, nullptr);
+    SessionLogToggle(t.window, t.ctx, 2);
+    for (int i = 0; i < 30; ++i)
+        Feed(t, "second " + std::to_string(i) + "\r\n");
+    SessionLogToggle(t.window, t.ctx, 2);
+    std::string log = FileText(path);
+    EXPECT_EQ(log.find("first 0\r\n"), 0u) << log;
+    EXPECT_NE(log.find("second 0\r\n"), std::string::npos) << log;
+    std::remove(path.c_str());
+}
+
+TEST(SessionLog, AskedNameIsRememberedAndCancelDoesNothing) {
+    TestSession t;
+    static std::string answer;
+    SessionHooks h{};
+    h.chooseFile = [](HWND, int title, char* path, int size) {
+        EXPECT_EQ(title, 3005);
+        if (answer.empty()) return false;
+        std::snprintf(path, size_t(size), "%s", answer.c_str());
+        return true;
+    };
+    SetSessionHooks(h);
+    answer = "";
+    SessionLogToggle(t.window, t.ctx, 1);
+    EXPECT_EQ(t.ctx->captureFile, nullptr);
+    answer = "/tmp/kelvane-asked-" + std::to_string(getpid()) + ".txt";
+    SessionLogToggle(t.window, t.ctx, 1);
+    EXPECT_NE(t.ctx->captureFile, nullptr);
+    EXPECT_EQ(std::string(t.s->sessionLogFile), answer);
+    SessionLogToggle(t.window, t.ctx, 1);
+    std::remove(answer.c_str());
+}
+
+TEST(SessionTrace, ToggleCreatesTheFileAnewAndDisconnectClosesIt) {
+    TestSession t;
+    static std::string tracePath;
+    tracePath = "/tmp/kelvane-toggle-" + std::to_string(getpid()) + ".txt";
+    {
+        std::FILE* f = std::fopen(tracePath.c_str(), "w");
+        std::fputs("stale\n", f);
+        std::fclose(f);
+    }
+    SessionHooks h{};
+    h.chooseFile = [](HWND, int title, char* path, int size) {
+        EXPECT_EQ(title, 3000);
+        std::snprintf(path, size_t(size), "%s", tracePath.c_str());
+        return true;
+    };
+    SetSessionHooks(h);
+    t.TelnetHost("LocalNet", "", 23);
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    TraceToggle(t.window, t.ctx);
+    EXPECT_TRUE(TraceIsOpen());
+    EXPECT_EQ(FileText(tracePath), "");
+    CloseConnection(t.window, t.ctx);
+    EXPECT_FALSE(TraceIsOpen());
+    std::remove(tracePath.c_str());
+}
+
+TEST(SessionTrace, ReplayOfAModemTraceGoesStraightToTheScreen) {
+    TestSession t;
+    std::string path = "/tmp/kelvane-modem-trace-" + std::to_string(getpid()) + ".txt";
+    ASSERT_TRUE(TraceOpen(path.c_str()));
+    std::string in = "ATDT\r\n\xff"
+                     "CONNECT 9600\r\n";
+    TraceDump('<', reinterpret_cast<const unsigned char*>(in.data()), int(in.size()));
+    TraceDump('>', reinterpret_cast<const unsigned char*>("sent"), 4);
+    TraceClose();
+    t.ctx->connectionType = CONNECTION_MODEM;
+    ASSERT_EQ(TracePlayFile(t.window, t.ctx, path.c_str(), 0), 1);
+    EXPECT_NE(t.Screen().find("|ATDT"), std::string::npos);
+    EXPECT_NE(t.Screen().find("CONNECT 9600"), std::string::npos);
+    EXPECT_EQ(t.Screen().find("sent"), std::string::npos);
+    EXPECT_TRUE(t.SawStatus("Trace line = 3"));
+    EXPECT_EQ(TracePlayFile(t.window, t.ctx, "/nonexistent/trace.txt", 0), 0);
+    EXPECT_TRUE(
+        t.SawBox("An error occurred processing the following file!\n/nonexistent/trace.txt"));
+    std::remove(path.c_str());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SessionPause, HoldAndReleaseOnAModemLine) {
+    TestSession t;
+    static std::string sent;
+    sent.clear();
+    SessionHooks h{};
+    h.modemOpen = [](HWND, TerminalContext*) { return 1; };
+    h.modemWrite = [](TerminalContext*, const unsigned char* b, int n) {
+        sent.append(reinterpret_cast<const char*>(b), size_t(n));
+        return n;
+    };
+    SetSessionHooks(h);
+    std::snprintf(t.s->hostName, sizeof t.s->hostName, "bbs");
+    t.ctx->connectionType = CONNECTION_MODEM;
+    PauseDisplay(t.window, t.ctx, 1); // not connected: nothing happens
+    EXPECT_EQ(sent, "");
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    PauseDisplay(t.window, t.ctx, 1);
+    EXPECT_EQ(sent, "\x13");
+    EXPECT_EQ(t.ctx->portReadSuspended, 1);
+    EXPECT_EQ(t.ctx->emulator->hold, 1);
+    Feed(t, "\r\nheld");
+    EXPECT_EQ(t.Screen().find("|held"), std::string::npos);
+    PauseDisplay(t.window, t.ctx, 0);
+    EXPECT_EQ(sent, "\x13\x11");
+    EXPECT_EQ(t.ctx->portReadSuspended, 0);
+    EXPECT_EQ(t.ctx->emulator->hold, 0);
+    EXPECT_NE(t.Screen().find("|held"), std::string::npos);
 }
 
 } // namespace

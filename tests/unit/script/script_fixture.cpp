@@ -81,7 +81,8 @@ int ScriptSession::Run(const std::string& text) {
 }
 
 int ScriptSession::RunFile(const std::string& path) {
-    PrepareScriptRun(t.ctx, SCRIPT_KIND_TCPIP);
+    bool modem = t.ctx->connectionType == CONNECTION_MODEM;
+    PrepareScriptRun(t.ctx, modem ? SCRIPT_KIND_MODEM : SCRIPT_KIND_TCPIP);
     NetSelectEvents(t.ctx, 0);
     t.ctx->portReadSuspended = 1;
     int result = RunScript(t.window, t.ctx, path.c_str(), "");

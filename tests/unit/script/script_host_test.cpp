@@ -96,3 +96,16 @@ TEST(ScriptHost, ClosedConnectionAbortsTheWait) {
 }
 
 } // namespace
+
+namespace {
+
+// A script that loops without waiting still lets the window handle the
+// disconnect, which ends it.
+TEST(ScriptHost, EndlessLoopEndsWhenTheConnectionCloses) {
+    ScriptSession t;
+    ::shutdown(t.hostEnd, SHUT_WR);
+    EXPECT_EQ(t.Run("again:\nCOUNT 5\nGOTO again"), SCRIPT_ABORTED);
+    EXPECT_EQ(t.t.ctx->connected, 0);
+}
+
+} // namespace

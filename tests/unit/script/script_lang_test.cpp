@@ -1,6 +1,7 @@
 // The script language: arguments, substitutions, flow, errors and the
 // commands that need no data from the host.
 #include "app/script/script_internal.h"
+#include "app/settings/emulations.h"
 #include "app/shell/session.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -175,10 +176,20 @@ TEST(ScriptSave, WritesIntoDefaultVarsOfTrumpwsk) {
 
 TEST(ScriptSet, EmulationModemAndNetwork) {
     ScriptSession t;
-    EXPECT_EQ(t.Run("SET EMULATION vt220\nSET MODEM parity Even\nSET MODEM baud 19200\n"
-                    "SET MODEM stop 2\nSET MODEM word 7"),
+    const struct {
+        const char* name;
+        int emulation;
+    } emulations[] = {
+        {"ANSI", EMU_ANSI}, {"vorizu", EMU_VORIZU}, {"vt100", EMU_VT100}, {"vt220", EMU_VT220}};
+    for (const auto& e : emulations) {
+        EXPECT_EQ(t.Run(std::string("SET EMULATION ") + e.name), 1);
+        EXPECT_EQ(t.t.ctx->emulationSetting, e.emulation) << e.name;
+        EXPECT_EQ(t.t.ctx->emulator->emulation, e.emulation) << e.name;
+        EXPECT_STREQ(t.t.ctx->emulator->emulationName, FindEmulation(e.emulation)->name);
+    }
+    EXPECT_EQ(t.Run("SET MODEM parity Even\nSET MODEM baud 19200\nSET MODEM stop 2\n"
+                    "SET MODEM word 7"),
               1);
-    EXPECT_EQ(t.t.ctx->emulationSetting, EMU_VT220);
     EXPECT_EQ(t.t.ctx->parity, 2);
     EXPECT_EQ(t.t.ctx->baud, 19200);
     EXPECT_EQ(t.t.ctx->stopBits, 2);
@@ -309,6 +320,56 @@ TEST(ScriptMatch, AddressInALine) {
         EXPECT_EQ(found, c.address ? 1 : 0) << c.line;
         EXPECT_STREQ(out, c.address ? c.address : "old") << c.line;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptButton, RunsOnlyWhileASessionIsOpen) {
+    ScriptSession t;
+    std::string path = t.File("a.scr", "OUTPUT pressed");
+    t.t.ctx->connected = 0;
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, path.c_str()), 0);
+    EXPECT_EQ(t.Sent(), "");
+    t.t.ctx->connected = 1;
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, path.c_str()), SCRIPT_DONE);
+    EXPECT_EQ(t.Sent(), "pressed");
+    EXPECT_TRUE(t.t.SawStatus("Executing script"));
+    EXPECT_EQ(t.LastStatus(), ""); // cleared afterwards
+    EXPECT_EQ(t.t.ctx->portReadSuspended, 0);
+}
+
+TEST(ScriptButton, ResultsAsTheCallerShowsThem) {
+    ScriptSession t;
+    std::string kept = t.File("a.scr", "STATUSLINE mine");
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, kept.c_str()), SCRIPT_DONE);
+    EXPECT_EQ(t.LastStatus(), "mine");
+    std::string missing = t.dir + "/missing.scr";
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, missing.c_str()), SCRIPT_FILE_ERROR);
+    EXPECT_TRUE(t.t.SawBox("An error occurred processing the following file!\n" + missing));
+    std::string online = t.File("b.scr", "ONLINE");
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, online.c_str()), SCRIPT_ONLINE);
+    std::string abort = t.File("c.scr", "ABORT");
+    EXPECT_EQ(RunScriptFromButton(t.t.window, t.t.ctx, abort.c_str()), SCRIPT_DONE);
+    EXPECT_EQ(t.t.ctx->connected, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Until the serial side lands no port is ever open: the modem commands
+// take their "no port" paths.
+TEST(ScriptModem, CommandsWithoutAnOpenPort) {
+    ScriptSession t;
+    t.t.ctx->connectionType = 1;
+    EXPECT_EQ(
+        t.Run("IF linked\nBREAK\nHANGUP\nREDIAL\nDIAL 5551234\nSTATUSLINE not-reached\nENDIF"), 1);
+    EXPECT_EQ(t.LastStatus(), "Dialing");
+    EXPECT_STREQ(t.State()->dialString, "5551234");
+    EXPECT_EQ(t.State()->dialResult, 0); // a failed dial stops the run
+    EXPECT_EQ(t.State()->linked, 0);     // cleared when the run ends
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "video/notify.h"
 #include "video/session_view.h"
 
+#include "platform/window.h"
+
+#include <vector>
+
 namespace {
 
 using EngineTest = TerminalTest;
@@ -183,6 +187,65 @@ TEST_F(EngineTest, ResetRestoresTheDefaults) {
         stops += es->tabStops[c] == 'x';
     EXPECT_EQ(stops, 15);
     EXPECT_EQ(es->tabStops[128], ' ');
+}
+
+} // namespace
+
+namespace {
+
+// What a main window sees while a sent notification is handled.
+std::vector<std::string> g_seen;
+TerminalContext* g_ctx = nullptr;
+
+LRESULT ReadingProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg != WM_COMMAND || !g_ctx) return 0;
+    const EmulatorState* es = g_ctx->emulator;
+    if (LOWORD(wParam) == NOTIFY_HOST_STRING)
+        g_seen.push_back(reinterpret_cast<const char*>(es->hostString));
+    if (LOWORD(wParam) == NOTIFY_DCS_END)
+        g_seen.push_back(reinterpret_cast<const char*>(es->dcsData));
+    return 0;
+}
+
+TEST_F(EngineTest, StringsAreReadableWhileTheirNotificationIsHandled) {
+    static bool registered = RegisterWindowClass("EngineTestReader", ReadingProc);
+    ASSERT_TRUE(registered);
+    HWND reader = CreateWindowOf("EngineTestReader", "", nullptr, nullptr);
+    es->hwndNotify = reader;
+    g_ctx = ctx;
+    g_seen.clear();
+    Feed("\e[]http://host/\e\\\e[0*\eP1$keys\e\\");
+    g_ctx = nullptr;
+    DestroyWindow(reader);
+    // ST after the host string is a (string-less) 934 too.
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"", "http://host/", "keys"}));
+    EXPECT_EQ(es->hostStringLength, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, ShiftOutAndInSwitchTheGraphicsRendition) {
+    struct Case {
+        int g0, g1;
+        const char* input;
+        CellAttr expect;
+    } cases[] = {
+        {0, 1, "\x0e", 0x80EF}, // SO with special graphics in G1
+        {0, 0, "\x0e", 0x00EF}, // SO with ASCII in G1
+        {1, 0, "\x0f", 0x80EF}, // SI with special graphics in G0
+        {1, 1, "\x0e\x0f", 0x80EF}, {0, 2, "\x0e\x0f", 0x00EF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Open();
+        es->g0Set = c.g0;
+        es->g1Set = c.g1;
+        Feed(std::string(c.input) + "q");
+        EXPECT_EQ(ctx->attrs[0], c.expect);
+        EXPECT_EQ(es->normalAttr & ATTR_GRAPHICS, c.expect & ATTR_GRAPHICS);
+    }
 }
 
 } // namespace

@@ -1,2 +1,0 @@
-// SetSessionEmulation (pending.h) is defined with the phone directory.
-#include "app/script/pending.h"
