@@ -9,6 +9,7 @@
 #include "app/shell/session.h"
 #include "libs/zelbar/zelbar.h"
 #include "platform/dc.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 #include "video/context.h"
 #include "video/render.h"
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -68,7 +70,9 @@ void browseRow(QWidget* page, QGridLayout* grid, int row, const BrowseSpec& b, H
         bool chosen = b.directory ? chooseDirectory(b.title, path, b.size)
                                   : ChooseFileByTitle(window, b.titleId, b.title, path, b.size);
         if (!chosen) return;
-        std::snprintf(b.home, std::size_t(b.size), "%s", path);
+        // Directories are kept with their separator, as they are read.
+        std::string value = b.directory ? WithTrailingSeparator(path) : std::string(path);
+        std::snprintf(b.home, std::size_t(b.size), "%s", value.c_str());
         edit->setText(FromBytes(b.home));
         if (b.key) WriteGlobalKey(ctx, b.key);
     });

@@ -12,10 +12,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <cstring>
@@ -352,6 +354,28 @@ TEST_F(SettingsDialogTest, ExtendedDirectoryWithoutTheFileSaysSo) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               "An error occurred processing the following file!\n" + dir_ + "/bbs.txt");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, DialogsCentreOnTheWindowAndStayOnTheScreen) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog* d = CreateSshSetupDialog(hwnd, ctx);
+    MoveWindowTo(hwnd, screen.left() + 40, screen.top() + 30, 500, 400);
+    CentreDialog(hwnd, d);
+    QRect placed(d->pos(), d->frameSize().expandedTo(d->size()));
+    EXPECT_NEAR(placed.center().x(), screen.left() + 40 + 250, 2);
+    EXPECT_NEAR(placed.center().y(), screen.top() + 30 + 200, 2);
+    // A window mostly off the screen: the dialog is moved back inside.
+    MoveWindowTo(hwnd, screen.right() - 20, screen.bottom() - 10, 500, 400);
+    CentreDialog(hwnd, d);
+    placed = QRect(d->pos(), d->frameSize().expandedTo(d->size()));
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+    delete d;
 }
 
 } // namespace
