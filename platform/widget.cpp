@@ -15,7 +15,13 @@
 #include <QUrl>
 
 namespace {
-enum : unsigned { MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08, MK_MBUTTON = 0x10 };
+enum : unsigned {
+    MK_LBUTTON = 0x01,
+    MK_RBUTTON = 0x02,
+    MK_SHIFT = 0x04,
+    MK_CONTROL = 0x08,
+    MK_MBUTTON = 0x10
+};
 
 unsigned mouseKeys(QMouseEvent* e) {
     unsigned k = 0;
@@ -35,7 +41,13 @@ unsigned keyModifiers(QKeyEvent* e) {
     if (e->modifiers() & Qt::KeypadModifier) m |= KEYMOD_KEYPAD;
     return m;
 }
+
+ScreenShownHook screenShown = nullptr;
 } // namespace
+
+void SetScreenShownHook(ScreenShownHook hook) {
+    screenShown = hook;
+}
 
 SurfaceWidget::SurfaceWidget(HWND hwnd, QWidget* parent)
     : QWidget(parent), hwnd_(hwnd), caretBlink_(new QTimer(this)) {
@@ -60,6 +72,8 @@ void SurfaceWidget::paintEvent(QPaintEvent* e) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.fillRect(c.x, c.y, c.width, c.height, Qt::white);
     }
+    p.end();
+    if (screenShown) screenShown(hwnd_);
 }
 
 void SurfaceWidget::resizeEvent(QResizeEvent*) {
@@ -71,7 +85,8 @@ void SurfaceWidget::resizeEvent(QResizeEvent*) {
 void SurfaceWidget::postKey(QKeyEvent* e, bool release) {
     VirtualKey key;
     unsigned mods = keyModifiers(e);
-    if (!TranslateQtKey(e->key(), mods, e->nativeScanCode(), release, e->isAutoRepeat(), &key)) return;
+    if (!TranslateQtKey(e->key(), mods, e->nativeScanCode(), release, e->isAutoRepeat(), &key))
+        return;
     bool sys = (mods & KEYMOD_ALT) != 0 || key.vk == VK_MENU;
     UINT msg = release ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
     PostMessage(hwnd_, msg, WPARAM(key.vk), LPARAM(key.keyData));
@@ -86,8 +101,12 @@ void SurfaceWidget::postKey(QKeyEvent* e, bool release) {
     }
 }
 
-void SurfaceWidget::keyPressEvent(QKeyEvent* e) { postKey(e, false); }
-void SurfaceWidget::keyReleaseEvent(QKeyEvent* e) { postKey(e, true); }
+void SurfaceWidget::keyPressEvent(QKeyEvent* e) {
+    postKey(e, false);
+}
+void SurfaceWidget::keyReleaseEvent(QKeyEvent* e) {
+    postKey(e, true);
+}
 
 void SurfaceWidget::postMouse(UINT msg, QMouseEvent* e) {
     QPoint pos = e->position().toPoint();
@@ -106,13 +125,17 @@ void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::MiddleButton) postMouse(WM_MBUTTONUP, e);
 }
 
-void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) { postMouse(WM_MOUSEMOVE, e); }
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
+    postMouse(WM_MOUSEMOVE, e);
+}
 
 void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) postMouse(WM_LBUTTONDBLCLK, e);
 }
 
-void SurfaceWidget::focusInEvent(QFocusEvent*) { SetFocus(hwnd_); }
+void SurfaceWidget::focusInEvent(QFocusEvent*) {
+    SetFocus(hwnd_);
+}
 void SurfaceWidget::focusOutEvent(QFocusEvent*) {
     if (GetFocus() == hwnd_) SetFocus(nullptr);
 }

@@ -14,6 +14,11 @@ class QTimer;
 // Sent with WM_DROPFILES: lParam points at this list for the call's length.
 using DroppedFiles = std::vector<std::string>;
 
+// Called after each paint of a window's widget, once the frame is drawn (a
+// measuring aid; at most one hook).
+using ScreenShownHook = void (*)(HWND);
+void SetScreenShownHook(ScreenShownHook hook);
+
 class SurfaceWidget : public QWidget {
     Q_OBJECT
   public:

@@ -127,14 +127,6 @@ void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
         ModemOnCommNotify(hwnd, ctx, lParam);
 }
 
-// Another program window asks this one to come forward (user message 2).
-void onSwitchRequest(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM lParam) {
-    if (int(wParam) != ctx->session->instanceNumber) return;
-    HWND sender = reinterpret_cast<HWND>(lParam);
-    if (IsWindow(sender)) ShowWindow(sender, SW_MINIMIZE);
-    RaiseMainFrame(hwnd); // restores it when minimised
-}
-
 LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_DESTROY:
@@ -185,7 +177,10 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
             SendTypedChar(ctx, static_cast<unsigned char>(wParam));
         return 0;
     case WM_USER_SWITCH:
-        onSwitchRequest(hwnd, ctx, wParam, lParam);
+        // Another program window asks this one to come forward (user message 2).
+        return HandleSwitchRequest(hwnd, ctx, wParam, lParam);
+    case WM_SYSCOMMAND:
+        HandleSysCommand(hwnd, wParam);
         return 0;
     case WM_USER_SOCKET:
         if (ctx->connected) SessionNetMessage(hwnd, ctx, msg, wParam, lParam);

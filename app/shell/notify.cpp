@@ -50,7 +50,6 @@ enum : int {
 
 enum : int { PRINT_EDIT_REQUEST = -6, PRINT_SCREEN_REQUEST = 3 };
 enum : int { KEYDEF_DONE = 4, KEYDEF_CLEARED = 5, KEYDEF_TITLE = 6 };
-constexpr int kMaxSwitchTarget = 12;
 
 void securityViolation(HWND hwnd) {
     MessageBox(hwnd, LoadString(IDS_SECURITY_VIOLATION), kAppCaption, MB_OK | MB_ICONERROR);
@@ -104,15 +103,6 @@ void onKeyDefinition(HWND hwnd, TerminalContext* ctx, int kind) {
     std::snprintf(s->windowTitle, sizeof s->windowTitle, "%.*s", n,
                   reinterpret_cast<const char*>(es->titleText));
     SetWindowText(hwnd, s->windowTitle);
-}
-
-void switchToWindow(TerminalContext* ctx, int number) {
-    SessionRecord* s = ctx->session;
-    if (number < 1 || number > kMaxSwitchTarget || number > s->windowListCount) return;
-    int count = std::min(s->windowListCount, kWindowListSize);
-    for (int i = 0; i < count; ++i)
-        if (IsWindow(s->windowList[i]))
-            SendMessage(s->windowList[i], WM_USER_SWITCH, WPARAM(number), LPARAM(s->hwndMain));
 }
 
 } // namespace
@@ -173,7 +163,7 @@ void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam) 
         SendLocatorAtMouse(hwnd, ctx);
         break;
     case NOTE_SWITCH_WINDOW:
-        switchToWindow(ctx, int(lParam));
+        SwitchByNumber(ctx, int(lParam));
         break;
     }
 }
