@@ -3,31 +3,27 @@
 #include "tests/unit/app/mainwnd_fixture.h"
 
 #include "app/net/session_log.h"
+#include "app/shell/choosers.h"
 #include "app/shell/commands.h"
 #include "app/shell/menu.h"
-#include "app/shell/session_control.h"
 #include "platform/window.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 std::string g_chosen; // what the user picks in the file chooser; empty cancels
-
-bool pickFile(HWND, int, char* path, int size) {
-    if (g_chosen.empty()) return false;
-    std::snprintf(path, size_t(size), "%s", g_chosen.c_str());
-    return true;
-}
+std::string g_title;  // the title of the last chooser shown
 
 class LogTraceWiringTest : public MainWindowTest {
   protected:
     void Connect(Peer& peer) {
         ConnectTo(peer);
-        SessionHooks h = GetSessionHooks();
-        h.chooseFile = pickFile;
-        SetSessionHooks(h);
+        SetChooserHook([](ChooserRequest* r, std::string* answer) {
+            g_title = r->title;
+            *answer = g_chosen;
+            return !g_chosen.empty();
+        });
     }
     bool Checked(int command) {
         return GetMenuState(static_cast<HMENU>(s->hMenu), unsigned(command), MF_BYCOMMAND) &
@@ -39,6 +35,7 @@ class LogTraceWiringTest : public MainWindowTest {
     }
     void TearDown() override {
         g_chosen.clear();
+        SetChooserHook(nullptr);
         MainWindowTest::TearDown();
     }
 };
@@ -49,6 +46,7 @@ TEST_F(LogTraceWiringTest, SessionLogKeepsEveryLineTheHostEnds) {
     g_chosen = dir_ + "/session.txt";
     SendMessage(hwnd, WM_COMMAND, CMD_SESSION_LOGGING, 0);
     ASSERT_NE(ctx->captureFile, nullptr);
+    EXPECT_EQ(g_title, "Select Log File Name");
     EXPECT_TRUE(Checked(CMD_SESSION_LOGGING));
     std::string lines;
     for (int i = 1; i <= 30; ++i)
@@ -77,6 +75,7 @@ TEST_F(LogTraceWiringTest, TraceRecordsTheSessionAndShowTraceReplaysIt) {
     g_chosen = dir_ + "/trace.txt";
     SendMessage(hwnd, WM_COMMAND, CMD_ASCII_TRACE, 0);
     EXPECT_TRUE(Checked(CMD_ASCII_TRACE));
+    EXPECT_EQ(g_title, "Select Trace File Name");
     peer.Send("\x1b[HReplayed text");
     ASSERT_TRUE(PumpUntil([&] { return Row(0).rfind("Replayed text", 0) == 0; }));
     SendMessage(hwnd, WM_COMMAND, CMD_ASCII_TRACE, 0);
