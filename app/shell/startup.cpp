@@ -10,11 +10,13 @@
 #include "app/settings/global_settings.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/main_window_settings.h"
+#include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
 #include "app/settings/window_place.h"
 #include "app/shell/commands.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
+#include "app/shell/line_fonts.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
@@ -121,6 +123,7 @@ void createTerminalScreen(HWND hwnd, TerminalContext* ctx) {
     }
     ctx->emulator->hwndNotify = hwnd;
     CreateTTYInfo(hwnd, ctx);
+    DeriveLineFonts(ctx);
     HMENU menu = static_cast<HMENU>(ctx->session->hMenu);
     EnableMenuItem(menu, CMD_DISCONNECT, MF_GRAYED);
     EnableMenuItem(menu, CMD_CONNECT, MF_ENABLED);
@@ -170,7 +173,7 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
 // font, the host's key set and its country mapping.
 void applyHostToWindow(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
-    if (IsWindow(ctx->window) && ctx->normalFont) ResetTTYScreen(ctx->window, ctx);
+    if (IsWindow(ctx->window) && ctx->normalFont) ResetScreenFonts(ctx->window, ctx);
     SelectKeySet(ctx, s->keySetName);
     if (s->mappingFile[0]) {
         LoadVideoMap(ctx);
