@@ -101,6 +101,8 @@ bool readSettings(TerminalContext* ctx) {
     AddUserFonts(ctx);
     RegisterZelFonts(ctx);
     InstallFont(ctx);
+    CopyBounded(s->fontResourcePath, sizeof s->fontResourcePath, DecFontResourcePath());
+    CopyBounded(s->fontFilePath, sizeof s->fontFilePath, DecFontFilePath());
     std::string help = std::string(s->programDir) + "kelvane.hlp";
     std::snprintf(s->helpFile, sizeof s->helpFile, "%s", help.c_str());
     s->toolbarCount = kToolbarSlots;

@@ -97,4 +97,11 @@ TEST_F(RenderWiringTest, ScreenFontDecidesLineDrawModeAndPoundSign) {
     }
 }
 
+TEST_F(RenderWiringTest, SessionKeepsTheLineFontPaths) {
+    ASSERT_TRUE(Create());
+    EXPECT_STREQ(s->fontResourcePath, DecFontResourcePath());
+    EXPECT_STREQ(s->fontFilePath, DecFontFilePath());
+    EXPECT_NE(std::string(s->fontFilePath).find("decfnt.ttf"), std::string::npos);
+}
+
 } // namespace
