@@ -104,4 +104,25 @@ TEST_F(RenderWiringTest, SessionKeepsTheLineFontPaths) {
     EXPECT_NE(std::string(s->fontFilePath).find("decfnt.ttf"), std::string::npos);
 }
 
+TEST_F(RenderWiringTest, SelectionStaysShownAfterARepaint) {
+    Peer peer;
+    Connect(peer);
+    Feed(peer, "\x1b[HSelected Plain", 0, 13, 'n');
+    int top = ctx->toolbarHeight + ctx->buttonBarHeight;
+    auto at = [&](int row, int col) {
+        return MAKELPARAM(unsigned(col * ctx->charWidth + 1),
+                          unsigned(top + row * ctx->charHeight + 1));
+    };
+    SendMessage(hwnd, WM_LBUTTONDOWN, 1, at(0, 0));
+    SendMessage(hwnd, WM_MOUSEMOVE, 1, at(0, 7));
+    SendMessage(hwnd, WM_LBUTTONUP, 0, at(0, 7));
+    ASSERT_EQ(s->selDone, 1);
+    QImage selected = Cell(0, 2), plain = Cell(0, 11);
+    ASSERT_NE(selected.pixel(0, 0), plain.pixel(0, 0)) << "the selection is shown inverted";
+    InvalidateRect(hwnd, nullptr);
+    PumpFor(50);
+    EXPECT_EQ(Cell(0, 2), selected);
+    EXPECT_EQ(Cell(0, 11), plain);
+}
+
 } // namespace
