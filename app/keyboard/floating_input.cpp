@@ -181,7 +181,15 @@ void OpenFloatingInput(HWND window, TerminalContext* ctx) {
     QDialog* dlg = buildDialog(input, ctx, &editor);
     windows()[input] = FloatingInput{dlg, editor, field};
     QObject::connect(editor, &QPlainTextEdit::textChanged, dlg, [field, editor] {
-        SetWindowText(field, fieldBytes(editor->toPlainText()).c_str());
+        QString text = editor->toPlainText();
+        if (text.size() > kFieldMax) {
+            // The field holds no more than its limit; the rest is dropped.
+            const QSignalBlocker block(editor);
+            text.truncate(kFieldMax);
+            editor->setPlainText(text);
+            editor->moveCursor(QTextCursor::End);
+        }
+        SetWindowText(field, fieldBytes(text).c_str());
     });
     s->hwndFloatingInput = input;
     CentreDialog(window, dlg);

@@ -7,6 +7,7 @@
 #include "app/settings/settings_file.h"
 #include "app/shell/commands.h"
 #include "app/shell/session_control.h"
+#include "platform/clipboard.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 
@@ -22,6 +23,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -195,12 +197,8 @@ TEST(LineDrawFont, CellDecidesFaceAndWidth) {
         int width;
     };
     const Case cases[] = {
-        {8, 16, 0, "decfnt", 9},
-        {9, 16, 0, "decfnt", 9},
-        {12, 23, 0, "decfnt", 12},
-        {15, 30, 0, "decfnt", 15},
-        {10, 20, 0, "decfnt", 10},
-        {8, 16, 1, "decfnt", 9},
+        {8, 16, 0, "decfnt", 9},   {9, 16, 0, "decfnt", 9},   {12, 23, 0, "decfnt", 12},
+        {15, 30, 0, "decfnt", 15}, {10, 20, 0, "decfnt", 10}, {8, 16, 1, "decfnt", 9},
     };
     LogFont host;
     host.lfHeight = 16;
@@ -376,6 +374,25 @@ TEST_F(SettingsDialogTest, DialogsCentreOnTheWindowAndStayOnTheScreen) {
     placed = QRect(d->pos(), d->frameSize().expandedTo(d->size()));
     EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
     delete d;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsDialogTest, ThisHostShowsTheLocalNameAndCopiesIt) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    OnDialog([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "This Host");
+        EXPECT_EQ(Text(d, "671").toStdString(), name);
+        Click(d, "683");
+        EXPECT_EQ(GetClipboardText(), name);
+        Click(d, "2");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_THIS_HOST, 0);
 }
 
 } // namespace

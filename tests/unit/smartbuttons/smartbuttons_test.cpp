@@ -190,3 +190,25 @@ TEST_F(SmartButtonTest, ClickReportsNeedTheButtonBitsAndAButtonId) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SmartButtonTest, GlobalSettingsSwitchTheBarOffAndOn) {
+    WriteSettings("HOST=Near\n[Near]\nnetwork=2\nButtonTitle0=Login\nButtonKey0=joe^M\n");
+    ASSERT_TRUE(Create());
+    ASSERT_NE(bar(), nullptr);
+    OnDialog([&](QDialog* d) {
+        Click(d, "20103");
+        EXPECT_EQ(bar(), nullptr);
+        EXPECT_EQ(ctx->buttonBarHeight, 0);
+        EXPECT_EQ(s->buttonBarWanted, 0);
+        Click(d, "20103");
+        ASSERT_NE(bar(), nullptr);
+        EXPECT_STREQ(BarButton(bar(), 0)->label, "Login");
+        EXPECT_EQ(ctx->buttonBarHeight, 24);
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_GLOBAL_SETTINGS, 0);
+}
+
+} // namespace
