@@ -93,6 +93,8 @@ void onSize(HWND hwnd, TerminalContext* ctx, WPARAM wParam) {
     if (wParam == SIZE_MINIMIZED) return;
     SessionRecord* s = ctx->session;
     ResizeStatusBar(ctx);
+    // The SmartButton bar spans the new width (SIZE_RESTORED, 0).
+    if (s->hwndButtonBar) SendMessage(s->hwndButtonBar, WM_SIZE, 0, 0);
     // While starting, the size is ours to set: the user's sizes come later.
     if (!s->starting && ctx->charHeight > 0) {
         RECT r = GetClientRect(hwnd);

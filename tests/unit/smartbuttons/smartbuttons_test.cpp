@@ -206,6 +206,13 @@ TEST_F(SmartButtonTest, GlobalSettingsSwitchTheBarOffAndOn) {
         ASSERT_NE(bar(), nullptr);
         EXPECT_STREQ(BarButton(bar(), 0)->label, "Login");
         EXPECT_EQ(ctx->buttonBarHeight, 24);
+        // Without the toolbar the bar moves to the top.
+        EXPECT_EQ(GetWindowRect(bar()).top, ctx->toolbarHeight);
+        ASSERT_GT(ctx->toolbarHeight, 0);
+        Click(d, "20102");
+        EXPECT_EQ(ctx->toolbarHeight, 0);
+        EXPECT_EQ(s->hwndToolbar, nullptr);
+        EXPECT_EQ(GetWindowRect(bar()).top, 0);
         Click(d, "1");
     });
     SendMessage(hwnd, WM_COMMAND, CMD_GLOBAL_SETTINGS, 0);
