@@ -7,22 +7,15 @@
 #include "app/shell/session.h"
 #include "video/context.h"
 
-namespace {
-bool active(const SessionRecord* s) { return s->desloginEnabled && s->desLibraryPresent; }
-} // namespace
-
-int EncryptedLoginPrepare(TerminalContext* ctx) {
-    (void)active(ctx->session);
+int EncryptedLoginPrepare(TerminalContext*) {
     return 1;
 }
 
-bool EncryptedLoginOffer(TerminalContext* ctx, unsigned char*, int) {
-    const SessionRecord* s = ctx->session;
-    (void)(active(s) && s->loginState < 2);
+bool EncryptedLoginOffer(TerminalContext*, unsigned char*, int) {
     return false;
 }
 
 void EncryptedLoginEnd(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
-    if (active(s)) s->encryptedStatus = 0;
+    if (s->desloginEnabled && s->desLibraryPresent) s->encryptedStatus = 0;
 }

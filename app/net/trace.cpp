@@ -5,6 +5,9 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,7 +175,12 @@ void addUnknown(LineBuilder& b, const unsigned char* bytes, int count) {
 
 bool TraceOpen(const char* path) {
     TraceClose();
-    traceFile = std::fopen(path, "wb");
+    // The trace holds everything typed, passwords included: owner only.
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    traceFile = ::fdopen(fd, "wb");
+    if (!traceFile) ::close(fd);
     return traceFile != nullptr;
 }
 

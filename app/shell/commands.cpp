@@ -1,13 +1,19 @@
 #include "app/shell/commands.h"
 
+#include "app/keyboard/keydialogs.h"
+#include "app/keyboard/mapping.h"
+#include "app/keyboard/smartbuttons.h"
 #include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/settings/dialogs/settings_dialogs.h"
 #include "app/settings/host_profile.h"
+#include "app/shell/aux_programs.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
 #include "app/shell/program_args.h"
+#include "app/shell/screen_actions.h"
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/terminal_reset.h"
@@ -41,7 +47,8 @@ enum Need : unsigned {
     NEED_TRACE = 1u << 12,   // session log and trace
 };
 
-constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD;
+constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
+                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -73,9 +80,9 @@ void connectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
         ConnectCurrentHost(hwnd, ctx);
         return;
     }
-    // Connected: a second copy connects to the same host. The name is one
-    // argument of its own, so it needs no quotes.
-    StartAnotherCopy({ctx->session->hostName});
+    // Connected: a second copy connects to the same host (an empty
+    // argument names it).
+    StartAnotherCopy(ctx, "");
 }
 
 void disconnectCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
@@ -90,17 +97,51 @@ void transparentOff(HWND hwnd, TerminalContext* ctx, LPARAM) {
 void exitCommand(HWND hwnd, TerminalContext*, LPARAM) {
     SendMessage(hwnd, WM_CLOSE, 0, 0);
 }
-void newWindow(HWND, TerminalContext*, LPARAM) {
-    StartAnotherCopy({"-c"});
+void newWindow(HWND, TerminalContext* ctx, LPARAM) {
+    NewWindowCommand(ctx);
 }
 
 void startEditor(HWND, TerminalContext* ctx, LPARAM) {
-    const char* editor = ctx->session->editorProgram;
-    StartProgramArgs({editor[0] ? editor : "notepad.exe"}, SW_SHOWNORMAL);
+    StartEditorCommand(ctx);
 }
 
-void copySelection(HWND hwnd, TerminalContext* ctx, LPARAM) {
-    SaveClipBoard(hwnd, ctx);
+// Screen actions and outside programs (screen_actions.cpp, aux_programs.cpp,
+// programs.cpp).
+void copyCommand(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    CopySelection(hwnd, ctx);
+}
+void pasteCommand(HWND, TerminalContext* ctx, LPARAM) {
+    PasteClipboard(ctx);
+}
+void saveScreen(HWND, TerminalContext* ctx, LPARAM) {
+    SaveScreen(ctx);
+}
+void clearScrollBuffer(HWND, TerminalContext* ctx, LPARAM) {
+    ClearScrollBuffer(ctx);
+}
+void saveScrollBuffer(HWND, TerminalContext* ctx, LPARAM) {
+    SaveScrollBuffer(ctx);
+}
+void faq(HWND, TerminalContext* ctx, LPARAM) {
+    FaqCommand(ctx);
+}
+void ftpClient(HWND, TerminalContext* ctx, LPARAM) {
+    StartFtpClientCommand(ctx);
+}
+void userPrinter(HWND, TerminalContext* ctx, LPARAM) {
+    StartUserPrinterCommand(ctx);
+}
+void ftpServer(HWND, TerminalContext* ctx, LPARAM) {
+    FtpServerCommand(ctx);
+}
+void telnetHandler(HWND, TerminalContext* ctx, LPARAM) {
+    SetTelnetHandlerCommand(ctx);
+}
+void quickLogin(HWND, TerminalContext* ctx, LPARAM) {
+    QuickLoginCommand(ctx);
+}
+void setTitle(HWND, TerminalContext* ctx, LPARAM) {
+    SetWindowTitleCommand(ctx);
 }
 
 void resetCursor(HWND hwnd, TerminalContext* ctx, LPARAM) {
@@ -148,6 +189,53 @@ void showScanCodes(HWND, TerminalContext* ctx, LPARAM) {
                   s->showScanCodes ? MF_CHECKED : MF_UNCHECKED);
 }
 
+// The dialogs of the phone directory, the settings and the SmartButtons.
+void phoneDirectory(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    PhoneDirectoryCommand(hwnd, ctx);
+}
+void extendedDirectory(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ExtendedDirectoryDialog(hwnd, ctx);
+}
+void thisHost(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ThisHostDialog(hwnd, ctx);
+}
+void globalSettings(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    GlobalSettingsDialog(hwnd, ctx);
+}
+void modemSetup(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    CommunicationsDialog(hwnd, ctx, 1);
+}
+void desktop(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    DesktopDialog(hwnd, ctx);
+}
+void screenColors(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ScreenColorsDialog(hwnd, ctx);
+}
+void ansiColors(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    AnsiColorsDialog(hwnd, ctx);
+}
+void fontDialog(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    FontDialog(hwnd, ctx);
+}
+void smartButtons(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    SmartButtonsDialog(hwnd, ctx);
+}
+void floatingInput(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    OpenFloatingInput(hwnd, ctx);
+}
+void keyboardKeys(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    KeyboardDialog(hwnd, ctx);
+}
+void allowMapping(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ToggleMapping(hwnd, ctx);
+}
+void videoMapping(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    VideoMapDialog(hwnd, ctx);
+}
+void keyboardMapping(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    KeyMapDialog(hwnd, ctx);
+}
+
 // Every command of the menus, toolbar, dialogs and other windows. Numbers
 // without code yet are listed so their menu items are grayed.
 constexpr CommandEntry kCommands[] = {
@@ -157,20 +245,20 @@ constexpr CommandEntry kCommands[] = {
     {CMD_CLEAR_STATUS, NEED_NONE, clearStatus},
     {CMD_PAUSE_DISPLAY, NEED_SESSION, pauseDisplay},
     {CMD_PRINT_USER_FILE, NEED_PRINT, nullptr},
-    {CMD_FAQ, NEED_PROCESS | NEED_MENUS, nullptr},
-    {CMD_GLOBAL_SETTINGS, NEED_DIALOGS, nullptr},
+    {CMD_FAQ, NEED_PROCESS | NEED_MENUS, faq},
+    {CMD_GLOBAL_SETTINGS, NEED_DIALOGS, globalSettings},
     {CMD_ONLINE_MANUAL, NEED_TOOLS, nullptr},
-    {CMD_ANSI_COLORS, NEED_DIALOGS, nullptr},
+    {CMD_ANSI_COLORS, NEED_DIALOGS, ansiColors},
     {CMD_HOME_PAGE, NEED_TOOLS, nullptr},
-    {CMD_FLOATING_INPUT, NEED_KEYBOARD, nullptr},
+    {CMD_FLOATING_INPUT, NEED_KEYBOARD, floatingInput},
     {CMD_MODEM_TEST, NEED_MODEM, nullptr},
     {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
-    {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, nullptr},
+    {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, ftpClient},
     {CMD_HELP_KEYWORD, NEED_HELP, nullptr},
     {CMD_CONNECT, NEED_SESSION, connectCommand},
     {CMD_DISCONNECT, NEED_SESSION, disconnectCommand},
-    {CMD_PHONE_DIRECTORY, NEED_DIALOGS, nullptr},
-    {CMD_EXTENDED_DIRECTORY, NEED_DIALOGS, nullptr},
+    {CMD_PHONE_DIRECTORY, NEED_DIALOGS, phoneDirectory},
+    {CMD_EXTENDED_DIRECTORY, NEED_DIALOGS, extendedDirectory},
     {CMD_PRINT_SCREEN, NEED_PRINT, nullptr},
     {CMD_SETUP_PRINTER, NEED_PRINT, nullptr},
     {CMD_SMARTPRINT_FILE, NEED_PRINT, nullptr},
@@ -180,43 +268,43 @@ constexpr CommandEntry kCommands[] = {
     {CMD_TRANSPARENT_ON, NEED_NONE, transparentOn},
     {CMD_TRANSPARENT_OFF, NEED_NONE, transparentOff},
     {CMD_EXIT, NEED_NONE, exitCommand},
-    {CMD_COPY, NEED_VIDEO, copySelection},
-    {CMD_PASTE, NEED_VIDEO | NEED_MENUS, nullptr},
+    {CMD_COPY, NEED_VIDEO | NEED_MENUS, copyCommand},
+    {CMD_PASTE, NEED_VIDEO | NEED_MENUS, pasteCommand},
     {CMD_RESET_CURSOR, NEED_VIDEO, resetCursor},
     {CMD_RESET_TERMINAL, NEED_VIDEO, resetTerminal},
     {CMD_SHORT_BREAK, NEED_SESSION, shortBreak},
     {CMD_LONG_BREAK, NEED_SESSION, longBreak},
     {CMD_TELNET_ABORT, NEED_SESSION, telnetAbort},
-    {CMD_SAVE_SCREEN, NEED_MENUS, nullptr},
+    {CMD_SAVE_SCREEN, NEED_MENUS, saveScreen},
     {CMD_CLEAR_SCREEN, NEED_VIDEO | NEED_SESSION, clearScreen},
-    {CMD_CLEAR_SCROLLBACK, NEED_VIDEO | NEED_MENUS, nullptr},
-    {CMD_SAVE_SCROLLBACK, NEED_MENUS, nullptr},
+    {CMD_CLEAR_SCROLLBACK, NEED_VIDEO | NEED_MENUS, clearScrollBuffer},
+    {CMD_SAVE_SCROLLBACK, NEED_MENUS, saveScrollBuffer},
     {CMD_PASTE_IP, NEED_TOOLS, nullptr},
     {CMD_PASTE_FTP, NEED_TOOLS, nullptr},
-    {CMD_FONT, NEED_DIALOGS, nullptr},
-    {CMD_MODEM_SETUP, NEED_DIALOGS | NEED_MODEM, nullptr},
-    {CMD_SCREEN_COLORS, NEED_DIALOGS, nullptr},
-    {CMD_KEYBOARD_KEYS, NEED_KEYBOARD, nullptr},
-    {CMD_DESKTOP, NEED_DIALOGS, nullptr},
-    {CMD_SMARTBUTTONS, NEED_KEYBOARD, nullptr},
+    {CMD_FONT, NEED_DIALOGS, fontDialog},
+    {CMD_MODEM_SETUP, NEED_DIALOGS, modemSetup},
+    {CMD_SCREEN_COLORS, NEED_DIALOGS, screenColors},
+    {CMD_KEYBOARD_KEYS, NEED_KEYBOARD, keyboardKeys},
+    {CMD_DESKTOP, NEED_DIALOGS, desktop},
+    {CMD_SMARTBUTTONS, NEED_KEYBOARD, smartButtons},
     {CMD_ENCODE_PIN, NEED_MENUS, nullptr},
-    {CMD_TELNET_HANDLER, NEED_MENUS, nullptr},
+    {CMD_TELNET_HANDLER, NEED_MENUS, telnetHandler},
     {CMD_SHOW_SCAN_CODES, NEED_KEYBOARD, showScanCodes},
-    {CMD_ALLOW_MAPPING, NEED_KEYBOARD, nullptr},
-    {CMD_VIDEO_MAPPING, NEED_KEYBOARD, nullptr},
-    {CMD_KEYBOARD_MAPPING, NEED_KEYBOARD, nullptr},
+    {CMD_ALLOW_MAPPING, NEED_KEYBOARD, allowMapping},
+    {CMD_VIDEO_MAPPING, NEED_KEYBOARD, videoMapping},
+    {CMD_KEYBOARD_MAPPING, NEED_KEYBOARD, keyboardMapping},
     {CMD_FINGER, NEED_TOOLS, nullptr},
     {CMD_RESOLVE, NEED_TOOLS, nullptr},
-    {CMD_THIS_HOST, NEED_DIALOGS, nullptr},
-    {CMD_FTP_SERVER, NEED_TOOLS, nullptr},
-    {CMD_START_PRINTER, NEED_PROCESS | NEED_MENUS, nullptr},
-    {CMD_FTP_CLIENT, NEED_PROCESS | NEED_MENUS, nullptr},
+    {CMD_THIS_HOST, NEED_DIALOGS, thisHost},
+    {CMD_FTP_SERVER, NEED_PROCESS, ftpServer},
+    {CMD_START_PRINTER, NEED_PROCESS | NEED_MENUS, userPrinter},
+    {CMD_FTP_CLIENT, NEED_PROCESS | NEED_MENUS, ftpClient},
     {CMD_ASCII_TRACE, NEED_TRACE, nullptr},
     {CMD_SHOW_TRACE, NEED_TRACE, nullptr},
-    {CMD_NEW_WINDOW, NEED_NONE, newWindow},
-    {CMD_QUICK_LOGIN, NEED_PROCESS | NEED_MENUS, nullptr},
-    {CMD_START_EDITOR, NEED_NONE, startEditor},
-    {CMD_SET_TITLE, NEED_MENUS, nullptr},
+    {CMD_NEW_WINDOW, NEED_PROCESS, newWindow},
+    {CMD_QUICK_LOGIN, NEED_PROCESS | NEED_MENUS, quickLogin},
+    {CMD_START_EDITOR, NEED_PROCESS, startEditor},
+    {CMD_SET_TITLE, NEED_MENUS, setTitle},
     {CMD_SAVE_POSITION, NEED_SETTINGS, savePosition},
     {CMD_HELP_CONTENTS, NEED_HELP, nullptr},
 };
@@ -274,7 +362,8 @@ bool CommandAvailable(int command) {
         return partsBuilt(NEED_SESSION | NEED_TRANSFER);
     if (command >= CMD_WINDOW_LIST_FIRST && command <= CMD_WINDOW_LIST_LAST)
         return partsBuilt(NEED_PROCESS);
-    if (command >= CMD_MOUSE_FIRST && command <= CMD_MOUSE_LAST) return partsBuilt(NEED_MENUS);
+    if (command >= CMD_MOUSE_FIRST && command <= CMD_MOUSE_LAST)
+        return partsBuilt(NEED_MENUS) && MouseCommandAvailable(command);
     const CommandEntry* e = findCommand(command);
     return e && e->handler && partsBuilt(e->needs);
 }
@@ -299,6 +388,10 @@ LRESULT DispatchCommand(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM l
     if (wParam >= CMD_WINDOW_LIST_FIRST && wParam <= CMD_WINDOW_LIST_LAST) {
         if (partsBuilt(NEED_PROCESS))
             SwitchToListedWindow(ctx, int(wParam - CMD_WINDOW_LIST_FIRST));
+        return 0;
+    }
+    if (wParam >= CMD_MOUSE_FIRST && wParam <= CMD_MOUSE_LAST) {
+        if (CommandAvailable(int(wParam))) MouseMenuCommand(hwnd, ctx, int(wParam));
         return 0;
     }
     int command = int(LOWORD(wParam));

@@ -5,7 +5,6 @@
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/shell/commands.h"
-#include "app/shell/locator.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
 #include "app/shell/session_control.h"
@@ -26,6 +25,16 @@
 #include <cstdio>
 
 namespace {
+
+// DEC locator event codes.
+enum : int {
+    LOCATOR_REQUESTED = 1,
+    LOCATOR_LEFT_DOWN = 2,
+    LOCATOR_LEFT_UP = 3,
+    LOCATOR_RIGHT_DOWN = 6,
+    LOCATOR_RIGHT_UP = 7,
+    LOCATOR_MOVED = 10,
+};
 
 struct InputState {
     int mouseX = 0;

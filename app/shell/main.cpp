@@ -1,11 +1,13 @@
 // Program entry: the Qt application, the command line as one text (as the
 // command-line parser reads it), then the main window and its message loop.
+#include "app/shell/cmdline.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/screen_probe.h"
 #include "platform/window.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -27,6 +29,12 @@ std::string joinArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer before any window or display is needed.
+    std::string info;
+    if (InformationRequest(argc, argv, &info)) {
+        std::fputs(info.c_str(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     InstallScreenProbe();
     std::string commandLine = joinArguments(argc, argv);

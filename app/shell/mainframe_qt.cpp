@@ -85,12 +85,24 @@ class MainFrame : public QWidget {
         PostMessage(hwnd_, WM_CLOSE, 0, 0);
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == surface_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
-            syncPlacement();
+        if (watched != surface_) return false;
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize) syncPlacement();
+        // ShowWindow on the main window minimises or maximises the surface;
+        // the frame is what the window system shows.
+        if (e->type() == QEvent::WindowStateChange) followSurfaceState();
         return false;
     }
 
   private:
+    void followSurfaceState() {
+        Qt::WindowStates state = surface_->windowState();
+        if (state == Qt::WindowNoState) return;
+        surface_->setWindowState(Qt::WindowNoState);
+        if (state & Qt::WindowMinimized)
+            showMinimized();
+        else if (state & Qt::WindowMaximized)
+            showMaximized();
+    }
     QRect expectedSurface() const {
         int top = menuHeight();
         return QRect(0, top, width(), std::max(0, height() - top));

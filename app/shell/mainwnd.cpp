@@ -1,5 +1,6 @@
 #include "app/shell/mainwnd.h"
 
+#include "app/keyboard/smartbuttons.h"
 #include "app/keyboard/translate.h"
 #include "app/modem/modem.h"
 #include "app/net/net.h"
@@ -106,7 +107,7 @@ void onPaint(HWND hwnd, TerminalContext* ctx) {
     // What the terminal does not cover (bar places, the frame's slack) shows
     // the class background.
     RECT all = GetClientRect(hwnd);
-    FillRect(dc, &all, RGB(192, 192, 192));
+    FillRect(dc, &all, ctx->backgroundBrush ? ctx->backgroundBrush->color : RGB(192, 192, 192));
     PaintTTY(hwnd, dc, ctx);
     SessionRecord* s = ctx->session;
     if (ctx->connected) {
@@ -125,15 +126,6 @@ void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
         SetStatusText("%s", LoadString(IDS_CONNECTION_CLOSED));
     } else
         ModemOnCommNotify(hwnd, ctx, lParam);
-}
-
-// Another program window asks this one to come forward (user message 2).
-void onSwitchRequest(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM lParam) {
-    if (int(wParam) != ctx->session->instanceNumber) return;
-    HWND sender = reinterpret_cast<HWND>(lParam);
-    if (IsWindow(sender)) ShowWindow(sender, SW_MINIMIZE);
-    ShowWindow(hwnd, SW_RESTORE);
-    RaiseMainFrame(hwnd);
 }
 
 LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -181,12 +173,15 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         return HandleMouseMessage(hwnd, ctx, msg, wParam, lParam);
     case WM_USER_KEY:
         if (wParam == 13)
-            SendFloatingInput(ctx);
+            SendInputText(ctx, reinterpret_cast<HWND>(lParam), 1);
         else
             SendTypedChar(ctx, static_cast<unsigned char>(wParam));
         return 0;
     case WM_USER_SWITCH:
-        onSwitchRequest(hwnd, ctx, wParam, lParam);
+        // Another program window asks this one to come forward (user message 2).
+        return HandleSwitchRequest(hwnd, ctx, wParam, lParam);
+    case WM_SYSCOMMAND:
+        HandleSysCommand(hwnd, wParam);
         return 0;
     case WM_USER_SOCKET:
         if (ctx->connected) SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
@@ -195,6 +190,8 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
         return 0;
     case WM_USER_SCRIPT:
+        // The SmartButton bar reports its clicks with this number too.
+        ButtonClicked(hwnd, ctx, lParam);
         ScriptEvent(ctx, wParam, lParam);
         return 0;
     }

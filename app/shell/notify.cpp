@@ -1,6 +1,7 @@
 // Notifications the terminal library sends to the window (920..949): host
 // reports, bell, keypad and keyboard lights, printer control, new screen
 // sizes, titles, host keys, host requests to open a URL or run a program.
+#include "app/keyboard/smartbuttons.h"
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
@@ -50,7 +51,6 @@ enum : int {
 
 enum : int { PRINT_EDIT_REQUEST = -6, PRINT_SCREEN_REQUEST = 3 };
 enum : int { KEYDEF_DONE = 4, KEYDEF_CLEARED = 5, KEYDEF_TITLE = 6 };
-constexpr int kMaxSwitchTarget = 12;
 
 void securityViolation(HWND hwnd) {
     MessageBox(hwnd, LoadString(IDS_SECURITY_VIOLATION), kAppCaption, MB_OK | MB_ICONERROR);
@@ -67,7 +67,7 @@ void openUrl(TerminalContext* ctx, const char* url) {
     const char* browser =
         ctx->session->browserProgram[0] ? ctx->session->browserProgram : "xdg-open";
     // The URL is one argument whatever it holds: nothing in it is parsed.
-    StartProgramArgs({browser, url}, SW_SHOWNORMAL);
+    StartProgramArgs({browser, url}, SW_SHOWNORMAL, ctx->window);
 }
 
 void runHostProgram(HWND hwnd, TerminalContext* ctx) {
@@ -76,7 +76,7 @@ void runHostProgram(HWND hwnd, TerminalContext* ctx) {
         return;
     }
     std::vector<std::string> argv = SplitProgramArguments(hostString(ctx));
-    StartProgramArgs(argv, SW_SHOWNORMAL);
+    StartProgramArgs(argv, SW_SHOWNORMAL, hwnd);
 }
 
 void onPrinter(HWND hwnd, TerminalContext* ctx, int request) {
@@ -95,7 +95,7 @@ void onPrinter(HWND hwnd, TerminalContext* ctx, int request) {
 
 void onKeyDefinition(HWND hwnd, TerminalContext* ctx, int kind) {
     if (kind != KEYDEF_TITLE) {
-        if (kind == KEYDEF_DONE || kind == KEYDEF_CLEARED) UpdateHostKeyButtons(ctx, kind);
+        if (kind == KEYDEF_DONE || kind == KEYDEF_CLEARED) UpdateButtonBar(ctx, kind);
         return;
     }
     EmulatorState* es = ctx->emulator;
@@ -104,15 +104,6 @@ void onKeyDefinition(HWND hwnd, TerminalContext* ctx, int kind) {
     std::snprintf(s->windowTitle, sizeof s->windowTitle, "%.*s", n,
                   reinterpret_cast<const char*>(es->titleText));
     SetWindowText(hwnd, s->windowTitle);
-}
-
-void switchToWindow(TerminalContext* ctx, int number) {
-    SessionRecord* s = ctx->session;
-    if (number < 1 || number > kMaxSwitchTarget || number > s->windowListCount) return;
-    int count = std::min(s->windowListCount, kWindowListSize);
-    for (int i = 0; i < count; ++i)
-        if (IsWindow(s->windowList[i]))
-            SendMessage(s->windowList[i], WM_USER_SWITCH, WPARAM(number), LPARAM(s->hwndMain));
 }
 
 } // namespace
@@ -173,7 +164,7 @@ void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam) 
         SendLocatorAtMouse(hwnd, ctx);
         break;
     case NOTE_SWITCH_WINDOW:
-        switchToWindow(ctx, int(lParam));
+        SwitchByNumber(ctx, int(lParam));
         break;
     }
 }

@@ -22,34 +22,6 @@ int note(const char* name, int result = 0) {
 }
 } // namespace
 
-int ParseCommandLine(TerminalContext*, const char*) {
-    return note("ParseCommandLine", 1);
-}
-int BuildWindowList(TerminalContext*) {
-    return note("BuildWindowList", 1);
-}
-int SwitchToListedWindow(TerminalContext*, int) {
-    return note("SwitchToListedWindow");
-}
-int CreateToolbar(TerminalContext*) {
-    return note("CreateToolbar");
-}
-int DestroyToolbar(TerminalContext*) {
-    return note("DestroyToolbar");
-}
-int ApplyMenuLockdown(TerminalContext*) {
-    return note("ApplyMenuLockdown");
-}
-int TrackMousePopup(TerminalContext*, int, int) {
-    return note("TrackMousePopup");
-}
-
-void SendFloatingInput(TerminalContext*) {
-    note("SendFloatingInput");
-}
-int UpdateHostKeyButtons(TerminalContext*, LPARAM) {
-    return note("UpdateHostKeyButtons");
-}
 int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
     return note("ScriptEvent");
 }

@@ -16,18 +16,12 @@ std::vector<std::string>& PendingCalls();
 bool PendingCalled(const char* name);
 
 // ---- command line, program windows, menus and toolbar, screen actions -------
-int ParseCommandLine(TerminalContext* ctx, const char* commandLine);
-// Lists the other program windows for the Window menu; returns their number.
-int BuildWindowList(TerminalContext* ctx);
-int SwitchToListedWindow(TerminalContext* ctx, int index);
-int CreateToolbar(TerminalContext* ctx);
-int DestroyToolbar(TerminalContext* ctx);
-int ApplyMenuLockdown(TerminalContext* ctx);
-int TrackMousePopup(TerminalContext* ctx, int x, int y);
-
-// ---- SmartButtons and floating input ---------------------------------------
-void SendFloatingInput(TerminalContext* ctx);
-int UpdateHostKeyButtons(TerminalContext* ctx, LPARAM kind);
+// (landed: cmdline.h, programs.h, toolbar.h, lockdown_apply.h, mouse_menu.h)
+#include "app/shell/cmdline.h"
+#include "app/shell/lockdown_apply.h"
+#include "app/shell/mouse_menu.h"
+#include "app/shell/programs.h"
+#include "app/shell/toolbar.h"
 
 // ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);

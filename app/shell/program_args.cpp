@@ -1,7 +1,10 @@
 #include "app/shell/program_args.h"
 
+#include "app/shell/strings.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/window.h"
 
 std::vector<std::string> SplitProgramArguments(const char* text) {
     std::vector<std::string> args;
@@ -26,17 +29,21 @@ std::vector<std::string> SplitProgramArguments(const char* text) {
     return args;
 }
 
-int StartProgramArgs(const std::vector<std::string>& argv, int showMode) {
+int StartProgramArgs(const std::vector<std::string>& argv, int showMode, HWND owner) {
     if (argv.empty() || argv[0].empty()) return 0;
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
     int pid = 0;
-    if (!StartProcess(argv[0].c_str(), rest, showMode, &pid)) return 0;
+    if (!StartProcess(argv[0].c_str(), rest, showMode, &pid)) {
+        std::string text = "Cannot launch " + argv[0];
+        MessageBox(owner, text.c_str(), kAppCaption, MB_OK);
+        return 0;
+    }
     ForgetProcess(pid);
     return 1;
 }
 
-int StartAnotherCopy(const std::vector<std::string>& args) {
+int StartAnotherCopy(const std::vector<std::string>& args, HWND owner) {
     std::vector<std::string> argv{JoinPath(ProgramDirectory(), "kelvane")};
     argv.insert(argv.end(), args.begin(), args.end());
-    return StartProgramArgs(argv, 1);
+    return StartProgramArgs(argv, SW_SHOWNORMAL, owner);
 }

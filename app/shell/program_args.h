@@ -3,15 +3,18 @@
 // tabs separate arguments, double quotes group text with blanks (the quotes
 // are dropped), and nothing else is special.
 #pragma once
+#include "platform/types.h"
+
 #include <string>
 #include <vector>
 
 std::vector<std::string> SplitProgramArguments(const char* text);
 
 // Starts argv[0] with the rest as its arguments, never through a shell, and
-// leaves it running on its own. Returns 1 when it started.
-int StartProgramArgs(const std::vector<std::string>& argv, int showMode);
+// leaves it running on its own. Returns 1 when it started; otherwise shows
+// "Cannot launch %s" with the program (owned by owner) and returns 0.
+int StartProgramArgs(const std::vector<std::string>& argv, int showMode, HWND owner = nullptr);
 
 // Starts another copy of this program (the kelvane beside the running
 // executable) with the arguments. Returns 1 when it started.
-int StartAnotherCopy(const std::vector<std::string>& args);
+int StartAnotherCopy(const std::vector<std::string>& args, HWND owner = nullptr);

@@ -1,6 +1,13 @@
 // The session controller: opens and closes the connection of the main
 // window, moves received bytes to the emulator and typed bytes to the host,
 // and shows progress on the status bar. The record is in session.h.
+//
+// What the main window does for it: SessionAttach(ctx) once the context
+// exists (and SessionAttach(nullptr) before it goes); SetSessionHooks with
+// the services below; messages 1124 and 1125 to SessionNetMessage; timer 6
+// killed, then TelnetWatchdogTick; a close while networkCallActive is set
+// calls NetCancel() and waits for the WM_CLOSE the lookup posts; at exit
+// NetUnloadLibrary and TraceClose.
 #pragma once
 #include "platform/types.h"
 

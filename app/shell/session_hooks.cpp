@@ -23,6 +23,15 @@ int loadHost(TerminalContext* ctx) {
     return LoadHost(ctx, 1);
 }
 
+// Keys the host loaded belong to its session; a new connect starts without.
+void resetKeySets(TerminalContext* ctx) {
+    ClearHostKeys(ctx);
+}
+
+void setMapping(TerminalContext* ctx, int on) {
+    ctx->emulator->mapLoaded = on;
+}
+
 void discardScreen(TerminalContext* ctx) {
     ClearTheScreen(ctx);
     ctx->session->logo.logoShown = 0;
@@ -93,7 +102,9 @@ void checkMenuItem(TerminalContext* ctx, int command, int checked) {
 
 void ConnectSessionToWindow(TerminalContext* ctx) {
     SessionHooks h{};
+    h.resetKeySets = resetKeySets;
     h.loadHost = loadHost;
+    h.setMapping = setMapping;
     h.discardScreen = discardScreen;
     h.resetTerminal = ResetTerminalScreen;
     h.showPicture = showPicture;

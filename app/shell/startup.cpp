@@ -1,9 +1,13 @@
 // The start-up sequence of the main window, step by step in the order the
 // window comes to life: menus, settings, terminal screen, current host,
 // bars, placement, pictures, logo, clock and the command line's connect.
+#include "app/keyboard/keysets.h"
 #include "app/keyboard/keystate.h"
+#include "app/keyboard/mapping.h"
+#include "app/keyboard/smartbuttons.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/settings/dialogs/derive_fonts.h"
 #include "app/settings/emulations.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/host_profile.h"
@@ -164,9 +168,17 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
     ProfileGetString("TERM", "FSECUREDIR", "", s->sshClientPath, 1024, s->iniPath);
 }
 
-// What applying a host asks of the window: a character cell for the new font.
+// What applying a host asks of the window: the fonts and character cell of
+// the new font, the host's key set, its country mapping and its SmartButtons.
 void applyHostToWindow(TerminalContext* ctx) {
-    if (IsWindow(ctx->window) && ctx->normalFont) ResetTTYScreen(ctx->window, ctx);
+    SessionRecord* s = ctx->session;
+    if (IsWindow(ctx->window) && ctx->normalFont) DeriveFonts(ctx);
+    SelectKeySet(ctx, s->keySetName);
+    if (s->mappingFile[0]) {
+        LoadVideoMap(ctx);
+        LoadKeyMap(ctx);
+    }
+    UpdateButtonBar(ctx, BUTTONBAR_HOST_APPLIED);
 }
 
 int sessionOutputHold(const SessionRecord* s) {

@@ -122,6 +122,7 @@ void PlainReader(benchmark::State& state) {
 void SessionWindow(benchmark::State& state) {
     for (auto _ : state) {
         TestSession t(11);
+        if (state.range(0)) t.AttachScreen();
         t.TelnetHost("bench", "127.0.0.1", server->Port());
         if (ConnectCurrentHost(t.window, t.ctx) != 1 || !t.WaitForScreen("# ", 20000)) {
             state.SkipWithError("no shell prompt");
@@ -148,7 +149,14 @@ void SessionWindow(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PlainReader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SessionWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: a window with no widget, which the emulator paints at once;
+// 1: a window with a widget, as on screen, repainted through paint messages.
+BENCHMARK(SessionWindow)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

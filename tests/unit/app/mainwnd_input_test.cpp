@@ -4,8 +4,8 @@
 
 #include "app/settings/settings_file.h"
 #include "app/shell/frame.h"
-#include "app/shell/locator.h"
 #include "platform/window.h"
+#include "video/zelvideo.h"
 
 #include <QWidget>
 
@@ -37,6 +37,7 @@ TEST_P(LocatorReports, Table) {
     es->locatorUnits = c.units;
     es->locatorEvents = c.events;
     es->c1Controls = c.c1;
+    es->scrollbackCount = 1; // reports need a screen that has scrolled
     char out[64];
     int n = BuildLocatorReport(ctx, c.x, c.y, c.event, out, int(sizeof out));
     EXPECT_EQ(std::string(out, size_t(n)), c.expected);
@@ -65,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, LocatorReportOfAClickReachesTheHost) {
     Peer peer;
     ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    std::string lines;
+    for (int i = 0; i < 30; ++i)
+        lines += "line\r\n";
+    peer.Send(lines);
+    ASSERT_TRUE(PumpUntil([this] { return ctx->emulator->scrollbackCount > 0; }));
+    peer.received.clear();
     ctx->emulator->locatorMode = 1;
     int x = ctx->charWidth * 4 + 1;
     int y = ctx->toolbarHeight + ctx->buttonBarHeight + ctx->charHeight * 2 + 1;
@@ -162,6 +169,45 @@ TEST_F(MainWindowTest, QuickBit0ClosesTheWindowWhenTheHostHangsUp) {
     hwnd = nullptr;
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(QuitPending());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ScrollBackAndResetCursorReturnsToTheScreen) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    std::string lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    peer.Send(lines);
+    ASSERT_TRUE(PumpUntil([this] { return ctx->emulator->scrollbackCount >= 30; }));
+    SendMessage(hwnd, WM_VSCROLL, 0 /* line up */, 0);
+    EXPECT_EQ(ctx->viewBackLines, 1);
+    SendMessage(hwnd, WM_VSCROLL, 2 /* page up */, 0);
+    EXPECT_EQ(ctx->viewBackLines, 1 + ctx->rows - 1);
+    SendMessage(hwnd, WM_VSCROLL, 1 /* line down */, 0);
+    EXPECT_EQ(ctx->viewBackLines, ctx->rows - 1);
+    SendMessage(hwnd, WM_COMMAND, 11004, 0);
+    EXPECT_EQ(ctx->viewBackLines, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, MinimisingTheMainWindowMinimisesItsFrame) {
+    MainWindowParams params{SW_SHOWNORMAL, true};
+    hwnd = CreateWindowOf("KelvaneSpyClass", kMainTitle, nullptr, &params);
+    ASSERT_NE(hwnd, nullptr);
+    ShowMainFrame(hwnd, SW_SHOWNORMAL);
+    QWidget* frame = WindowWidget(hwnd)->window();
+    ShowWindow(hwnd, SW_MINIMIZE); // as the connect does while a script waits
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_FALSE(WindowWidget(hwnd)->isMinimized());
+    ShowMainFrame(hwnd, SW_RESTORE);
+    EXPECT_FALSE(frame->isMinimized());
 }
 
 } // namespace

@@ -164,3 +164,14 @@ TEST_F(MainWindowTest, BellMarksTheContext) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AProgramThatCannotStartIsNamed) {
+    WriteSettings("EDITOR=/nonexistent/kelvane-editor\n");
+    ASSERT_TRUE(Create());
+    SendMessage(hwnd, WM_COMMAND, CMD_START_EDITOR, 0);
+    EXPECT_TRUE(SawBox("Cannot launch /nonexistent/kelvane-editor"));
+}
+
+} // namespace

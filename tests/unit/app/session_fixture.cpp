@@ -4,8 +4,11 @@
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
 #include "app/shell/session_control.h"
+#include "platform/dc.h"
+#include "platform/widget.h"
 #include "platform/window.h"
 #include "video/context.h"
+#include "video/zelvideo.h"
 
 #include <chrono>
 #include <cstring>
@@ -92,6 +95,7 @@ TestSession::~TestSession() {
     SessionAttach(nullptr);
     DestroyWindow(window);
     DestroyWindow(statusBar);
+    delete widget;
     PumpMessages();
     current = nullptr;
     ctx->window = nullptr;
@@ -136,4 +140,13 @@ bool TestSession::SawBox(const std::string& text) const {
 
 void TestSession::Type(const std::string& text) {
     SendHostText(ctx, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()), 1);
+}
+
+void TestSession::AttachScreen() {
+    int width = ctx->cols * ctx->charWidth, height = ctx->rows * ctx->charHeight;
+    widget = new SurfaceWidget(window);
+    AttachWidget(window, widget);
+    widget->resize(width, height);
+    SetClientSize(window, width, height);
+    widget->show();
 }

@@ -7,6 +7,8 @@
 #include "platform/types.h"
 #include "video/tools/headless.h"
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,9 @@ struct TestSession {
     bool SawStatus(const std::string& text) const;
     bool SawBox(const std::string& text) const;
     void Type(const std::string& text); // through SendHostText with echo
+    // Gives the window a widget, as the main window has: the emulator then
+    // repaints through paint messages (a burst costs one repaint).
+    void AttachScreen();
 
     HeadlessTerminal* term = nullptr;
     TerminalContext* ctx = nullptr;
@@ -34,6 +39,7 @@ struct TestSession {
     SessionRecord* s = nullptr;
     HWND window = nullptr;
     HWND statusBar = nullptr;
+    QWidget* widget = nullptr;
     std::vector<std::string> statusTexts;
     std::vector<MessageBoxRecord> boxes;
     int closeMessages = 0;

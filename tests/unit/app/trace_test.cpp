@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,7 @@ TEST(TraceFile, WritesDumpsAndOptionsInOrderAndReplacesOldFile) {
     ASSERT_GE(fd, 0);
     ::write(fd, "old contents\n", 13);
     ::close(fd);
+    ::chmod(path, 0644);
     TraceDump('<', reinterpret_cast<const unsigned char*>("lost"), 4); // no file yet
     ASSERT_TRUE(TraceOpen(path));
     std::string block(20, 'q');
@@ -127,6 +129,9 @@ TEST(TraceFile, WritesDumpsAndOptionsInOrderAndReplacesOldFile) {
     EXPECT_EQ(text.substr(0, 10), "< 0x0000  ");
     EXPECT_EQ(text.substr(78, 10), "< 0x0010  ");
     EXPECT_EQ(text.substr(156), "SENT WONT TIMING MARK\n");
+    struct stat st;
+    ASSERT_EQ(::stat(path, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u); // typed passwords are in it
     std::remove(path);
 }
 

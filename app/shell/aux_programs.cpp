@@ -1,0 +1,214 @@
+#include "app/shell/aux_programs.h"
+
+#include "app/settings/setting_values.h"
+#include "app/shell/mainwnd_internal.h"
+#include "app/shell/program_args.h"
+#include "app/shell/programs.h"
+#include "app/shell/session.h"
+#include "app/shell/statusbar.h"
+#include "app/shell/strings.h"
+#include "app/shell/xdg.h"
+#include "platform/atomic_file.h"
+#include "platform/clipboard.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/window.h"
+#include "video/context.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr const char* kDesktopEntryName = "kelvane.desktop";
+constexpr const char* kTelnetScheme = "x-scheme-handler/telnet";
+constexpr const char* kFtpServerClass = "ftpdClass";
+constexpr UINT kFtpRefocusTimer = 1;
+
+void notDefined(TerminalContext* ctx) {
+    MessageBox(ctx->session->hwndMain, LoadString(IDS_PROGRAM_NOT_DEFINED), kAppCaption,
+               MB_OK | MB_ICONWARNING);
+}
+
+int startShown(TerminalContext* ctx, const std::vector<std::string>& argv) {
+    if (argv.empty()) return 0;
+    std::vector<std::string> rest(argv.begin() + 1, argv.end());
+    return StartFromDirectory(ctx, argv[0].c_str(), rest, SW_SHOW, false);
+}
+
+std::vector<std::string> desktopEditor(const char* path) {
+    std::string type = FileMimeType(path);
+    if (type.empty()) type = "text/plain";
+    std::vector<std::string> argv = DesktopEntryCommand(DefaultDesktopEntry(type), path);
+    if (argv.empty() && type != "text/plain")
+        argv = DesktopEntryCommand(DefaultDesktopEntry("text/plain"), path);
+    return argv;
+}
+
+void registryError(TerminalContext* ctx, int code) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Error %d processing Registry", code);
+    MessageBox(ctx->session->hwndMain, text, kAppCaption, MB_OK | MB_ICONERROR);
+}
+
+// The program's path as the desktop entry's Exec wants it: quoted when it
+// holds a character that would split or escape it.
+std::string execPath(const std::string& path) {
+    if (path.find_first_of(" \t\"\\$`") == std::string::npos) return path;
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string desktopEntryText(const TerminalContext* ctx) {
+    return "[Desktop Entry]\nType=Application\nName=Kelvane\nComment=Terminal client for telnet "
+           "and serial hosts\nExec=" +
+           execPath(JoinPath(ctx->session->programDir, "kelvane")) +
+           " %u\nTerminal=false\nMimeType=x-scheme-handler/telnet;\nCategories=Network;"
+           "TerminalEmulator;\n";
+}
+
+void startFtpServer(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    std::string program = s->ftpServerProgram[0] ? std::string(s->ftpServerProgram)
+                                                 : JoinPath(s->programDir, "kelftpd");
+    ProgramWindow w;
+    if (StartProgram(ctx, program.c_str(), {s->iniPath}, SW_SHOWMINIMIZED, &s->ftpServerProcess,
+                     &w)) {
+        s->hwndFtpServer = w.local ? w.local : reinterpret_cast<HWND>(1);
+        BroadcastCommand(ctx, 301, 1);
+        StartWindowTimer(s->hwndMain, kFtpRefocusTimer, 1);
+    } else if (s->ftpServerRunning && FindProgramWindow(kFtpServerClass, &w)) {
+        s->hwndFtpServer = reinterpret_cast<HWND>(1);
+    } else {
+        char text[kPathSize + 32];
+        std::snprintf(text, sizeof text, kCannotLaunchFormat, program.c_str());
+        MessageBox(s->hwndMain, text, kAppCaption, MB_OK);
+        return;
+    }
+    ShowStatusPicture(ctx, 2, 322);
+}
+
+void stopFtpServer(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    ShowStatusPicture(ctx, 2, 323);
+    ProgramWindow w;
+    if (FindProgramWindow(kFtpServerClass, &w)) {
+        CloseProgramWindow(w);
+        BroadcastCommand(ctx, 301, 0);
+    } else if (s->ftpServerProcess.process) {
+        WaitForProcess(int(s->ftpServerProcess.process), kStartTimeoutMs, nullptr);
+    }
+    s->ftpServerProcess = ProcessRecord{};
+    s->hwndFtpServer = nullptr;
+}
+
+} // namespace
+
+int OpenFileEditor(TerminalContext* ctx, const char* path) {
+    std::vector<std::string> argv = desktopEditor(path);
+    if (argv.empty()) {
+        argv = SplitProgramArguments(ctx->session->editorProgram);
+        if (argv.empty()) {
+            notDefined(ctx);
+            return 0;
+        }
+        argv.push_back(path);
+    }
+    return startShown(ctx, argv);
+}
+
+void StartEditorCommand(TerminalContext* ctx) {
+    std::vector<std::string> argv = SplitProgramArguments(ctx->session->editorProgram);
+    if (argv.empty()) argv = DesktopEntryCommand(DefaultDesktopEntry("text/plain"), "");
+    if (argv.empty()) argv.push_back("notepad.exe");
+    startShown(ctx, argv);
+}
+
+void StartFtpClientCommand(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (!s->ftpClientProgram[0]) {
+        notDefined(ctx);
+        return;
+    }
+    std::vector<std::string> args = SplitProgramArguments(s->ftpCommand);
+    if (!StartProgram(ctx, s->ftpClientProgram, args, SW_SHOWNORMAL, &s->ftpClientProcess,
+                      nullptr)) {
+        char text[kPathSize + 32];
+        std::snprintf(text, sizeof text, kCannotLaunchFormat, s->ftpClientProgram);
+        MessageBox(s->hwndMain, text, kAppCaption, MB_OK);
+        return;
+    }
+    ForgetProcess(int(s->ftpClientProcess.process));
+}
+
+void StartUserPrinterCommand(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (!s->printerProgram[0]) {
+        notDefined(ctx);
+        return;
+    }
+    std::vector<std::string> args;
+    if (s->smartPrintFile[0]) args.push_back(s->smartPrintFile);
+    StartFromDirectory(ctx, s->printerProgram, args, SW_SHOW, false);
+    s->smartPrintFile[0] = '\0';
+}
+
+void FtpServerCommand(TerminalContext* ctx) {
+    if (ctx->session->hwndFtpServer)
+        stopFtpServer(ctx);
+    else
+        startFtpServer(ctx);
+}
+
+void ShowClipboardCommand(TerminalContext* ctx) {
+    // The desktop has no clipboard viewer program: the text is shown.
+    std::string text = GetClipboardText();
+    MessageBox(ctx->session->hwndMain, text.c_str(), "Clipboard", MB_OK | MB_ICONINFORMATION);
+}
+
+void FaqCommand(TerminalContext* ctx) {
+    std::string faq = JoinPath(ctx->session->programDir, "faq.txt");
+    OpenFileEditor(ctx, faq.c_str());
+}
+
+const char* EnsureDesktopEntry(TerminalContext* ctx) {
+    static std::string path;
+    std::string dir = UserApplicationsDirectory();
+    path = JoinPath(dir, kDesktopEntryName);
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return path.c_str();
+    std::string parent = DirectoryPart(dir);
+    mkdir(parent.c_str(), 0755);
+    mkdir(dir.c_str(), 0755);
+    if (!ReplaceFileAtomically(path.c_str(), desktopEntryText(ctx), true)) path.clear();
+    return path.c_str();
+}
+
+int SetTelnetHandlerCommand(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    std::string old;
+    int rc = RunForOutput({"xdg-mime", "query", "default", kTelnetScheme}, &old);
+    if (rc != 0) {
+        registryError(ctx, rc);
+        return 0;
+    }
+    old = old.substr(0, old.find('\n'));
+    char ask[1200];
+    std::snprintf(ask, sizeof ask, "Old Value->%s\nNew Value->%s\n\nSelect OK to change!",
+                  old.substr(0, 512).c_str(), kDesktopEntryName);
+    if (MessageBox(s->hwndMain, ask, kAppCaption, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+        return 0;
+    std::string ignored;
+    if (!*EnsureDesktopEntry(ctx) ||
+        RunForOutput({"xdg-mime", "default", kDesktopEntryName, kTelnetScheme}, &ignored) != 0) {
+        MessageBox(s->hwndMain, "Set key value failed!", kAppCaption, MB_OK);
+        return 0;
+    }
+    return 1;
+}

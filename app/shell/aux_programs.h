@@ -1,0 +1,22 @@
+// The outside programs the menus start: the editor, the FTP client, the
+// user's printing program, the FTP server, the FAQ, the clipboard viewer,
+// the file editor, and the registration as the desktop's telnet handler.
+#pragma once
+#include "platform/types.h"
+
+struct TerminalContext;
+
+// Opens path with the desktop's editor for its type, else EDITOR; shown,
+// not waited for. Returns 1 when a program started.
+int OpenFileEditor(TerminalContext* ctx, const char* path);
+void StartEditorCommand(TerminalContext* ctx);      // 15002
+void StartFtpClientCommand(TerminalContext* ctx);   // 12405, toolbar 348
+void StartUserPrinterCommand(TerminalContext* ctx); // 12404
+void FtpServerCommand(TerminalContext* ctx);        // 12403
+void ShowClipboardCommand(TerminalContext* ctx);    // 17014
+void FaqCommand(TerminalContext* ctx);              // 311
+// Set Registry Telnet Handler (12007): xdg-mime's telnet scheme handler.
+int SetTelnetHandlerCommand(TerminalContext* ctx);
+// The desktop entry kelvane.desktop for the user when it is missing.
+// Returns its path, "" when it cannot be written.
+const char* EnsureDesktopEntry(TerminalContext* ctx);

@@ -1,0 +1,88 @@
+#include "app/tools/launch_url.h"
+
+#include "app/keyboard/translate.h"
+#include "app/shell/choosers.h"
+#include "app/shell/programs.h"
+#include "app/shell/session.h"
+#include "app/shell/strings.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "video/context.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool urlChar(unsigned char c) {
+    return std::isalnum(c) || std::strchr("+-./:=?_~", c) != nullptr;
+}
+
+void warn(TerminalContext* ctx, int id) {
+    MessageBox(ctx->session->hwndMain, LoadString(id), kAppCaption, MB_OK | MB_ICONWARNING);
+}
+
+std::string firstUrlWord(const std::string& text) {
+    size_t at = text.find("://");
+    if (at == std::string::npos) return std::string();
+    return WordAt(text, int(at));
+}
+
+} // namespace
+
+std::string WordAt(const std::string& line, int column) {
+    if (column < 0 || size_t(column) >= line.size() || line[size_t(column)] == ' ') return {};
+    size_t from = size_t(column), to = size_t(column);
+    while (from > 0 && line[from - 1] != ' ')
+        --from;
+    while (to < line.size() && line[to] != ' ')
+        ++to;
+    return line.substr(from, to - from);
+}
+
+std::string UrlInWord(const std::string& word) {
+    size_t mark = word.find("://");
+    if (mark == std::string::npos) return {};
+    size_t from = mark;
+    while (from > 0 && std::isalpha(static_cast<unsigned char>(word[from - 1])))
+        --from;
+    size_t to = mark + 3;
+    while (to < word.size() && urlChar(static_cast<unsigned char>(word[to])))
+        ++to;
+    return word.substr(from, to - from);
+}
+
+bool LaunchUrl(TerminalContext* ctx, const char* url) {
+    SessionRecord* s = ctx->session;
+    if (!s->browserProgram[0]) {
+        warn(ctx, IDS_PROGRAM_NOT_DEFINED);
+        return false;
+    }
+    // The URL is one argument whatever it holds.
+    return StartFromDirectory(ctx, s->browserProgram, {url ? url : ""}, SW_SHOW, false) == 1;
+}
+
+bool LaunchUrlAt(TerminalContext* ctx, const char* line, int column) {
+    std::string text = line ? line : "";
+    std::string word;
+    if (column < 0 || size_t(column) >= text.size() || text[size_t(column)] == ' ') {
+        if (PromptLine(ctx, "Enter URL", text.c_str()) != IDOK) return false;
+        word = firstUrlWord(ctx->session->promptAnswer);
+    } else {
+        word = WordAt(text, column);
+    }
+    std::string url = UrlInWord(word);
+    if (url.empty()) {
+        warn(ctx, IDS_URL_NOT_FOUND);
+        return false;
+    }
+    return LaunchUrl(ctx, url.c_str());
+}
+
+void SendWordAt(TerminalContext* ctx, const char* line, int column, bool withNewLine) {
+    std::string word = WordAt(line ? line : "", column);
+    if (word.empty()) return;
+    for (char c : word)
+        SendTypedChar(ctx, static_cast<unsigned char>(c));
+    if (withNewLine) SendTypedChar(ctx, '\n');
+}

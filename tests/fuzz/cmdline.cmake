@@ -1,0 +1,1 @@
+kelvane_fuzzer(fuzz_cmdline SOURCES cmdline_fuzz.cpp LIBS kelvane_core)
