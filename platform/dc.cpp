@@ -36,13 +36,9 @@ struct DeviceContext {
 
 namespace {
 
-QColor toQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-QRect toQRect(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
+QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 void addDrawn(HDC dc, int l, int t, int r, int b) {
     RECT& d = dc->drawn;
@@ -81,8 +77,7 @@ void measure(FontRec* f, int wantWidth) {
     QFontMetrics m(f->font);
     if (wantWidth > 0) {
         int natural = std::max(1, m.horizontalAdvance(QLatin1Char('M')));
-        if (natural != wantWidth)
-            f->font.setStretch(std::clamp(wantWidth * 100 / natural, 1, 4000));
+        if (natural != wantWidth) f->font.setStretch(std::clamp(wantWidth * 100 / natural, 1, 4000));
     }
     // Cells are whole pixels: the advance is made exactly the cell width
     // (stretch works in whole percents and advances are fractional), or
@@ -107,8 +102,7 @@ void measure(FontRec* f, int wantWidth) {
 
 HFONT CreateFontFrom(const LogFont& lf) {
     auto* f = new FontRec;
-    QString face =
-        QString::fromLatin1(lf.lfFaceName, int(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
+    QString face = QString::fromLatin1(lf.lfFaceName, int(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
     f->font = QFont(face.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : face);
     int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
     f->font.setPixelSize(std::clamp(h ? h : 16, 1, 512));
@@ -124,13 +118,9 @@ HFONT CreateFontFrom(const LogFont& lf) {
     return f;
 }
 
-void DeleteFont(HFONT font) {
-    delete font;
-}
+void DeleteFont(HFONT font) { delete font; }
 
-const char* FontResolvedFamily(HFONT font) {
-    return font ? font->family.c_str() : "";
-}
+const char* FontResolvedFamily(HFONT font) { return font ? font->family.c_str() : ""; }
 
 void PlatformResizeBackBuffer(HWND hwnd) {
     int w = std::max(1, hwnd->clientWidth), h = std::max(1, hwnd->clientHeight);
@@ -192,13 +182,9 @@ HDC BeginPaint(HWND hwnd, RECT* paintRect) {
     return GetDC(hwnd);
 }
 
-void EndPaint(HWND hwnd, HDC dc) {
-    ReleaseDC(hwnd, dc);
-}
+void EndPaint(HWND hwnd, HDC dc) { ReleaseDC(hwnd, dc); }
 
-HDC CreateImageDC(QImage* image) {
-    return image ? contextOver(nullptr, image) : nullptr;
-}
+HDC CreateImageDC(QImage* image) { return image ? contextOver(nullptr, image) : nullptr; }
 
 void DeleteDC(HDC dc) {
     if (!dc) return;
@@ -245,8 +231,8 @@ void SetClipRect(HDC dc, const RECT* rect) {
         dc->painter.setClipping(false);
 }
 
-bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text,
-                int count, const int* dx) {
+bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text, int count,
+                const int* dx) {
     if (!dc) return false;
     QPainter& p = dc->painter;
     if (rect && (options & ETO_OPAQUE)) {
@@ -256,8 +242,7 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const 
     if (count <= 0 || !text) return true;
     const FontRec* f = dc->font;
     QString s(count, QChar(' '));
-    for (int i = 0; i < count; ++i)
-        s[i] = QChar(ByteToUnicode(std::uint8_t(text[i]), f->page));
+    for (int i = 0; i < count; ++i) s[i] = QChar(ByteToUnicode(std::uint8_t(text[i]), f->page));
     bool clip = rect && (options & ETO_CLIPPED);
     if (clip) {
         p.save();
@@ -265,8 +250,7 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const 
     }
     int width = 0;
     if (dx) {
-        for (int i = 0; i < count; ++i)
-            width += dx[i];
+        for (int i = 0; i < count; ++i) width += dx[i];
     } else {
         width = count * f->metrics.tmAveCharWidth;
     }
@@ -275,8 +259,7 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const 
     p.setFont(f->font);
     p.setPen(toQColor(dc->textColor));
     int base = y + f->metrics.tmAscent;
-    bool uniform =
-        !dx || std::all_of(dx, dx + count, [&](int d) { return d == f->metrics.tmAveCharWidth; });
+    bool uniform = !dx || std::all_of(dx, dx + count, [&](int d) { return d == f->metrics.tmAveCharWidth; });
     if (uniform) {
         p.drawText(QPoint(x, base), s);
     } else {
@@ -318,8 +301,8 @@ void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) {
     addDrawn(dc, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
 }
 
-bool DrawDib(HDC dc, int x, int y, const BitmapInfoHeader& h, const RgbQuad* palette,
-             int paletteCount, const std::uint8_t* bits, std::size_t bitsSize) {
+bool DrawDib(HDC dc, int x, int y, const BitmapInfoHeader& h, const RgbQuad* palette, int paletteCount,
+             const std::uint8_t* bits, std::size_t bitsSize) {
     if (!dc || !bits || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight == 0) return false;
     int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) return false;
@@ -338,9 +321,8 @@ bool DrawDib(HDC dc, int x, int y, const BitmapInfoHeader& h, const RgbQuad* pal
                 out[c] = qRgb(row[c * 3 + 2], row[c * 3 + 1], row[c * 3]);
                 continue;
             }
-            int idx = bpp == 8   ? row[c]
-                      : bpp == 4 ? (row[c / 2] >> ((c & 1) ? 0 : 4)) & 0xf
-                                 : (row[c / 8] >> (7 - c % 8)) & 1;
+            int idx = bpp == 8 ? row[c] : bpp == 4 ? (row[c / 2] >> ((c & 1) ? 0 : 4)) & 0xf
+                                                   : (row[c / 8] >> (7 - c % 8)) & 1;
             const RgbQuad& q = palette[std::min(idx, paletteCount - 1)];
             out[c] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
         }
@@ -353,14 +335,10 @@ bool DrawDib(HDC dc, int x, int y, const BitmapInfoHeader& h, const RgbQuad* pal
 int GetFrameMetric(FrameMetric which) {
     switch (which) {
     case FrameMetric::BorderWidth:
-    case FrameMetric::BorderHeight:
-        return 4;
-    case FrameMetric::CaptionHeight:
-        return 18;
-    case FrameMetric::MenuHeight:
-        return 19;
-    case FrameMetric::ScrollBarWidth:
-        return 16;
+    case FrameMetric::BorderHeight: return 4;
+    case FrameMetric::CaptionHeight: return 18;
+    case FrameMetric::MenuHeight: return 19;
+    case FrameMetric::ScrollBarWidth: return 16;
     case FrameMetric::ScreenWidth:
     case FrameMetric::ScreenHeight: {
         QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
@@ -379,12 +357,8 @@ const QImage* WindowBackBuffer(HWND hwnd) {
     return &hwnd->backBuffer;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
-    return new BrushRec{color};
-}
-void DeleteBrush(HBRUSH brush) {
-    delete brush;
-}
+HBRUSH CreateSolidBrush(COLORREF color) { return new BrushRec{color}; }
+void DeleteBrush(HBRUSH brush) { delete brush; }
 void FillRectBrush(HDC dc, const RECT* rect, HBRUSH brush) {
     if (brush) FillRect(dc, rect, brush->color);
 }

@@ -125,9 +125,7 @@ void wake() {
     QCoreApplication::postEvent(dispatcher(), new QEvent(QEvent::User));
 }
 
-bool onWindowThread() {
-    return !windowThread || QThread::currentThread() == windowThread;
-}
+bool onWindowThread() { return !windowThread || QThread::currentThread() == windowThread; }
 
 LRESULT callProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (!IsWindow(hwnd)) return 0;
@@ -255,8 +253,7 @@ void drainQueue() {
 }
 
 void stopActiveLoops() {
-    for (QEventLoop* l : activeLoops())
-        l->quit();
+    for (QEventLoop* l : activeLoops()) l->quit();
 }
 
 void dropQueuedFor(HWND hwnd) {
@@ -274,9 +271,7 @@ bool RegisterWindowClass(const char* className, WNDPROC proc) {
     return classes().emplace(className, proc).second;
 }
 
-bool UnregisterWindowClass(const char* className) {
-    return classes().erase(className) > 0;
-}
+bool UnregisterWindowClass(const char* className) { return classes().erase(className) > 0; }
 
 HWND CreateWindowOf(const char* className, const char* title, HWND parent, void* createParam) {
     auto it = classes().find(className ? className : "");
@@ -299,11 +294,9 @@ void DestroyWindow(HWND hwnd) {
     if (!IsWindow(hwnd) || hwnd->destroying) return;
     hwnd->destroying = true;
     std::vector<HWND> kids = hwnd->children;
-    for (HWND k : kids)
-        DestroyWindow(k);
+    for (HWND k : kids) DestroyWindow(k);
     callProc(hwnd, WM_DESTROY, 0, 0);
-    for (auto& t : hwnd->timers)
-        delete t.second.timer;
+    for (auto& t : hwnd->timers) delete t.second.timer;
     hwnd->timers.clear();
     dropQueuedFor(hwnd);
     if (hwnd->parent && IsWindow(hwnd->parent)) {
@@ -317,16 +310,10 @@ void DestroyWindow(HWND hwnd) {
     delete hwnd;
 }
 
-bool IsWindow(HWND hwnd) {
-    return hwnd && liveWindows().count(hwnd) > 0 && !hwnd->dead;
-}
+bool IsWindow(HWND hwnd) { return hwnd && liveWindows().count(hwnd) > 0 && !hwnd->dead; }
 
-HWND GetParent(HWND hwnd) {
-    return IsWindow(hwnd) ? hwnd->parent : nullptr;
-}
-const char* GetClassName(HWND hwnd) {
-    return IsWindow(hwnd) ? hwnd->className.c_str() : "";
-}
+HWND GetParent(HWND hwnd) { return IsWindow(hwnd) ? hwnd->parent : nullptr; }
+const char* GetClassName(HWND hwnd) { return IsWindow(hwnd) ? hwnd->className.c_str() : ""; }
 
 void SetWindowText(HWND hwnd, const char* text) {
     if (!IsWindow(hwnd)) return;
@@ -336,16 +323,12 @@ void SetWindowText(HWND hwnd, const char* text) {
     PlatformWindowRetitled(hwnd);
 }
 
-std::string GetWindowText(HWND hwnd) {
-    return IsWindow(hwnd) ? hwnd->title : std::string();
-}
+std::string GetWindowText(HWND hwnd) { return IsWindow(hwnd) ? hwnd->title : std::string(); }
 
 void SetWindowData(HWND hwnd, void* data) {
     if (IsWindow(hwnd)) hwnd->data = data;
 }
-void* GetWindowData(HWND hwnd) {
-    return IsWindow(hwnd) ? hwnd->data : nullptr;
-}
+void* GetWindowData(HWND hwnd) { return IsWindow(hwnd) ? hwnd->data : nullptr; }
 
 void SetClientSize(HWND hwnd, int width, int height) {
     if (!IsWindow(hwnd)) return;
@@ -369,35 +352,23 @@ void MoveWindowTo(HWND hwnd, int x, int y, int width, int height) {
     if (hwnd->widget) hwnd->widget->setGeometry(x, y, width, height);
 }
 
-RECT GetWindowRect(HWND hwnd) {
-    return IsWindow(hwnd) ? hwnd->windowRect : RECT{};
-}
+RECT GetWindowRect(HWND hwnd) { return IsWindow(hwnd) ? hwnd->windowRect : RECT{}; }
 
 void ShowWindow(HWND hwnd, int showMode) {
     if (!IsWindow(hwnd)) return;
     hwnd->visible = showMode != SW_HIDE;
     if (!hwnd->widget) return;
     switch (showMode) {
-    case SW_HIDE:
-        hwnd->widget->hide();
-        break;
+    case SW_HIDE: hwnd->widget->hide(); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        hwnd->widget->showMinimized();
-        break;
-    case SW_SHOWMAXIMIZED:
-        hwnd->widget->showMaximized();
-        break;
-    default:
-        hwnd->widget->show();
-        break;
+    case SW_SHOWMINNOACTIVE: hwnd->widget->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: hwnd->widget->showMaximized(); break;
+    default: hwnd->widget->show(); break;
     }
 }
 
-bool IsWindowVisible(HWND hwnd) {
-    return IsWindow(hwnd) && hwnd->visible;
-}
+bool IsWindowVisible(HWND hwnd) { return IsWindow(hwnd) && hwnd->visible; }
 
 void SetFocus(HWND hwnd) {
     if (hwnd == focusWindow) return;
@@ -410,9 +381,7 @@ void SetFocus(HWND hwnd) {
     }
 }
 
-HWND GetFocus() {
-    return focusWindow;
-}
+HWND GetFocus() { return focusWindow; }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (onWindowThread()) return callProc(hwnd, msg, wParam, lParam);
@@ -518,9 +487,7 @@ int RunMessageLoop() {
     return quitCode;
 }
 
-bool QuitPending() {
-    return quitPending;
-}
+bool QuitPending() { return quitPending; }
 
 void InvalidateRect(HWND hwnd, const RECT* rect) {
     if (!IsWindow(hwnd)) return;
@@ -559,9 +526,7 @@ void UpdateWindow(HWND hwnd) {
     callProc(hwnd, WM_PAINT, 0, 0);
 }
 
-QWidget* WindowWidget(HWND hwnd) {
-    return IsWindow(hwnd) ? hwnd->widget.data() : nullptr;
-}
+QWidget* WindowWidget(HWND hwnd) { return IsWindow(hwnd) ? hwnd->widget.data() : nullptr; }
 
 void AttachWidget(HWND hwnd, QWidget* widget) {
     if (IsWindow(hwnd)) hwnd->widget = widget;
@@ -578,17 +543,11 @@ std::vector<WindowHook>& retitledHooks() {
 }
 } // namespace
 
-void AddWindowGoneHook(WindowHook hook) {
-    goneHooks().push_back(hook);
-}
-void AddWindowRetitledHook(WindowHook hook) {
-    retitledHooks().push_back(hook);
-}
+void AddWindowGoneHook(WindowHook hook) { goneHooks().push_back(hook); }
+void AddWindowRetitledHook(WindowHook hook) { retitledHooks().push_back(hook); }
 void PlatformWindowGone(HWND hwnd) {
-    for (WindowHook h : goneHooks())
-        h(hwnd);
+    for (WindowHook h : goneHooks()) h(hwnd);
 }
 void PlatformWindowRetitled(HWND hwnd) {
-    for (WindowHook h : retitledHooks())
-        h(hwnd);
+    for (WindowHook h : retitledHooks()) h(hwnd);
 }
