@@ -35,7 +35,7 @@ void SessionLogToggle(HWND window, TerminalContext* ctx, int how) {
     if (ctx->captureFile) {
         std::fclose(ctx->captureFile);
         ctx->captureFile = nullptr;
-        check(ctx, CMD_SESSION_LOG, 0);
+        check(ctx, CMD_SESSION_LOGGING, 0);
         return;
     }
     char name[kPathSize + 8];
@@ -51,7 +51,7 @@ void SessionLogToggle(HWND window, TerminalContext* ctx, int how) {
         return;
     }
     ctx->captureFile = std::fopen(name, "ab"); // logging always appends
-    check(ctx, CMD_SESSION_LOG, ctx->captureFile != nullptr);
+    check(ctx, CMD_SESSION_LOGGING, ctx->captureFile != nullptr);
 }
 
 void TraceToggle(HWND window, TerminalContext* ctx) {

@@ -1,11 +1,10 @@
 // Session log (screen lines leaving for the scroll-back, appended to a text
 // file), the ASCII trace toggle and the trace replay.
 #pragma once
+#include "app/shell/commands.h"
 #include "platform/types.h"
 
 struct TerminalContext;
-
-enum : int { CMD_SESSION_LOG = 10010, CMD_ASCII_TRACE = 12501, CMD_TRACE_PLAY = 12502 };
 
 // how 1 asks for the name, 2 uses the remembered one; other values do nothing.
 void SessionLogToggle(HWND window, TerminalContext* ctx, int how);

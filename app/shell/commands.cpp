@@ -5,6 +5,7 @@
 #include "app/keyboard/smartbuttons.h"
 #include "app/modem/modem.h"
 #include "app/net/net.h"
+#include "app/net/session_log.h"
 #include "app/net/telnet_session.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 #include "app/settings/host_profile.h"
@@ -48,7 +49,7 @@ enum Need : unsigned {
 };
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
-                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS;
+                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -236,6 +237,16 @@ void keyboardMapping(HWND hwnd, TerminalContext* ctx, LPARAM) {
     KeyMapDialog(hwnd, ctx);
 }
 
+void sessionLog(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    SessionLogToggle(hwnd, ctx, 1);
+}
+void asciiTrace(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    TraceToggle(hwnd, ctx);
+}
+void showTrace(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    TracePlay(hwnd, ctx);
+}
+
 // Every command of the menus, toolbar, dialogs and other windows. Numbers
 // without code yet are listed so their menu items are grayed.
 constexpr CommandEntry kCommands[] = {
@@ -263,7 +274,7 @@ constexpr CommandEntry kCommands[] = {
     {CMD_SETUP_PRINTER, NEED_PRINT, nullptr},
     {CMD_SMARTPRINT_FILE, NEED_PRINT, nullptr},
     {CMD_PRINTER_LOGGING, NEED_PRINT, nullptr},
-    {CMD_SESSION_LOGGING, NEED_TRACE, nullptr},
+    {CMD_SESSION_LOGGING, NEED_TRACE, sessionLog},
     {CMD_EJECT_PAGE, NEED_PRINT, nullptr},
     {CMD_TRANSPARENT_ON, NEED_NONE, transparentOn},
     {CMD_TRANSPARENT_OFF, NEED_NONE, transparentOff},
@@ -299,8 +310,8 @@ constexpr CommandEntry kCommands[] = {
     {CMD_FTP_SERVER, NEED_PROCESS, ftpServer},
     {CMD_START_PRINTER, NEED_PROCESS | NEED_MENUS, userPrinter},
     {CMD_FTP_CLIENT, NEED_PROCESS | NEED_MENUS, ftpClient},
-    {CMD_ASCII_TRACE, NEED_TRACE, nullptr},
-    {CMD_SHOW_TRACE, NEED_TRACE, nullptr},
+    {CMD_ASCII_TRACE, NEED_TRACE, asciiTrace},
+    {CMD_SHOW_TRACE, NEED_TRACE, showTrace},
     {CMD_NEW_WINDOW, NEED_PROCESS, newWindow},
     {CMD_QUICK_LOGIN, NEED_PROCESS | NEED_MENUS, quickLogin},
     {CMD_START_EDITOR, NEED_PROCESS, startEditor},

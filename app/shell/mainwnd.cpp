@@ -116,6 +116,8 @@ void onPaint(HWND hwnd, TerminalContext* ctx) {
         LogoPaint(hwnd, dc, &s->logo, ctx->toolbarHeight + ctx->buttonBarHeight, ctx->statusHeight);
     }
     EndPaint(hwnd, dc);
+    // The repaint drew the cells in their own colours: the selection again.
+    ResetHighLight(hwnd, ctx);
 }
 
 void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {

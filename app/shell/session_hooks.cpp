@@ -4,6 +4,7 @@
 #include "app/keyboard/translate.h"
 #include "app/modem/modem.h"
 #include "app/settings/host_profile.h"
+#include "app/shell/choosers.h"
 #include "app/shell/commands.h"
 #include "app/shell/menu.h"
 #include "app/shell/session_control.h"
@@ -94,6 +95,12 @@ int modemWrite(TerminalContext* ctx, const unsigned char* bytes, int count) {
     return count;
 }
 
+// The log, trace and mapfile names are text files.
+bool chooseFile(HWND, int titleId, char* path, int size) {
+    TerminalContext* ctx = SessionContext();
+    return ctx && ChooseFile(ctx, titleId, 1, path, size) == 1;
+}
+
 void checkMenuItem(TerminalContext* ctx, int command, int checked) {
     CheckMenuItem(mainMenu(ctx), unsigned(command), checked ? MF_CHECKED : MF_UNCHECKED);
 }
@@ -113,6 +120,7 @@ void ConnectSessionToWindow(TerminalContext* ctx) {
     h.setNumLock = setNumLock;
     h.showLiveScreen = showLiveScreen;
     h.checkMenuItem = checkMenuItem;
+    h.chooseFile = chooseFile;
     h.modemOpen = modemOpen;
     h.modemDial = modemDial;
     h.modemHangUp = modemHangUp;

@@ -53,7 +53,8 @@ void destroyWindowsAndScreen(HWND hwnd, TerminalContext* ctx) {
     if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
     ctx->backgroundBrush = nullptr;
     CloseLogoDIB(&s->logo);
-    if (ctx->emulator->scrollbackCount > 0) CloseEmulatorScreen(ctx->emulator);
+    // Always: besides the scroll-back it frees a held block never resumed.
+    CloseEmulatorScreen(ctx->emulator);
 }
 
 } // namespace

@@ -12,11 +12,13 @@
 #include "app/settings/global_settings.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/main_window_settings.h"
+#include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
 #include "app/settings/window_place.h"
 #include "app/shell/commands.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
+#include "app/settings/dialogs/derive_fonts.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
@@ -101,6 +103,8 @@ bool readSettings(TerminalContext* ctx) {
     AddUserFonts(ctx);
     RegisterZelFonts(ctx);
     InstallFont(ctx);
+    CopyBounded(s->fontResourcePath, sizeof s->fontResourcePath, DecFontResourcePath());
+    CopyBounded(s->fontFilePath, sizeof s->fontFilePath, DecFontFilePath());
     std::string help = std::string(s->programDir) + "kelvane.hlp";
     std::snprintf(s->helpFile, sizeof s->helpFile, "%s", help.c_str());
     s->toolbarCount = kToolbarSlots;
@@ -123,6 +127,7 @@ void createTerminalScreen(HWND hwnd, TerminalContext* ctx) {
     }
     ctx->emulator->hwndNotify = hwnd;
     CreateTTYInfo(hwnd, ctx);
+    DeriveLineDrawFonts(ctx);
     HMENU menu = static_cast<HMENU>(ctx->session->hMenu);
     EnableMenuItem(menu, CMD_DISCONNECT, MF_GRAYED);
     EnableMenuItem(menu, CMD_CONNECT, MF_ENABLED);

@@ -16,11 +16,6 @@ void setFace(LogFont* lf, const char* face) {
     std::snprintf(lf->lfFaceName, sizeof lf->lfFaceName, "%s", face);
 }
 
-bool oemLineCell(int w, int h) {
-    return (w == 12 && h == 23) || (w == 9 && h == 16) || (w == 9 && h == 18) ||
-           (w == 15 && h == 30);
-}
-
 void replaceFont(HFONT* slot, const LogFont& lf) {
     if (*slot) DeleteFont(*slot);
     *slot = CreateFontFrom(lf);
@@ -36,24 +31,15 @@ LogFont LineDrawFontFor(const LogFont& host, int trueType, int cellWidth, int ce
     lf.lfHeight = cellHeight;
     lf.lfWeight = FW_NORMAL;
     lf.lfUnderline = 0;
+    // Every cell draws DEC graphics with decfnt: our zel_oem_linedraw is a
+    // copy of the text face and has no shapes at the DEC letters.
     setFace(&lf, "decfnt");
-    if (oemLineCell(cellWidth, cellHeight))
-        setFace(&lf, "zel_oem_linedraw");
-    else if (cellWidth == 8 && cellHeight == 16)
-        lf.lfWidth = 9;
+    if (cellWidth == 8 && cellHeight == 16) lf.lfWidth = 9;
     return lf;
 }
 
-void DeriveFonts(TerminalContext* ctx) {
+void DeriveLineDrawFonts(TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;
-    ctx->logFont.lfHeight = std::abs(ctx->logFont.lfHeight);
-    ResetTTYScreen(ctx->window, ctx);
-    ctx->wideLogFont = ctx->logFont;
-    ctx->wideLogFont.lfWidth = 2 * ctx->charWidth;
-    ctx->wideLogFont.lfHeight = ctx->charHeight;
-    ctx->tallLogFont = ctx->logFont;
-    ctx->tallLogFont.lfWidth = 2 * ctx->charWidth;
-    ctx->tallLogFont.lfHeight = 2 * ctx->charHeight;
     LogFont line = LineDrawFontFor(ctx->logFont, es->trueTypeFont, ctx->charWidth, ctx->charHeight);
     replaceFont(&ctx->lineDrawFont, line);
     LogFont underlined = line;
@@ -65,5 +51,17 @@ void DeriveFonts(TerminalContext* ctx) {
     es->lineDrawMode = std::strcmp(ctx->logFont.lfFaceName, "zel_vga") == 0 ? 1 : 0;
     es->poundLatin1 =
         ctx->logFont.lfCharSet == 0 || std::strcmp(ctx->logFont.lfFaceName, "zel_132") == 0 ? 1 : 0;
+}
+
+void DeriveFonts(TerminalContext* ctx) {
+    ctx->logFont.lfHeight = std::abs(ctx->logFont.lfHeight);
+    ResetTTYScreen(ctx->window, ctx);
+    ctx->wideLogFont = ctx->logFont;
+    ctx->wideLogFont.lfWidth = 2 * ctx->charWidth;
+    ctx->wideLogFont.lfHeight = ctx->charHeight;
+    ctx->tallLogFont = ctx->logFont;
+    ctx->tallLogFont.lfWidth = 2 * ctx->charWidth;
+    ctx->tallLogFont.lfHeight = 2 * ctx->charHeight;
+    DeriveLineDrawFonts(ctx);
     ctx->fontHeight = ctx->logFont.lfHeight;
 }

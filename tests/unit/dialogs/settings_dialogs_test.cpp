@@ -194,9 +194,9 @@ TEST(LineDrawFont, CellDecidesFaceAndWidth) {
     };
     const Case cases[] = {
         {8, 16, 0, "decfnt", 9},
-        {9, 16, 0, "zel_oem_linedraw", 9},
-        {12, 23, 0, "zel_oem_linedraw", 12},
-        {15, 30, 0, "zel_oem_linedraw", 15},
+        {9, 16, 0, "decfnt", 9},
+        {12, 23, 0, "decfnt", 12},
+        {15, 30, 0, "decfnt", 15},
         {10, 20, 0, "decfnt", 10},
         {8, 16, 1, "decfnt", 9},
     };
