@@ -145,6 +145,16 @@ static HDC contextOver(HWND hwnd, QImage* image) {
 
 HDC GetDC(HWND hwnd) {
     if (!IsWindow(hwnd)) return nullptr;
+    // A window on the screen paints owed repaints in its paint message, a
+    // frame later. What is drawn now must land over them, as it would have
+    // had they been painted at once: so they are painted first.
+    static bool flushing = false;
+    if (hwnd->widget && !flushing && GetUpdateRect(hwnd, nullptr)) {
+        flushing = true;
+        UpdateWindow(hwnd);
+        flushing = false;
+        if (!IsWindow(hwnd)) return nullptr;
+    }
     if (hwnd->backBuffer.isNull()) PlatformResizeBackBuffer(hwnd);
     return contextOver(hwnd, &hwnd->backBuffer);
 }

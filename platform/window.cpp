@@ -3,6 +3,7 @@
 #include "platform/window_internal.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -172,16 +173,54 @@ void dispatchPosted(const Posted& m) {
     callProc(m.hwnd, m.msg, m.wParam, m.lParam);
 }
 
+// A window on the screen is painted at most once a frame: the back buffer
+// reaches the eye only then, so a burst of output that invalidates it many
+// times between frames costs one repaint. Headless windows paint at once.
+constexpr long long kFrameMs = 16;
+
+QElapsedTimer& paintClock() {
+    static QElapsedTimer c;
+    if (!c.isValid()) c.start();
+    return c;
+}
+
+// Wakes the queue when the next paced paint is due.
+QTimer* frameTimer() {
+    static QTimer* t = nullptr;
+    if (!t) {
+        t = new QTimer(dispatcher());
+        t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+        QObject::connect(t, &QTimer::timeout, [] { wake(); });
+    }
+    return t;
+}
+
 // Paint last, as the original system does, so a burst of output that
-// invalidates many rows is painted once.
-void runPaints() {
+// invalidates many rows is painted once. Returns whether paints are left
+// for a later frame.
+bool runPaints() {
     std::vector<HWND> todo;
     todo.swap(paintList());
+    long long now = paintClock().elapsed(), due = -1;
     for (HWND h : todo) {
         if (!IsWindow(h) || !h->paintQueued) continue;
+        if (h->widget && now - h->lastPaintMs < kFrameMs) {
+            long long wait = h->lastPaintMs + kFrameMs - now;
+            due = due < 0 ? wait : std::min(due, wait);
+            paintList().push_back(h);
+            continue;
+        }
         h->paintQueued = false;
-        if (h->updateRegion.right > h->updateRegion.left) callProc(h, WM_PAINT, 0, 0);
+        if (h->updateRegion.right > h->updateRegion.left) {
+            h->lastPaintMs = now;
+            callProc(h, WM_PAINT, 0, 0);
+        }
     }
+    if (due < 0) return false;
+    QTimer* t = frameTimer();
+    if (!t->isActive()) t->start(int(std::max(1LL, due)));
+    return true;
 }
 
 void drainQueue() {
@@ -198,7 +237,8 @@ void drainQueue() {
         dispatchPosted(m);
         runCrossSends();
     }
-    if (mode == PumpMode::All && !quitPending) runPaints();
+    bool deferred = false;
+    if (mode == PumpMode::All && !quitPending) deferred = runPaints();
     bool more;
     {
         std::lock_guard<std::mutex> g(queue().lock);
@@ -207,7 +247,8 @@ void drainQueue() {
                    return mode == PumpMode::All || IsKeyboardMessage(p.msg);
                });
     }
-    if (mode == PumpMode::All && !paintList().empty()) more = true;
+    // Paints left for a later frame wake the queue by the frame timer.
+    if (mode == PumpMode::All && !paintList().empty() && !deferred) more = true;
     if (more && !quitPending) wake();
 }
 
@@ -487,6 +528,7 @@ void ValidateRect(HWND hwnd) {
 void UpdateWindow(HWND hwnd) {
     if (!IsWindow(hwnd) || hwnd->updateRegion.right <= hwnd->updateRegion.left) return;
     hwnd->paintQueued = false;
+    hwnd->lastPaintMs = paintClock().elapsed();
     callProc(hwnd, WM_PAINT, 0, 0);
 }
 

@@ -33,6 +33,7 @@ struct WindowRec {
     bool dead = false;
     RECT updateRegion;
     bool paintQueued = false;
+    long long lastPaintMs = -1000000; // when a paint message last ran (pacing)
     std::map<UINT, TimerSlot> timers;
     QPointer<QWidget> widget;
     QImage backBuffer; // what the window's device contexts paint into

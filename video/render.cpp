@@ -144,16 +144,17 @@ void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int co
     // wasted work. The full repaint itself (the whole screen) goes ahead.
     const EmulatorState* es = ctx->emulator;
     bool whole = rowFrom <= 0 && rowTo >= ctx->rows && colFrom <= 0 && colTo >= ctx->cols;
-    if (es && es->fastScroll && es->refreshPending) {
-        if (!whole) return;
-        // A window on the screen repaints in its paint message, so a burst
-        // read as many blocks before the next frame costs one repaint.
-        if (WindowWidget(ctx->window)) {
-            RECT text = CellRect(ctx, 0, 0, ctx->cols);
-            text.bottom = text.top + ctx->rows * ctx->charHeight;
-            InvalidateRect(ctx->window, &text);
-            return;
-        }
+    if (es && es->fastScroll && es->refreshPending && !whole) return;
+    // A window on the screen repaints in its paint message, at most once a
+    // frame: a burst read as many blocks (and many short runs between
+    // escape sequences) costs one repaint per frame, not one per run. Only
+    // the frame shows the back buffer, so nothing seen changes.
+    if (WindowWidget(ctx->window)) {
+        RECT cells = CellRect(ctx, std::max(rowFrom, 0), std::max(colFrom, 0),
+                              std::min(colTo, kRowStride) - std::max(colFrom, 0));
+        cells.bottom = CellRect(ctx, std::min(rowTo, kLiveRows) - 1, 0).bottom;
+        InvalidateRect(ctx->window, &cells);
+        return;
     }
     HideCaret(ctx->window);
     HDC dc = GetDC(ctx->window);

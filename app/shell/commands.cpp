@@ -2,10 +2,12 @@
 
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/mapping.h"
+#include "app/keyboard/smartbuttons.h"
 #include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/session_log.h"
 #include "app/net/telnet_session.h"
+#include "app/settings/dialogs/settings_dialogs.h"
 #include "app/settings/host_profile.h"
 #include "app/shell/aux_programs.h"
 #include "app/shell/mainwnd_internal.h"
@@ -47,7 +49,7 @@ enum Need : unsigned {
 };
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
-                                 NEED_PROCESS | NEED_MENUS | NEED_TRACE;
+                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -188,6 +190,40 @@ void showScanCodes(HWND, TerminalContext* ctx, LPARAM) {
                   s->showScanCodes ? MF_CHECKED : MF_UNCHECKED);
 }
 
+// The dialogs of the phone directory, the settings and the SmartButtons.
+void phoneDirectory(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    PhoneDirectoryCommand(hwnd, ctx);
+}
+void extendedDirectory(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ExtendedDirectoryDialog(hwnd, ctx);
+}
+void thisHost(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ThisHostDialog(hwnd, ctx);
+}
+void globalSettings(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    GlobalSettingsDialog(hwnd, ctx);
+}
+void modemSetup(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    CommunicationsDialog(hwnd, ctx, 1);
+}
+void desktop(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    DesktopDialog(hwnd, ctx);
+}
+void screenColors(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ScreenColorsDialog(hwnd, ctx);
+}
+void ansiColors(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    AnsiColorsDialog(hwnd, ctx);
+}
+void fontDialog(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    FontDialog(hwnd, ctx);
+}
+void smartButtons(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    SmartButtonsDialog(hwnd, ctx);
+}
+void floatingInput(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    OpenFloatingInput(hwnd, ctx);
+}
 void keyboardKeys(HWND hwnd, TerminalContext* ctx, LPARAM) {
     KeyboardDialog(hwnd, ctx);
 }
@@ -221,19 +257,19 @@ constexpr CommandEntry kCommands[] = {
     {CMD_PAUSE_DISPLAY, NEED_SESSION, pauseDisplay},
     {CMD_PRINT_USER_FILE, NEED_PRINT, nullptr},
     {CMD_FAQ, NEED_PROCESS | NEED_MENUS, faq},
-    {CMD_GLOBAL_SETTINGS, NEED_DIALOGS, nullptr},
+    {CMD_GLOBAL_SETTINGS, NEED_DIALOGS, globalSettings},
     {CMD_ONLINE_MANUAL, NEED_TOOLS, nullptr},
-    {CMD_ANSI_COLORS, NEED_DIALOGS, nullptr},
+    {CMD_ANSI_COLORS, NEED_DIALOGS, ansiColors},
     {CMD_HOME_PAGE, NEED_TOOLS, nullptr},
-    {CMD_FLOATING_INPUT, NEED_KEYBOARD, nullptr},
+    {CMD_FLOATING_INPUT, NEED_KEYBOARD, floatingInput},
     {CMD_MODEM_TEST, NEED_MODEM, nullptr},
     {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
     {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, ftpClient},
     {CMD_HELP_KEYWORD, NEED_HELP, nullptr},
     {CMD_CONNECT, NEED_SESSION, connectCommand},
     {CMD_DISCONNECT, NEED_SESSION, disconnectCommand},
-    {CMD_PHONE_DIRECTORY, NEED_DIALOGS, nullptr},
-    {CMD_EXTENDED_DIRECTORY, NEED_DIALOGS, nullptr},
+    {CMD_PHONE_DIRECTORY, NEED_DIALOGS, phoneDirectory},
+    {CMD_EXTENDED_DIRECTORY, NEED_DIALOGS, extendedDirectory},
     {CMD_PRINT_SCREEN, NEED_PRINT, nullptr},
     {CMD_SETUP_PRINTER, NEED_PRINT, nullptr},
     {CMD_SMARTPRINT_FILE, NEED_PRINT, nullptr},
@@ -256,12 +292,12 @@ constexpr CommandEntry kCommands[] = {
     {CMD_SAVE_SCROLLBACK, NEED_MENUS, saveScrollBuffer},
     {CMD_PASTE_IP, NEED_TOOLS, nullptr},
     {CMD_PASTE_FTP, NEED_TOOLS, nullptr},
-    {CMD_FONT, NEED_DIALOGS, nullptr},
-    {CMD_MODEM_SETUP, NEED_DIALOGS | NEED_MODEM, nullptr},
-    {CMD_SCREEN_COLORS, NEED_DIALOGS, nullptr},
+    {CMD_FONT, NEED_DIALOGS, fontDialog},
+    {CMD_MODEM_SETUP, NEED_DIALOGS, modemSetup},
+    {CMD_SCREEN_COLORS, NEED_DIALOGS, screenColors},
     {CMD_KEYBOARD_KEYS, NEED_KEYBOARD, keyboardKeys},
-    {CMD_DESKTOP, NEED_DIALOGS, nullptr},
-    {CMD_SMARTBUTTONS, NEED_KEYBOARD, nullptr},
+    {CMD_DESKTOP, NEED_DIALOGS, desktop},
+    {CMD_SMARTBUTTONS, NEED_KEYBOARD, smartButtons},
     {CMD_ENCODE_PIN, NEED_MENUS, nullptr},
     {CMD_TELNET_HANDLER, NEED_MENUS, telnetHandler},
     {CMD_SHOW_SCAN_CODES, NEED_KEYBOARD, showScanCodes},
@@ -270,7 +306,7 @@ constexpr CommandEntry kCommands[] = {
     {CMD_KEYBOARD_MAPPING, NEED_KEYBOARD, keyboardMapping},
     {CMD_FINGER, NEED_TOOLS, nullptr},
     {CMD_RESOLVE, NEED_TOOLS, nullptr},
-    {CMD_THIS_HOST, NEED_DIALOGS, nullptr},
+    {CMD_THIS_HOST, NEED_DIALOGS, thisHost},
     {CMD_FTP_SERVER, NEED_PROCESS, ftpServer},
     {CMD_START_PRINTER, NEED_PROCESS | NEED_MENUS, userPrinter},
     {CMD_FTP_CLIENT, NEED_PROCESS | NEED_MENUS, ftpClient},

@@ -1,5 +1,6 @@
 #include "app/shell/mainwnd.h"
 
+#include "app/keyboard/smartbuttons.h"
 #include "app/keyboard/translate.h"
 #include "app/modem/modem.h"
 #include "app/net/net.h"
@@ -106,7 +107,7 @@ void onPaint(HWND hwnd, TerminalContext* ctx) {
     // What the terminal does not cover (bar places, the frame's slack) shows
     // the class background.
     RECT all = GetClientRect(hwnd);
-    FillRect(dc, &all, RGB(192, 192, 192));
+    FillRect(dc, &all, ctx->backgroundBrush ? ctx->backgroundBrush->color : RGB(192, 192, 192));
     PaintTTY(hwnd, dc, ctx);
     SessionRecord* s = ctx->session;
     if (ctx->connected) {
@@ -174,7 +175,7 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         return HandleMouseMessage(hwnd, ctx, msg, wParam, lParam);
     case WM_USER_KEY:
         if (wParam == 13)
-            SendFloatingInput(ctx);
+            SendInputText(ctx, reinterpret_cast<HWND>(lParam), 1);
         else
             SendTypedChar(ctx, static_cast<unsigned char>(wParam));
         return 0;
@@ -191,6 +192,8 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
         return 0;
     case WM_USER_SCRIPT:
+        // The SmartButton bar reports its clicks with this number too.
+        ButtonClicked(hwnd, ctx, lParam);
         ScriptEvent(ctx, wParam, lParam);
         return 0;
     }

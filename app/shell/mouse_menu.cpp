@@ -1,5 +1,7 @@
 #include "app/shell/mouse_menu.h"
 
+#include "app/script/script.h"
+#include "app/settings/setting_values.h"
 #include "app/shell/aux_programs.h"
 #include "app/shell/commands.h"
 #include "app/shell/screen_actions.h"
@@ -20,6 +22,7 @@ enum : int {
     MOUSE_LAUNCH_URL = 17000,
     MOUSE_SEND_WORD = 17001,
     MOUSE_SEND_WORD_NL = 17002,
+    MOUSE_BBS_DOOR = 17003,
     MOUSE_COPY = 17006,
     MOUSE_PASTE = 17007,
     MOUSE_CLEAR_SCREEN = 17009,
@@ -30,7 +33,26 @@ enum : int {
     MOUSE_SAVE_SCROLLBACK = 17018,
 };
 
+// BBScript with a leading "~" standing for the program directory.
+std::string doorScriptPath(const SessionRecord* s) {
+    std::string path = s->bbsScript;
+    if (path.empty() || path[0] != '~') return path;
+    size_t rest = path.size() > 1 && path[1] == '/' ? 2 : 1;
+    return std::string(s->programDir) + path.substr(rest);
+}
+
 } // namespace
+
+int StartBbsDoor(HWND hwnd, TerminalContext* ctx, const char* text) {
+    if (!ctx->connected || ctx->connectionType != CONNECTION_MODEM) return 0;
+    ScriptState* st = ScriptStateOf(ctx);
+    if (!st) return 0;
+    char address[kScriptTextSize];
+    if (!ScriptFindAddress(text ? text : "", address, sizeof address))
+        CopyBounded(address, sizeof address, "0.0.0.0");
+    CopyBounded(st->ipAddress, sizeof st->ipAddress, address);
+    return RunScriptFromButton(hwnd, ctx, doorScriptPath(ctx->session).c_str());
+}
 
 std::string RowTextAt(const TerminalContext* ctx, int x, int y, int* column) {
     int cw = std::max(1, ctx->charWidth), ch = std::max(1, ctx->charHeight);
@@ -62,6 +84,12 @@ void MouseMenuCommand(HWND hwnd, TerminalContext* ctx, int command) {
             SendWordAt(ctx, line.c_str(), column, command == MOUSE_SEND_WORD_NL);
         break;
     }
+    case MOUSE_BBS_DOOR: {
+        if (!ctx->charsBase) return;
+        std::string line = RowTextAt(ctx, x, y, &column);
+        StartBbsDoor(hwnd, ctx, line.c_str() + column);
+        break;
+    }
     case MOUSE_COPY:
         CopySelection(hwnd, ctx);
         break;
@@ -87,7 +115,7 @@ void MouseMenuCommand(HWND hwnd, TerminalContext* ctx, int command) {
         SaveScrollBuffer(ctx);
         break;
     default:
-        break; // printing, S/Key, BBS door and paste helpers live elsewhere
+        break; // printing, S/Key and the paste helpers live elsewhere
     }
 }
 
@@ -96,6 +124,7 @@ bool MouseCommandAvailable(int command) {
     case MOUSE_LAUNCH_URL:
     case MOUSE_SEND_WORD:
     case MOUSE_SEND_WORD_NL:
+    case MOUSE_BBS_DOOR:
     case MOUSE_COPY:
     case MOUSE_PASTE:
     case MOUSE_EDIT_SCROLLBACK:

@@ -1,6 +1,7 @@
 // Notifications the terminal library sends to the window (920..949): host
 // reports, bell, keypad and keyboard lights, printer control, new screen
 // sizes, titles, host keys, host requests to open a URL or run a program.
+#include "app/keyboard/smartbuttons.h"
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
@@ -94,7 +95,7 @@ void onPrinter(HWND hwnd, TerminalContext* ctx, int request) {
 
 void onKeyDefinition(HWND hwnd, TerminalContext* ctx, int kind) {
     if (kind != KEYDEF_TITLE) {
-        if (kind == KEYDEF_DONE || kind == KEYDEF_CLEARED) UpdateHostKeyButtons(ctx, kind);
+        if (kind == KEYDEF_DONE || kind == KEYDEF_CLEARED) UpdateButtonBar(ctx, kind);
         return;
     }
     EmulatorState* es = ctx->emulator;

@@ -22,12 +22,6 @@ int note(const char* name, int result = 0) {
 }
 } // namespace
 
-void SendFloatingInput(TerminalContext*) {
-    note("SendFloatingInput");
-}
-int UpdateHostKeyButtons(TerminalContext*, LPARAM) {
-    return note("UpdateHostKeyButtons");
-}
 int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
     return note("ScriptEvent");
 }

@@ -23,10 +23,6 @@ bool PendingCalled(const char* name);
 #include "app/shell/programs.h"
 #include "app/shell/toolbar.h"
 
-// ---- SmartButtons and floating input ---------------------------------------
-void SendFloatingInput(TerminalContext* ctx);
-int UpdateHostKeyButtons(TerminalContext* ctx, LPARAM kind);
-
 // ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
 

@@ -3,7 +3,7 @@
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/shell/frame.h"
-#include "app/shell/line_fonts.h"
+#include "app/settings/dialogs/derive_fonts.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
 #include "app/shell/session_control.h"
@@ -55,11 +55,11 @@ void centreWindow(HWND hwnd) {
 
 } // namespace
 
-void SelectColumnFont(HWND hwnd, TerminalContext* ctx, int columns) {
+void SelectColumnFont(HWND, TerminalContext* ctx, int columns) {
     const LOGFONT& font = columns == 132 ? ctx->logFont132 : ctx->logFont80;
     if (!font.lfFaceName[0]) return; // no host font loaded yet
     ctx->logFont = font;
-    ResetScreenFonts(hwnd, ctx);
+    DeriveFonts(ctx);
     DoRefresh(ctx, 0, ctx->rows, 0, ctx->cols);
 }
 
@@ -81,7 +81,7 @@ void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
         }
     }
     chooseFontHeight(ctx);
-    ResetScreenFonts(hwnd, ctx);
+    DeriveFonts(ctx);
     SizeTTY(hwnd, ctx, GetClientRect(hwnd).bottom, 0);
     SessionRecord* s = ctx->session;
     if (s->posX == -1 && s->posY == -1 && changed) centreWindow(hwnd);

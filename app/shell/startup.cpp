@@ -4,8 +4,10 @@
 #include "app/keyboard/keysets.h"
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/mapping.h"
+#include "app/keyboard/smartbuttons.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/settings/dialogs/derive_fonts.h"
 #include "app/settings/emulations.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/host_profile.h"
@@ -16,7 +18,7 @@
 #include "app/shell/commands.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
-#include "app/shell/line_fonts.h"
+#include "app/settings/dialogs/derive_fonts.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
@@ -125,7 +127,7 @@ void createTerminalScreen(HWND hwnd, TerminalContext* ctx) {
     }
     ctx->emulator->hwndNotify = hwnd;
     CreateTTYInfo(hwnd, ctx);
-    DeriveLineFonts(ctx);
+    DeriveLineDrawFonts(ctx);
     HMENU menu = static_cast<HMENU>(ctx->session->hMenu);
     EnableMenuItem(menu, CMD_DISCONNECT, MF_GRAYED);
     EnableMenuItem(menu, CMD_CONNECT, MF_ENABLED);
@@ -171,16 +173,17 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
     ProfileGetString("TERM", "FSECUREDIR", "", s->sshClientPath, 1024, s->iniPath);
 }
 
-// What applying a host asks of the window: a character cell for the new
-// font, the host's key set and its country mapping.
+// What applying a host asks of the window: the fonts and character cell of
+// the new font, the host's key set, its country mapping and its SmartButtons.
 void applyHostToWindow(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
-    if (IsWindow(ctx->window) && ctx->normalFont) ResetScreenFonts(ctx->window, ctx);
+    if (IsWindow(ctx->window) && ctx->normalFont) DeriveFonts(ctx);
     SelectKeySet(ctx, s->keySetName);
     if (s->mappingFile[0]) {
         LoadVideoMap(ctx);
         LoadKeyMap(ctx);
     }
+    UpdateButtonBar(ctx, BUTTONBAR_HOST_APPLIED);
 }
 
 int sessionOutputHold(const SessionRecord* s) {

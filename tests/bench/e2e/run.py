@@ -28,6 +28,7 @@ import json
 import os
 import random
 import select
+import shlex
 import shutil
 import signal
 import socket
@@ -207,7 +208,8 @@ class Bench:
     def launch(self, kind, prog, port, probe):
         if kind == "kelvane":
             exe = os.path.join(self.args.build, "app", "kelvane")
-            return subprocess.Popen([exe, "bench"], env=self.kelvane_home(port, probe),
+            wrap = shlex.split(self.args.wrap) if self.args.wrap else []
+            return subprocess.Popen(wrap + [exe, "bench"], env=self.kelvane_home(port, probe),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         base = ["xterm", "-geometry", "80x24", "-e"]
         cmd = base + (["telnet", "127.0.0.1", str(port)] if kind == "xterm" else [prog])
@@ -274,6 +276,7 @@ class Bench:
                 out["error"] = "no report"
                 return out
             out.update(res)
+            out["cpu_s"] = cpu_seconds(term.pid) + sum(cpu_seconds(c) for c in children(term.pid))
             out["seconds_report"] = res["t_report"] - res["t_start"]
             out["seconds"] = out["seconds_report"]
             if kind == "kelvane":
@@ -291,6 +294,12 @@ class Bench:
                 out["key_ms"] = (res["t_key"] - out["t_sent"]) * 1000
             return out
         finally:
+            if self.args.wrap and kind == "kelvane":
+                term.send_signal(signal.SIGINT)  # a profiler writes its data
+                try:
+                    term.wait(30)
+                except subprocess.TimeoutExpired:
+                    pass
             stop(term)
             if server:
                 stop(server)
@@ -348,6 +357,16 @@ def listening(port):
     return False
 
 
+def cpu_seconds(pid):
+    """User and system time so far (start-up included)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except OSError:
+        return 0.0
+
+
 def memory(pid):
     rss = pss = 0
     try:
@@ -392,6 +411,7 @@ def main():
     ap.add_argument("--files", default="plain,heavy")
     ap.add_argument("--terminals", default="kelvane,xterm,local")
     ap.add_argument("--json", help="write all measurements here")
+    ap.add_argument("--wrap", help="run kelvane under this command (a profiler), e.g. 'perf record -g -o F'")
     ap.add_argument("--keep", action="store_true", help="keep the work directory")
     args = ap.parse_args()
     args.build = os.path.abspath(args.build)
@@ -412,8 +432,9 @@ def main():
                     m = bench.burst(kind, path)
                     m["file"] = name
                     results["bursts"].append(m)
-                    print("%-6s run %d %-8s %s" % (name, r + 1, kind,
-                          "%.3f s" % m["seconds"] if "seconds" in m else m.get("error")), file=sys.stderr)
+                    print("%-6s run %d %-8s %s cpu %.2f s" % (name, r + 1, kind,
+                          "%.3f s" % m["seconds"] if "seconds" in m else m.get("error"), m.get("cpu_s", 0)),
+                          file=sys.stderr)
         for r in range(args.runs):
             for kind in terminals:
                 if kind == "local":

@@ -1,9 +1,12 @@
 #include "tests/unit/app/mainwnd_fixture.h"
 
+#include "app/settings/dialogs/dialog_run.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/pending.h"
 #include "platform/keys.h"
 #include "platform/window.h"
+
+#include <QDialog>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -101,6 +104,8 @@ void MainWindowTest::SetUp() {
         boxes.push_back(r);
         return boxAnswer;
     });
+    // A dialog the window opens is closed at once unless a test drives it.
+    SetDialogHook([](QDialog* d) { d->done(0); });
     SetSettingsReadOnly(false);
     SetProgramCommandLine("");
     ResetClosingDown();
@@ -115,6 +120,7 @@ void MainWindowTest::TearDown() {
     if (QuitPending()) RunMessageLoop();
     ResetClosingDown();
     SetSettingsReadOnly(false);
+    SetDialogHook(nullptr);
     SetMessageBoxHook([](const MessageBoxRecord&) { return IDCANCEL; });
     std::filesystem::remove_all(dir_);
 }

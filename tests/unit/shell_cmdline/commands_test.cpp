@@ -5,6 +5,7 @@
 #include "app/shell/commands.h"
 #include "app/shell/mouse_menu.h"
 #include "app/shell/session_control.h"
+#include "app/shell/statusbar.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"
 #include "tests/unit/app/mainwnd_fixture.h"
@@ -223,6 +224,58 @@ TEST_F(ShellCommandsTest, SendThisStringTypesTheWordUnderTheClick) {
     PumpUntil([] { return false; }, 200);
     peer.Drain();
     EXPECT_EQ(peer.received, "");
+}
+
+// A program that writes its arguments beside itself and ends.
+std::string Recorder(const TempDir& dir) {
+    std::string path =
+        dir.Write("prog.sh", "#!/bin/sh\nout=\"$(dirname \"$0\")/args.txt\"\n"
+                             "for a in \"$@\"; do printf '[%s]' \"$a\" >> \"$out.tmp\"; done\n"
+                             "touch \"$out.tmp\"; mv \"$out.tmp\" \"$out\"\n");
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+TEST_F(ShellCommandsTest, FtpClientGetsItsCommandWordsAsArguments) {
+    TempDir dir;
+    std::string prog = Recorder(dir);
+    ASSERT_TRUE(Create());
+    SendMessage(hwnd, WM_COMMAND, CMD_FTP_CLIENT, 0);
+    EXPECT_TRUE(SawBox("This user program has not been defined!\n"
+                       "See Options-Setup-Global Settings-Applications."));
+    std::snprintf(s->ftpClientProgram, sizeof s->ftpClientProgram, "%s", prog.c_str());
+    std::snprintf(s->ftpCommand, sizeof s->ftpCommand, "-n \"far host\"");
+    SendMessage(hwnd, WM_COMMAND, CMD_FTP_CLIENT_TOOLBAR, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
+    EXPECT_EQ(dir.Read("args.txt"), "[-n][far host]");
+}
+
+TEST_F(ShellCommandsTest, UserPrinterGetsTheSmartPrintFileOnce) {
+    TempDir dir;
+    std::string prog = Recorder(dir);
+    ASSERT_TRUE(Create());
+    std::snprintf(s->printerProgram, sizeof s->printerProgram, "%s", prog.c_str());
+    std::snprintf(s->smartPrintFile, sizeof s->smartPrintFile, "/tmp/job 1.prn");
+    SendMessage(hwnd, WM_COMMAND, CMD_START_PRINTER, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
+    EXPECT_EQ(dir.Read("args.txt"), "[/tmp/job 1.prn]");
+    EXPECT_STREQ(s->smartPrintFile, "");
+}
+
+TEST_F(ShellCommandsTest, FtpServerStartsWithTheSettingsFileAndStopsAgain) {
+    TempDir dir;
+    std::string prog = Recorder(dir);
+    ASSERT_TRUE(Create());
+    std::snprintf(s->ftpServerProgram, sizeof s->ftpServerProgram, "%s", prog.c_str());
+    SendMessage(hwnd, WM_COMMAND, CMD_FTP_SERVER, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
+    EXPECT_EQ(dir.Read("args.txt"), "[" + std::string(s->iniPath) + "]");
+    EXPECT_NE(s->hwndFtpServer, nullptr);
+    EXPECT_EQ(s->ftpServerRunning, 1); // the broadcast reached this window too
+    EXPECT_EQ(StatusPictureShown(2), 322);
+    SendMessage(hwnd, WM_COMMAND, CMD_FTP_SERVER, 0);
+    EXPECT_EQ(s->hwndFtpServer, nullptr);
+    EXPECT_EQ(StatusPictureShown(2), 323);
 }
 
 } // namespace

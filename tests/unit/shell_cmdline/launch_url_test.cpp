@@ -1,3 +1,4 @@
+#include "app/script/script.h"
 #include "app/shell/mouse_menu.h"
 #include "app/tools/launch_url.h"
 #include "platform/window.h"
@@ -122,5 +123,34 @@ TEST_F(LaunchUrlTest, ABrowserThatCannotStartShowsCannotLaunch) {
     ASSERT_EQ(f.boxes.size(), 1u);
     EXPECT_EQ(f.boxes[0].text, "Cannot launch " + missing);
 }
+
+struct DoorCase {
+    int connectionType;
+    int column;
+    const char* address; // "" when the door does not run
+};
+
+class BbsDoor : public testing::TestWithParam<DoorCase> {};
+
+TEST_P(BbsDoor, TakesTheFirstAddressFromTheClickOnModemLinesOnly) {
+    TempDir dir;
+    ScreenFixture f;
+    dir.Write("door.scr", "");
+    std::snprintf(f.s->programDir, sizeof f.s->programDir, "%s/", dir.path.c_str());
+    std::snprintf(f.s->bbsScript, sizeof f.s->bbsScript, "~door.scr");
+    f.ctx->connectionType = GetParam().connectionType;
+    f.Feed("\x1b[7;1Hdoor at 10.1.2.3 port 23");
+    f.s->broadcastParam = int(MAKELPARAM(unsigned(GetParam().column * f.ctx->charWidth + 1),
+                                         unsigned(6 * f.ctx->charHeight + 1)));
+    ScriptStateOf(f.ctx)->ipAddress[0] = '\0';
+    MouseMenuCommand(f.term->notifyWindow, f.ctx, 17003);
+    EXPECT_STREQ(ScriptStateOf(f.ctx)->ipAddress, GetParam().address);
+    EXPECT_TRUE(f.boxes.empty()); // the script file was found
+    FreeScriptState(f.s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, BbsDoor,
+                         testing::Values(DoorCase{1, 0, "10.1.2.3"}, DoorCase{1, 10, "0.0.0.0"},
+                                         DoorCase{2, 0, ""}));
 
 } // namespace

@@ -1,0 +1,229 @@
+// Screen Colors and ANSI Colors: the host's seven colour slots and the
+// sixteen ANSI colours, changed at once and saved with the host.
+#include "app/settings/dialogs/dialog_run.h"
+#include "app/settings/dialogs/settings_dialogs.h"
+
+#include "app/settings/ansi_colors.h"
+#include "app/settings/host_profile.h"
+#include "app/shell/commands.h"
+#include "app/shell/session.h"
+#include "platform/dc.h"
+#include "platform/window.h"
+#include "video/context.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdio>
+
+namespace {
+
+enum : int { SLOT_REVERSE = 8, SLOT_REVERSE_BG = 9, SLOT_BACKGROUND = 14, SLOT_NORMAL = 15 };
+
+// An attribute of the list: the slot "Change Color" edits and the pair the
+// sample shows (text on background).
+struct ColorChoice {
+    const char* id;
+    const char* label;
+    int slot;
+    int text;
+    int background;
+};
+constexpr ColorChoice kChoices[] = {
+    {"967", "Normal Text", 15, 15, 14},           {"962", "Bold Text", 10, 10, 14},
+    {"963", "Underline Text", 11, 11, 14},        {"964", "Blinking Text", 12, 12, 14},
+    {"972", "Screen Background", 14, 15, 14},     {"960", "Reverse Video Text", 8, 8, 9},
+    {"971", "Reverse Video Background", 9, 8, 9},
+};
+
+QColor qcolor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+void customColors(const TerminalContext* ctx, COLORREF out[16]) {
+    for (int i = 0; i < kAnsiColorCount; ++i)
+        out[i] = ctx->palette[AnsiColorSlot(i)];
+}
+
+const ColorChoice* chosen(QDialog* dlg) {
+    for (const ColorChoice& c : kChoices)
+        if (dlg->findChild<QRadioButton*>(c.id)->isChecked()) return &c;
+    return &kChoices[4];
+}
+
+void showSample(QDialog* dlg, const TerminalContext* ctx) {
+    const ColorChoice* c = chosen(dlg);
+    auto* sample = dlg->findChild<QListWidget*>("973");
+    QPalette pal = sample->palette();
+    pal.setColor(QPalette::Base, qcolor(ctx->palette[c->background]));
+    pal.setColor(QPalette::Text, qcolor(ctx->palette[c->text]));
+    sample->setPalette(pal);
+}
+
+// The new screen background becomes the brush, the window's background and
+// the logo's.
+void backgroundChanged(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    s->colorBg = ctx->palette[SLOT_BACKGROUND];
+    if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
+    ctx->backgroundBrush = CreateSolidBrush(s->colorBg);
+    s->logo.logoBackground = s->colorBg;
+}
+
+void repaintAndSave(TerminalContext* ctx) {
+    if (ctx->window) {
+        InvalidateRect(ctx->window, nullptr);
+        UpdateWindow(ctx->window);
+    }
+    SaveHost(ctx);
+}
+
+void changeColor(HWND window, QDialog* dlg, TerminalContext* ctx) {
+    const ColorChoice* c = chosen(dlg);
+    COLORREF custom[16];
+    customColors(ctx, custom);
+    COLORREF color = ctx->palette[c->slot];
+    if (!ChooseColorFor(window, &color, custom)) return;
+    ctx->palette[c->slot] = color;
+    SessionRecord* s = ctx->session;
+    COLORREF* homes[16] = {};
+    homes[8] = &s->colorReverse;
+    homes[9] = &s->colorReverseBg;
+    homes[10] = &s->colorBold;
+    homes[11] = &s->colorUnderline;
+    homes[12] = &s->colorBlink;
+    homes[15] = &s->colorFg;
+    if (c->slot == SLOT_BACKGROUND)
+        backgroundChanged(ctx);
+    else if (homes[c->slot])
+        *homes[c->slot] = color;
+    showSample(dlg, ctx);
+    repaintAndSave(ctx);
+}
+
+QString sampleLine() {
+    QString s;
+    for (char ch = '"'; ch <= 'Z'; ++ch)
+        s.append(QChar(ch));
+    return s;
+}
+
+} // namespace
+
+QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx) {
+    auto* dlg = new QDialog;
+    dlg->setObjectName("COLORS");
+    dlg->setWindowTitle("Screen Colors");
+    auto* grid = new QGridLayout(dlg);
+    auto* group = new QGroupBox("Attributes", dlg);
+    auto* lay = new QVBoxLayout(group);
+    for (const ColorChoice& c : kChoices)
+        lay->addWidget(MakeRadio(group, c.id, c.label, c.slot == SLOT_BACKGROUND && c.text == 15));
+    grid->addWidget(group, 0, 0, 3, 1);
+    auto* sample = new QListWidget(dlg);
+    sample->setObjectName("973");
+    sample->setProperty("hostList", true); // drawn in the chosen colours, not grey
+    for (int i = 0; i < 5; ++i)
+        sample->addItem(sampleLine());
+    grid->addWidget(sample, 0, 1, 1, 2);
+    grid->addWidget(MakeCheck(dlg, "975", "Bold Override", ctx->emulator->boldOverride != 0), 1, 1);
+    QPushButton* change = MakeButton(dlg, "974", "Change Color");
+    QPushButton* ansi = MakeButton(dlg, "976", "ANSI Colors");
+    QPushButton* ok = MakeButton(dlg, "1", "OK");
+    QPushButton* cancel = MakeButton(dlg, "2", "Cancel");
+    grid->addWidget(change, 1, 2);
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : {ansi, ok, cancel})
+        row->addWidget(b);
+    grid->addLayout(row, 2, 1, 1, 2);
+    for (const ColorChoice& c : kChoices)
+        QObject::connect(dlg->findChild<QRadioButton*>(c.id), &QRadioButton::toggled, dlg,
+                         [dlg, ctx] { showSample(dlg, ctx); });
+    QObject::connect(change, &QPushButton::clicked, dlg,
+                     [window, dlg, ctx] { changeColor(window, dlg, ctx); });
+    QObject::connect(dlg->findChild<QCheckBox*>("975"), &QCheckBox::clicked, dlg, [ctx](bool on) {
+        ctx->emulator->boldOverride = on ? 1 : 0;
+        SaveHost(ctx);
+    });
+    QObject::connect(ansi, &QPushButton::clicked, dlg, [dlg, window] {
+        dlg->done(0);
+        if (window) PostMessage(window, WM_COMMAND, CMD_ANSI_COLORS, 0);
+    });
+    QObject::connect(ok, &QPushButton::clicked, dlg, [dlg] { dlg->done(1); });
+    QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { dlg->done(0); });
+    showSample(dlg, ctx);
+    return dlg;
+}
+
+int ScreenColorsDialog(HWND window, TerminalContext* ctx) {
+    QDialog* dlg = CreateScreenColorsDialog(window, ctx);
+    int result = RunDialog(window, dlg);
+    delete dlg;
+    return result;
+}
+
+namespace {
+
+void paintBox(QPushButton* box, COLORREF color, int n, bool active) {
+    bool whiteText = n == 0 || n == 1 || n == 8 || n == 9;
+    box->setText(active ? "Active" : "");
+    box->setStyleSheet(QString("background-color: %1; color: %2;")
+                           .arg(qcolor(color).name(), whiteText ? "white" : "black"));
+}
+
+void paintBoxes(QDialog* dlg, const TerminalContext* ctx, int active) {
+    for (int n = 0; n < kAnsiColorCount; ++n) {
+        auto* box = dlg->findChild<QPushButton*>(QString::number(1000 + n));
+        paintBox(box, ctx->palette[AnsiColorSlot(n)], n, n == active);
+    }
+    dlg->setProperty("activeBox", active);
+}
+
+} // namespace
+
+QDialog* CreateAnsiColorsDialog(HWND window, TerminalContext* ctx) {
+    auto* dlg = new QDialog;
+    dlg->setObjectName("ANSICOLOR");
+    dlg->setWindowTitle("ANSI Colors");
+    auto* grid = new QGridLayout(dlg);
+    for (int n = 0; n < kAnsiColorCount; ++n) {
+        QPushButton* box = MakeButton(dlg, QByteArray::number(1000 + n).constData(), "");
+        box->setMinimumSize(64, 32);
+        grid->addWidget(box, n / 8, n % 8);
+        QObject::connect(box, &QPushButton::clicked, dlg,
+                         [dlg, ctx, n] { paintBoxes(dlg, ctx, n); });
+    }
+    QPushButton* set = MakeButton(dlg, "1016", "Set Color");
+    QPushButton* ok = MakeButton(dlg, "1", "OK");
+    QPushButton* cancel = MakeButton(dlg, "2", "Cancel");
+    grid->addWidget(set, 2, 0, 1, 2);
+    grid->addWidget(ok, 2, 5);
+    grid->addWidget(cancel, 2, 6, 1, 2);
+    QObject::connect(set, &QPushButton::clicked, dlg, [window, dlg, ctx] {
+        int active = dlg->property("activeBox").toInt();
+        COLORREF custom[16];
+        customColors(ctx, custom);
+        COLORREF color = ctx->palette[AnsiColorSlot(active)];
+        if (!ChooseColorFor(window, &color, custom)) return;
+        ctx->palette[AnsiColorSlot(active)] = color;
+        paintBoxes(dlg, ctx, active);
+        repaintAndSave(ctx);
+    });
+    QObject::connect(ok, &QPushButton::clicked, dlg, [dlg] { dlg->done(1); });
+    QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { dlg->done(0); });
+    paintBoxes(dlg, ctx, 0);
+    return dlg;
+}
+
+int AnsiColorsDialog(HWND window, TerminalContext* ctx) {
+    QDialog* dlg = CreateAnsiColorsDialog(window, ctx);
+    int result = RunDialog(window, dlg);
+    delete dlg;
+    return result;
+}

@@ -1,0 +1,134 @@
+// The extended host directory (bbs.txt in the program directory) and the
+// this-host dialog.
+#include "app/settings/dialogs/dialog_run.h"
+#include "app/settings/dialogs/host_lists.h"
+#include "app/settings/dialogs/settings_dialogs.h"
+
+#include "app/shell/program_args.h"
+#include "app/shell/session.h"
+#include "platform/clipboard.h"
+#include "platform/paths.h"
+#include "video/context.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string bbsPath(TerminalContext* ctx) {
+    const char* dir = ctx->session->programDir;
+    return JoinPath(dir[0] ? dir : ProgramDirectory(), "bbs.txt");
+}
+
+void startEditorOn(TerminalContext* ctx, const std::string& path) {
+    const char* editor = ctx->session->editorProgram;
+    std::vector<std::string> argv = SplitProgramArguments(editor[0] ? editor : "notepad.exe");
+    if (argv.empty()) argv.push_back("notepad.exe");
+    argv.push_back(path);
+    StartProgramArgs(argv, 1);
+}
+
+// The local host name and its first IPv4 address.
+void localHost(std::string* name, std::string* address) {
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0) return;
+    *name = buf;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(buf, nullptr, &hints, &found) != 0 || !found) return;
+    char text[INET_ADDRSTRLEN] = {};
+    auto* in = reinterpret_cast<sockaddr_in*>(found->ai_addr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) *address = text;
+    freeaddrinfo(found);
+}
+
+} // namespace
+
+QDialog* CreateExtendedDirectoryDialog(HWND window, TerminalContext* ctx) {
+    auto* dlg = new QDialog;
+    dlg->setObjectName("EPHONEBOOK");
+    dlg->setWindowTitle("Extended Phone Book");
+    auto* grid = new QGridLayout(dlg);
+    auto* entries = new QListWidget(dlg);
+    entries->setObjectName("593");
+    auto* addresses = new QListWidget(dlg);
+    addresses->setObjectName("594");
+    addresses->hide();
+    grid->addWidget(entries, 0, 0, 1, 2);
+    PaintHostList(entries, ctx->session->iniPath);
+    QPushButton* edit = MakeButton(dlg, "592", "&Edit");
+    QPushButton* ok = MakeButton(dlg, "1", "&Ok");
+    grid->addWidget(edit, 1, 0);
+    grid->addWidget(ok, 1, 1);
+    std::string path = bbsPath(ctx);
+    std::vector<BbsEntry> list;
+    if (!ReadBbsFile(path.c_str(), &list)) ShowFileError(window, path.c_str());
+    for (const BbsEntry& e : list) {
+        entries->addItem(FromBytes(e.text.c_str()));
+        addresses->addItem(FromBytes(e.address.c_str()));
+    }
+    QObject::connect(edit, &QPushButton::clicked, dlg, [ctx, path] { startEditorOn(ctx, path); });
+    QObject::connect(ok, &QPushButton::clicked, dlg, [dlg] { dlg->done(1); });
+    QObject::connect(entries, &QListWidget::itemDoubleClicked, dlg,
+                     [dlg, entries, addresses](QListWidgetItem*) {
+                         QListWidgetItem* a = addresses->item(entries->currentRow());
+                         if (a) StartAnotherCopy({a->text().toLatin1().toStdString(), "-c"});
+                         dlg->done(1);
+                     });
+    return dlg;
+}
+
+int ExtendedDirectoryDialog(HWND window, TerminalContext* ctx) {
+    QDialog* dlg = CreateExtendedDirectoryDialog(window, ctx);
+    int result = RunDialog(window, dlg);
+    delete dlg;
+    return result;
+}
+
+QDialog* CreateThisHostDialog(HWND, TerminalContext*) {
+    auto* dlg = new QDialog;
+    dlg->setObjectName("WHO");
+    dlg->setWindowTitle("This Host");
+    auto* grid = new QGridLayout(dlg);
+    std::string name, address;
+    localHost(&name, &address);
+    grid->addWidget(MakeLabel(dlg, nullptr, "IP Address:"), 0, 0);
+    QLineEdit* ip = MakeEdit(dlg, "670", FromBytes(address.c_str()), 0);
+    grid->addWidget(ip, 0, 1);
+    grid->addWidget(MakeLabel(dlg, nullptr, "Host Name:"), 1, 0);
+    QLineEdit* host = MakeEdit(dlg, "671", FromBytes(name.c_str()), 0);
+    grid->addWidget(host, 1, 1);
+    for (QLineEdit* e : {ip, host})
+        e->setReadOnly(true);
+    QPushButton* copyIp = MakeButton(dlg, "684", "Copy &IP");
+    QPushButton* copyHost = MakeButton(dlg, "683", "Copy &Host");
+    QPushButton* cancel = MakeButton(dlg, "2", "Cancel");
+    grid->addWidget(copyIp, 2, 0);
+    grid->addWidget(copyHost, 2, 1);
+    grid->addWidget(cancel, 2, 2);
+    QObject::connect(copyIp, &QPushButton::clicked, dlg,
+                     [ip] { SetClipboardText(ip->text().toLatin1().toStdString()); });
+    QObject::connect(copyHost, &QPushButton::clicked, dlg,
+                     [host] { SetClipboardText(host->text().toLatin1().toStdString()); });
+    QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { dlg->done(0); });
+    return dlg;
+}
+
+int ThisHostDialog(HWND window, TerminalContext* ctx) {
+    QDialog* dlg = CreateThisHostDialog(window, ctx);
+    int result = RunDialog(window, dlg);
+    delete dlg;
+    return result;
+}

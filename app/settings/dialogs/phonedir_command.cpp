@@ -1,0 +1,54 @@
+// Command 10002: what the main window does around the phone directory.
+#include "app/settings/dialogs/settings_dialogs.h"
+
+#include "app/keyboard/smartbuttons.h"
+#include "app/settings/host_profile.h"
+#include "app/shell/commands.h"
+#include "app/shell/session.h"
+#include "app/shell/session_control.h"
+#include "app/shell/statusbar.h"
+#include "platform/window.h"
+#include "video/context.h"
+#include "video/render.h"
+#include "video/zelvideo.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum : int { PIC_NOT_CONNECTED = 320, PIC_CONNECTED = 321, PIC_LIGHTS = 328 };
+
+// The bar made again for the new host, with the fields of the current state.
+void rebuildStatusBar(HWND window, TerminalContext* ctx) {
+    DestroyStatusBar(ctx);
+    CreateStatusBar(ctx);
+    ShowStatusPicture(ctx, 1, ctx->connected ? PIC_CONNECTED : PIC_NOT_CONNECTED);
+    ShowStatusPicture(ctx, 9, PIC_LIGHTS);
+    SetStatusField(STATUS_EMULATION, ctx->emulator->emulationName);
+    SetStatusField(STATUS_LINE, ctx->connectionType == CONNECTION_TCPIP ? "TCP/IP" : "Modem");
+    AdjustFrame(ctx);
+    if (window) {
+        RECT r = GetClientRect(window);
+        SizeTTY(window, ctx, r.bottom, 0);
+    }
+    if (ctx->connected) DoRefresh(ctx, 0, ctx->rows, 0, ctx->cols);
+}
+
+} // namespace
+
+void PhoneDirectoryCommand(HWND window, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    char before[kHostNameSize];
+    std::snprintf(before, sizeof before, "%s", s->hostName);
+    int result = PhoneDirectoryDialog(window, ctx);
+    if (std::strcmp(before, s->hostName) != 0) {
+        UpdateButtonBar(ctx, BUTTONBAR_HOST_APPLIED);
+        rebuildStatusBar(window, ctx);
+    } else {
+        LoadHost(ctx, 0);
+        ApplyHost(ctx);
+    }
+    if (!ctx->connected && window) SetWindowText(window, s->windowTitle);
+    if (result == 2 && window) PostMessage(window, WM_COMMAND, CMD_CONNECT_HOST, 0);
+}

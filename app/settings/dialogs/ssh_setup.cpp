@@ -1,0 +1,64 @@
+// The SSH client setup dialog: where the client forwards from, and which
+// client program and cipher to use.
+#include "app/settings/dialogs/dialog_run.h"
+#include "app/settings/dialogs/settings_dialogs.h"
+
+#include "app/shell/session.h"
+#include "video/context.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+QDialog* CreateSshSetupDialog(HWND window, TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    auto* dlg = new QDialog;
+    dlg->setObjectName("FSECURE");
+    dlg->setWindowTitle("F-Secure Setup");
+    auto* grid = new QGridLayout(dlg);
+    grid->addWidget(MakeLabel(dlg, nullptr, "Host"), 0, 0);
+    grid->addWidget(MakeEdit(dlg, "202", FromBytes(s->sshHost), 254), 0, 1, 1, 3);
+    grid->addWidget(MakeLabel(dlg, nullptr, "Port"), 1, 0);
+    grid->addWidget(MakeEdit(dlg, "203", FromBytes(s->sshPort), 254), 1, 1, 1, 3);
+    grid->addWidget(MakeLabel(dlg, nullptr, "Client"), 2, 0);
+    QLineEdit* client = MakeEdit(dlg, "204", FromBytes(s->sshClientPath), 1023);
+    grid->addWidget(client, 2, 1, 1, 2);
+    QPushButton* browse = MakeButton(dlg, "201", "Browse");
+    grid->addWidget(browse, 2, 3);
+    grid->addWidget(MakeRadio(dlg, "206", "DES", s->sshCipher == 1), 3, 1);
+    grid->addWidget(MakeRadio(dlg, "207", "3DES", s->sshCipher == 2), 3, 2);
+    grid->addWidget(MakeRadio(dlg, "208", "Blowfish", s->sshCipher != 1 && s->sshCipher != 2), 3,
+                    3);
+    QPushButton* ok = MakeButton(dlg, "1", "OK");
+    QPushButton* cancel = MakeButton(dlg, "2", "Cancel");
+    grid->addWidget(ok, 4, 2);
+    grid->addWidget(cancel, 4, 3);
+    QObject::connect(browse, &QPushButton::clicked, dlg, [window, client] {
+        char path[1024];
+        ToBytes(client->text(), path, sizeof path);
+        if (ChooseFileByTitle(window, 3025, "Location of FSECURE client", path, sizeof path))
+            client->setText(FromBytes(path));
+    });
+    QObject::connect(ok, &QPushButton::clicked, dlg, [dlg, s] {
+        auto text = [dlg](const char* id) { return dlg->findChild<QLineEdit*>(id)->text(); };
+        ToBytes(text("202"), s->sshHost, 255);
+        ToBytes(text("203"), s->sshPort, 255);
+        ToBytes(text("204"), s->sshClientPath, 1024);
+        s->sshCipher = dlg->findChild<QRadioButton*>("206")->isChecked()   ? 1
+                       : dlg->findChild<QRadioButton*>("207")->isChecked() ? 2
+                                                                           : 3;
+        dlg->done(1);
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { dlg->done(0); });
+    return dlg;
+}
+
+int SshSetupDialog(HWND window, TerminalContext* ctx) {
+    QDialog* dlg = CreateSshSetupDialog(window, ctx);
+    int result = RunDialog(window, dlg);
+    delete dlg;
+    return result;
+}

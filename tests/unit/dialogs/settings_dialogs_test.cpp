@@ -1,0 +1,357 @@
+// The settings dialogs driven by their control numbers while they run.
+#include "tests/unit/dialogs/dialog_fixture.h"
+
+#include "app/settings/dialogs/derive_fonts.h"
+#include "app/settings/dialogs/dialog_run.h"
+#include "app/settings/dialogs/settings_dialogs.h"
+#include "app/settings/settings_file.h"
+#include "app/shell/commands.h"
+#include "app/shell/session_control.h"
+#include "platform/dc.h"
+#include "platform/window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+using SettingsDialogTest = DialogTest;
+
+const char kHost[] = "HOST=Near\n[Near]\nPhone=127.0.0.1\nnetwork=2\nemulation=13\n"
+                     "FSECURE=1\nSCANCODES=1\n";
+
+TEST_F(SettingsDialogTest, DesktopCapsRowsAndColumnsAndSavesTheHost) {
+    struct Case {
+        const char* rows;
+        const char* cols;
+        int wantRows;
+        int wantCols;
+    };
+    const Case cases[] = {{"60", "200", 50, 132}, {"30", "0", 30, 80}, {"10", "-5", 10, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rows) + "x" + c.cols);
+        WriteSettings(kHost);
+        ASSERT_TRUE(Create());
+        OnDialog([&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Desktop");
+            EXPECT_FALSE(d->findChild<QCheckBox*>("538")->isEnabled());
+            EXPECT_FALSE(d->findChild<QPushButton*>("565")->isEnabled());
+            EXPECT_TRUE(d->findChild<QRadioButton*>("542")->isChecked());
+            SetText(d, "544", c.rows);
+            SetText(d, "540", c.cols);
+            Click(d, "1");
+        });
+        SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
+        EXPECT_EQ(ctx->rows, c.wantRows);
+        EXPECT_EQ(ctx->cols, c.wantCols);
+        std::string near = Section("Near");
+        EXPECT_NE(near.find("MAXROWS=" + std::to_string(c.wantRows) + "\n"), std::string::npos)
+            << near;
+        EXPECT_NE(near.find("MAXCOLS=" + std::to_string(c.wantCols) + "\n"), std::string::npos);
+        EXPECT_NE(near.find("FSECURE=0\n"), std::string::npos);
+        EXPECT_NE(near.find("SCANCODES=0\n"), std::string::npos);
+        Recreate();
+    }
+}
+
+TEST_F(SettingsDialogTest, DesktopTakesItsBoxesAndRadios) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    OnDialog([&](QDialog* d) {
+        Click(d, "543");
+        EXPECT_EQ(Text(d, "540"), "132");
+        Click(d, "551");
+        Click(d, "573");
+        Click(d, "545");
+        Click(d, "537");
+        Click(d, "555");
+        Click(d, "559");
+        SetText(d, "541", "XTERM-SPECIAL-NAME-TOO-LONG");
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
+    EXPECT_EQ(ctx->cols, 132);
+    EXPECT_EQ(ctx->backSpaceSendsDel, 1);
+    EXPECT_EQ(ctx->newLineSend, 2);
+    EXPECT_EQ(ctx->localEcho, 1);
+    EXPECT_EQ(ctx->emulator->fastScroll, 0);
+    EXPECT_EQ(s->quickFlags, 2);
+    EXPECT_EQ(ctx->blockCursor, 0);
+    EXPECT_STREQ(ctx->emulator->termId, "XTERM-SPECIAL-NAME-");
+}
+
+TEST_F(SettingsDialogTest, DesktopCancelChangesNothing) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    std::string before = ReadFile(SettingsPath());
+    OnDialog([&](QDialog* d) {
+        SetText(d, "544", "40");
+        Click(d, "2");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
+    EXPECT_EQ(ctx->rows, 24);
+    EXPECT_EQ(ReadFile(SettingsPath()), before);
+}
+
+TEST_F(SettingsDialogTest, DesktopRowsOnATelnetHostSendTheNewSize) {
+    Peer peer;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
+    OnDialog([&](QDialog* d) {
+        SetText(d, "544", "30");
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
+    EXPECT_EQ(ctx->rows, 30);
+    ASSERT_TRUE(PumpUntil([&] {
+        peer.Drain();
+        return peer.Has(Naws(80, 30));
+    }));
+}
+
+TEST_F(SettingsDialogTest, NewScreenBackgroundPaintsTheWindowOutsideTheText) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    SetClientSize(hwnd, ctx->textWidth + 60, ctx->toolbarHeight + ctx->textHeight + 40);
+    const COLORREF green = RGB(0, 160, 0);
+    SetColorChooserHook([&](COLORREF* c) {
+        *c = green;
+        return true;
+    });
+    OnDialog([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Screen Colors");
+        EXPECT_TRUE(d->findChild<QRadioButton*>("972")->isChecked());
+        Click(d, "974");
+        const QImage* img = WindowBackBuffer(hwnd);
+        ASSERT_NE(img, nullptr);
+        int x = ctx->textWidth + 30, y = ctx->toolbarHeight + ctx->buttonBarHeight + 5;
+        EXPECT_EQ(QColor(img->pixel(x, y)), QColor(0, 160, 0)) << "at once, beside the text";
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_SCREEN_COLORS, 0);
+    EXPECT_EQ(ctx->palette[14], green);
+    ASSERT_NE(ctx->backgroundBrush, nullptr);
+    EXPECT_EQ(ctx->backgroundBrush->color, green);
+    EXPECT_NE(Section("Near").find("bg=0,160,0\n"), std::string::npos) << Section("Near");
+}
+
+TEST_F(SettingsDialogTest, ScreenColorsChangeTheChosenSlot) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    SetColorChooserHook([](COLORREF* c) {
+        *c = RGB(1, 2, 3);
+        return true;
+    });
+    OnDialog([&](QDialog* d) {
+        Click(d, "962"); // bold text
+        Click(d, "974");
+        Click(d, "975");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_SCREEN_COLORS, 0);
+    EXPECT_EQ(ctx->palette[10], RGB(1, 2, 3));
+    EXPECT_EQ(ctx->emulator->boldOverride, 1);
+    std::string near = Section("Near");
+    EXPECT_NE(near.find("bold_color=1,2,3\n"), std::string::npos) << near;
+    EXPECT_NE(near.find("BOLDOVERRIDE=1\n"), std::string::npos);
+}
+
+TEST_F(SettingsDialogTest, AnsiColorsMarkTheActiveBoxAndSetIt) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    SetColorChooserHook([](COLORREF* c) {
+        *c = RGB(10, 20, 30);
+        return true;
+    });
+    OnDialog([&](QDialog* d) {
+        auto box = [d](int n) { return d->findChild<QPushButton*>(QString::number(1000 + n)); };
+        EXPECT_EQ(box(0)->text(), "Active");
+        Click(d, "1012");
+        EXPECT_EQ(box(12)->text(), "Active");
+        EXPECT_EQ(box(0)->text(), "");
+        Click(d, "1016");
+        EXPECT_TRUE(box(12)->styleSheet().contains("#0a141e"))
+            << box(12)->styleSheet().toStdString();
+        EXPECT_TRUE(box(1)->styleSheet().contains("color: white"));
+        EXPECT_TRUE(box(3)->styleSheet().contains("color: black"));
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_ANSI_COLORS, 0);
+    EXPECT_EQ(ctx->palette[20], RGB(10, 20, 30)) << "bold red sits in slot 20";
+}
+
+TEST(LineDrawFont, CellDecidesFaceAndWidth) {
+    struct Case {
+        int w, h, trueType;
+        const char* face;
+        int width;
+    };
+    const Case cases[] = {
+        {8, 16, 0, "decfnt", 9},
+        {9, 16, 0, "decfnt", 9},
+        {12, 23, 0, "decfnt", 12},
+        {15, 30, 0, "decfnt", 15},
+        {10, 20, 0, "decfnt", 10},
+        {8, 16, 1, "decfnt", 9},
+    };
+    LogFont host;
+    host.lfHeight = 16;
+    host.lfWeight = FW_BOLD;
+    host.lfItalic = 1;
+    host.lfCharSet = 255;
+    std::strcpy(host.lfFaceName, "zel_oem");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        LogFont lf = LineDrawFontFor(host, c.trueType, c.w, c.h);
+        EXPECT_STREQ(lf.lfFaceName, c.face);
+        EXPECT_EQ(lf.lfWidth, c.width);
+        EXPECT_EQ(lf.lfHeight, c.h);
+        EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+        EXPECT_EQ(lf.lfCharSet, 1);
+        EXPECT_EQ(lf.lfItalic, c.trueType ? 0 : 1) << "a TrueType font starts from nothing";
+    }
+}
+
+TEST_F(SettingsDialogTest, FontTallerThanTheScreenWarnsAndIsKept) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    SetFontChooserHook([](LogFont* f, COLORREF* color) {
+        f->lfHeight = -400;
+        std::strcpy(f->lfFaceName, "zel_vga");
+        *color = RGB(200, 100, 50);
+        return true;
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_FONT, 0);
+    EXPECT_TRUE(SawBox("Warning, Invalid font size!\nPlease select a smaller font."));
+    EXPECT_EQ(ctx->logFont.lfHeight, 400) << "made positive and kept";
+    EXPECT_STREQ(ctx->logFont.lfFaceName, "zel_vga");
+    EXPECT_EQ(ctx->palette[15], RGB(200, 100, 50));
+    EXPECT_EQ(ctx->emulator->lineDrawMode, 1) << "zel_vga draws line characters itself";
+    EXPECT_NE(ctx->lineDrawFont, nullptr);
+    EXPECT_NE(Section("Near").find("zel_vga"), std::string::npos) << Section("Near");
+}
+
+TEST_F(SettingsDialogTest, GlobalSheetHasSixPagesAndClicksTakeEffect) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    s->transferOptions = 2145;
+    OnDialog([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Global Settings");
+        auto* tabs = d->findChild<QTabWidget*>();
+        ASSERT_EQ(tabs->count(), 6);
+        const char* titles[] = {"General",      "Printing", "File Transfer",
+                                "Applications", "Firewall", "Graphics"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(tabs->tabText(i), titles[i]);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        auto* apply = d->findChild<QPushButton*>("12321");
+        EXPECT_FALSE(apply->isEnabled());
+        Click(d, "20101");
+        EXPECT_EQ(ctx->bellOn, 1) << "at once";
+        Click(d, "611");
+        EXPECT_EQ(s->transferOptions, 2145 & ~2048);
+        Click(d, "632");
+        EXPECT_EQ(s->printOptions & 4, 0);
+        tabs->setCurrentIndex(4);
+        EXPECT_TRUE(apply->isEnabled()) << "the firewall page marks the sheet changed";
+        Click(d, "887");
+        SetText(d, "880", "gate.example");
+        SetText(d, "622", "350");
+        EXPECT_EQ(s->firewallSocks, 0) << "taken on apply";
+        Click(d, "12321");
+        EXPECT_EQ(s->firewallSocks, 1);
+        EXPECT_EQ(s->firewallTis, 0);
+        EXPECT_STREQ(s->firewallName, "gate.example");
+        EXPECT_EQ(s->lineDelay, 350);
+        tabs->setCurrentIndex(5);
+        Click(d, "21001");
+        EXPECT_EQ(s->graphicsSave, 2);
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_GLOBAL_SETTINGS, 0);
+}
+
+TEST_F(SettingsDialogTest, ApplicationsChoiceIsWrittenAtOnce) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    SessionHooks hooks = GetSessionHooks();
+    static int titleSeen;
+    hooks.chooseFile = [](HWND, int titleId, char* path, int size) {
+        titleSeen = titleId;
+        std::snprintf(path, std::size_t(size), "/usr/bin/firefox");
+        return true;
+    };
+    SetSessionHooks(hooks);
+    OnDialog([&](QDialog* d) {
+        d->findChild<QTabWidget*>()->setCurrentIndex(3);
+        Click(d, "20407");
+        EXPECT_EQ(Text(d, "20408"), "/usr/bin/firefox");
+        Click(d, "2");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_GLOBAL_SETTINGS, 0);
+    EXPECT_EQ(titleSeen, 3015);
+    EXPECT_NE(Section("TERM").find("BROWSER=/usr/bin/firefox\n"), std::string::npos);
+}
+
+TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndKeepsModemActionsOff) {
+    WriteSettings("HOST=Dial\n[Dial]\nnetwork=1\nPhone=555\nBaud=2400\n");
+    ASSERT_TRUE(Create());
+    OnDialog([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Communications Setup");
+        for (const char* id : {"808", "811", "823", "824"})
+            EXPECT_FALSE(d->findChild<QWidget*>(id)->isEnabled()) << id;
+        EXPECT_EQ(d->findChild<QComboBox*>("801")->currentText(), "2400");
+        d->findChild<QComboBox*>("801")->setCurrentIndex(8); // 19.2k
+        d->findChild<QComboBox*>("803")->setCurrentIndex(1); // Even
+        d->findChild<QComboBox*>("802")->setCurrentIndex(2); // 7
+        SetText(d, "814", "9");
+        Click(d, "822");
+        EXPECT_FALSE(d->findChild<QWidget*>("801")->isEnabled()) << "TAPI takes over";
+        Click(d, "822");
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_MODEM_SETUP, 0);
+    EXPECT_EQ(ctx->baud, 19200);
+    EXPECT_EQ(ctx->parity, 2);
+    EXPECT_EQ(ctx->byteSize, 7);
+    std::string dial = Section("Dial");
+    EXPECT_NE(dial.find("Baud=19200\n"), std::string::npos) << dial;
+    EXPECT_NE(Section("TERM").find("PREFIX=9\n"), std::string::npos);
+}
+
+TEST_F(SettingsDialogTest, ExtendedDirectoryListsBbsTxt) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    std::snprintf(s->programDir, sizeof s->programDir, "%s/", dir_.c_str());
+    {
+        std::ofstream out(dir_ + "/bbs.txt");
+        out << std::string(54, 'T') << "host.x\r\nSecond\n\nHidden\n";
+    }
+    OnDialog([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Extended Phone Book");
+        EXPECT_EQ(Items(List(d, "593")),
+                  (std::vector<std::string>{std::string(54, 'T'), "Second"}));
+        EXPECT_EQ(Items(List(d, "594")), (std::vector<std::string>{"host.x", ""}));
+        EXPECT_FALSE(List(d, "594")->isVisibleTo(d));
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_EXTENDED_DIRECTORY, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SettingsDialogTest, ExtendedDirectoryWithoutTheFileSaysSo) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    std::snprintf(s->programDir, sizeof s->programDir, "%s/", dir_.c_str());
+    SendMessage(hwnd, WM_COMMAND, CMD_EXTENDED_DIRECTORY, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "An error occurred processing the following file!\n" + dir_ + "/bbs.txt");
+}
+
+} // namespace
