@@ -3,19 +3,61 @@
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 CaretState caret;
 bool hookAdded = false;
 
+// The caret moves with every run of host output: its old and new cells
+// are gathered and shown at most once a frame, not one widget update (and
+// one screen flush) per move.
+constexpr int kCaretFrameMs = 16;
+HWND shownOwner = nullptr;
+QRect shownDirty;
+
+QElapsedTimer& sinceShown() {
+    static QElapsedTimer t;
+    return t;
+}
+
+void showCaretChanges() {
+    if (QWidget* w = WindowWidget(shownOwner)) w->update(shownDirty);
+    shownOwner = nullptr;
+    shownDirty = QRect();
+    sinceShown().start();
+}
+
+QTimer* caretFrame() {
+    static QTimer* t = nullptr;
+    if (!t) {
+        t = new QTimer;
+        t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+        QObject::connect(t, &QTimer::timeout, [] { showCaretChanges(); });
+    }
+    return t;
+}
+
 void repaintCaret() {
-    if (QWidget* w = WindowWidget(caret.owner))
-        w->update(caret.x, caret.y, caret.width + 1, caret.height + 1);
+    if (!WindowWidget(caret.owner)) return;
+    if (shownOwner && shownOwner != caret.owner) showCaretChanges();
+    shownOwner = caret.owner;
+    shownDirty |= QRect(caret.x, caret.y, caret.width + 1, caret.height + 1);
+    QTimer* t = caretFrame();
+    if (t->isActive()) return;
+    qint64 since = sinceShown().isValid() ? sinceShown().elapsed() : kCaretFrameMs;
+    t->start(since >= kCaretFrameMs ? 0 : int(kCaretFrameMs - since));
 }
 
 void forgetWindow(HWND hwnd) {
     if (caret.owner == hwnd) caret = CaretState{};
+    if (shownOwner == hwnd) {
+        shownOwner = nullptr;
+        shownDirty = QRect();
+    }
 }
 } // namespace
 
@@ -57,4 +99,6 @@ bool HideCaret(HWND hwnd) {
     return true;
 }
 
-const CaretState& GetCaretState() { return caret; }
+const CaretState& GetCaretState() {
+    return caret;
+}

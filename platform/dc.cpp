@@ -9,18 +9,32 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
 
+// Text drawn with the font's own glyphs at fixed cell positions, without
+// laying the text out on every call (most of a repaint's cost otherwise).
+// Made on first use; off for a font where it would not draw exactly what
+// drawText draws (fallback glyphs, synthetic styles), see glyphRunsMatch.
+struct GlyphTable {
+    enum State : std::uint8_t { Unknown, Usable, Unusable };
+    State state = Unknown;
+    QRawFont raw;
+    quint32 glyph[256] = {}; // 0: the byte goes through drawText
+};
+
 struct FontRec {
     QFont font;
     CodePage page = CodePage::Cp1252;
     TextMetrics metrics;
     std::string family;
+    GlyphTable glyphs;
 };
 
 struct DeviceContext {
@@ -231,6 +245,88 @@ void SetClipRect(HDC dc, const RECT* rect) {
         dc->painter.setClipping(false);
 }
 
+namespace {
+
+constexpr int kMaxGlyphRun = 512;
+
+// Every glyph of a run at its cell: the run's own offsets, made once.
+const QPointF* cellPositions(int width) {
+    static QPointF at[kMaxGlyphRun];
+    static int made = -1;
+    if (made != width) {
+        for (int i = 0; i < kMaxGlyphRun; ++i) at[i] = QPointF(qreal(i) * width, 0);
+        made = width;
+    }
+    return at;
+}
+
+void drawGlyphs(QPainter& p, const FontRec* f, int x, int base, const std::uint8_t* text, int count) {
+    quint32 glyphs[kMaxGlyphRun];
+    for (int i = 0; i < count; ++i) glyphs[i] = f->glyphs.glyph[text[i]];
+    QGlyphRun run;
+    run.setRawFont(f->glyphs.raw);
+    run.setRawData(glyphs, cellPositions(f->metrics.tmAveCharWidth), count);
+    run.setUnderline(f->font.underline());
+    run.setStrikeOut(f->font.strikeOut());
+    p.drawGlyphRun(QPointF(x, base), run);
+}
+
+// The glyph table is used only where it draws pixel for pixel what drawText
+// draws: checked once per font on a line of every byte it maps.
+bool glyphRunsMatch(const FontRec* f) {
+    const TextMetrics& m = f->metrics;
+    std::uint8_t sample[96];
+    int n = 0;
+    for (int b = 0x20; b < 0x7F; ++b)
+        if (f->glyphs.glyph[b]) sample[n++] = std::uint8_t(b);
+    if (n == 0) return false;
+    QString s(n, QChar(' '));
+    for (int i = 0; i < n; ++i) s[i] = QChar(ByteToUnicode(sample[i], f->page));
+    QImage a(n * m.tmAveCharWidth, m.tmHeight, QImage::Format_RGB32), b = a;
+    a.fill(Qt::black);
+    b.fill(Qt::black);
+    {
+        QPainter p(&a);
+        p.setFont(f->font);
+        p.setPen(Qt::white);
+        p.drawText(QPoint(0, m.tmAscent), s);
+    }
+    {
+        QPainter p(&b);
+        p.setPen(Qt::white);
+        drawGlyphs(p, f, 0, m.tmAscent, sample, n);
+    }
+    return a == b;
+}
+
+bool glyphTableReady(FontRec* f) {
+    GlyphTable& g = f->glyphs;
+    if (g.state != GlyphTable::Unknown) return g.state == GlyphTable::Usable;
+    g.state = GlyphTable::Unusable;
+    if (f->metrics.tmAveCharWidth <= 0) return false;
+    g.raw = QRawFont::fromFont(f->font);
+    if (!g.raw.isValid()) return false;
+    for (int b = 0; b < 256; ++b) {
+        QChar c(ByteToUnicode(std::uint8_t(b), f->page));
+        quint32 index = 0;
+        int got = 1;
+        // Printable ASCII only: what most host output is, and where the
+        // faces draw alike (further bytes may be shaped or substituted).
+        if (b >= 0x20 && b < 0x7F && g.raw.glyphIndexesForChars(&c, 1, &index, &got) && got == 1)
+            g.glyph[b] = index;
+    }
+    if (glyphRunsMatch(f)) g.state = GlyphTable::Usable;
+    return g.state == GlyphTable::Usable;
+}
+
+bool allHaveGlyphs(const FontRec* f, const char* text, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!f->glyphs.glyph[std::uint8_t(text[i])]) return false;
+    return true;
+}
+
+} // namespace
+
 bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text, int count,
                 const int* dx) {
     if (!dc) return false;
@@ -240,9 +336,7 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const 
         addDrawn(dc, rect->left, rect->top, rect->right, rect->bottom);
     }
     if (count <= 0 || !text) return true;
-    const FontRec* f = dc->font;
-    QString s(count, QChar(' '));
-    for (int i = 0; i < count; ++i) s[i] = QChar(ByteToUnicode(std::uint8_t(text[i]), f->page));
+    FontRec* f = dc->font;
     bool clip = rect && (options & ETO_CLIPPED);
     if (clip) {
         p.save();
@@ -256,10 +350,18 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const 
     }
     if (dc->bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
         p.fillRect(QRect(x, y, width, f->metrics.tmHeight), toQColor(dc->bkColor));
-    p.setFont(f->font);
     p.setPen(toQColor(dc->textColor));
     int base = y + f->metrics.tmAscent;
     bool uniform = !dx || std::all_of(dx, dx + count, [&](int d) { return d == f->metrics.tmAveCharWidth; });
+    if (uniform && count <= kMaxGlyphRun && glyphTableReady(f) && allHaveGlyphs(f, text, count)) {
+        drawGlyphs(p, f, x, base, reinterpret_cast<const std::uint8_t*>(text), count);
+        if (clip) p.restore();
+        addDrawn(dc, x, y, x + width, y + f->metrics.tmHeight);
+        return true;
+    }
+    p.setFont(f->font);
+    QString s(count, QChar(' '));
+    for (int i = 0; i < count; ++i) s[i] = QChar(ByteToUnicode(std::uint8_t(text[i]), f->page));
     if (uniform) {
         p.drawText(QPoint(x, base), s);
     } else {

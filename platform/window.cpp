@@ -321,6 +321,12 @@ void SetWindowText(HWND hwnd, const char* text) {
     if (hwnd->widget && hwnd->widget->isWindow())
         hwnd->widget->setWindowTitle(QString::fromLocal8Bit(hwnd->title.c_str()));
     PlatformWindowRetitled(hwnd);
+    // A copy: the listener may remove itself.
+    if (auto listener = hwnd->titleListener) listener(hwnd->title);
+}
+
+void SetWindowTitleListener(HWND hwnd, std::function<void(const std::string&)> listener) {
+    if (IsWindow(hwnd)) hwnd->titleListener = std::move(listener);
 }
 
 std::string GetWindowText(HWND hwnd) { return IsWindow(hwnd) ? hwnd->title : std::string(); }

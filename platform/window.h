@@ -8,6 +8,7 @@
 #pragma once
 #include "platform/types.h"
 
+#include <functional>
 #include <string>
 
 // A window class is a name and a procedure. Each window has one extra word
@@ -28,6 +29,10 @@ HWND GetParent(HWND hwnd);
 const char* GetClassName(HWND hwnd);
 void SetWindowText(HWND hwnd, const char* text);
 std::string GetWindowText(HWND hwnd);
+// Called with the new title after every SetWindowText on hwnd: how a frame
+// around a child window shows its title. One per window; an empty listener
+// removes it.
+void SetWindowTitleListener(HWND hwnd, std::function<void(const std::string&)> listener);
 
 // The first extra word of the window.
 void SetWindowData(HWND hwnd, void* data);

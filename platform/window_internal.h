@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ struct WindowRec {
     QPointer<QWidget> widget;
     QImage backBuffer; // what the window's device contexts paint into
     RECT dirty;        // part of the back buffer not yet copied to the widget
+    std::function<void(const std::string&)> titleListener;
 };
 
 // Other platform parts that keep per-window state hear of changes here.

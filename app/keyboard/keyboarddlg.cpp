@@ -7,7 +7,6 @@
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/keystring.h"
 #include "app/keyboard/keytable.h"
-#include "app/keyboard/pending.h"
 #include "app/keyboard/translate.h"
 #include "app/settings/host_profile.h"
 #include "platform/keys.h"

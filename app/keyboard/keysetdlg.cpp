@@ -3,7 +3,8 @@
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keysets.h"
 #include "app/keyboard/keystate.h"
-#include "app/keyboard/pending.h"
+#include "app/shell/choosers.h"
+#include "platform/msgbox.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -61,10 +62,9 @@ int ChooseKeySet(HWND, TerminalContext* ctx, int load) {
     return result;
 }
 
-int SaveKeySetAs(HWND window, TerminalContext* ctx) {
+int SaveKeySetAs(HWND, TerminalContext* ctx) {
     SessionRecord* s = KeySession(ctx);
-    std::snprintf(s->promptText, sizeof s->promptText, "Enter Key Definition Name");
-    std::snprintf(s->promptDefault, sizeof s->promptDefault, "%s", s->keySetName);
-    if (!ReplyDialog(window, s) || !s->promptAnswer[0]) return 0;
+    if (PromptLine(ctx, "Enter Key Definition Name", s->keySetName) != IDOK || !s->promptAnswer[0])
+        return 0;
     return SaveKeySet(ctx, s->promptAnswer);
 }

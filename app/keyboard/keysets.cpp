@@ -5,7 +5,6 @@
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/keystring.h"
 #include "app/keyboard/keytable.h"
-#include "app/keyboard/pending.h"
 #include "app/keyboard/translate.h"
 #include "app/settings/settings_file.h"
 #include "platform/atomic_file.h"

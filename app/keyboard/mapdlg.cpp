@@ -3,8 +3,8 @@
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keyprofile.h"
 #include "app/keyboard/mapping.h"
-#include "app/keyboard/pending.h"
-#include "app/shell/session_control.h"
+#include "app/shell/aux_programs.h"
+#include "app/shell/choosers.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -244,17 +244,13 @@ QDialog* CreateMapFileDialog(TerminalContext* ctx) {
     grid->addWidget(select, 1, 1);
     QObject::connect(edit, &QPushButton::clicked, dlg, [ctx, field] {
         QByteArray path = field->text().toLocal8Bit();
-        StartEditor(ctx, path.constData());
+        OpenFileEditor(ctx, path.constData());
     });
     QObject::connect(select, &QPushButton::clicked, dlg, [ctx, field] {
         char path[516];
         std::snprintf(path, sizeof path, "%s", field->text().toLocal8Bit().constData());
-        HWND owner = KeySession(ctx)->hwndMain;
-        bool chosen = GetSessionHooks().chooseFile
-                          ? GetSessionHooks().chooseFile(owner, 3010, path, int(sizeof path))
-                          : ChooseFileFallback(owner, "Select International Mapping File", path,
-                                               int(sizeof path)) != 0;
-        if (chosen) field->setText(QString::fromLocal8Bit(path));
+        if (ChooseFile(ctx, 3010, 1, path, int(sizeof path)))
+            field->setText(QString::fromLocal8Bit(path));
     });
     addOkCancel(dlg, grid, 2, [ctx, field] {
         SessionRecord* s = KeySession(ctx);

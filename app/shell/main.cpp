@@ -3,6 +3,7 @@
 #include "app/shell/cmdline.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/screen_probe.h"
+#include "platform/process.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -38,5 +39,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallScreenProbe();
     std::string commandLine = joinArguments(argc, argv);
-    return KelvaneMain(commandLine.c_str(), SW_SHOWNORMAL);
+    // A copy started by another keeps the show mode it was started with.
+    return KelvaneMain(commandLine.c_str(), StartupShowMode());
 }

@@ -35,15 +35,12 @@ class MainFrame : public QWidget {
         surface_->installEventFilter(this);
         resize(640, 480);
         layoutChildren();
-        // The window's title may be set by any part of the program with
-        // SetWindowText; the frame shows what the window holds.
-        auto* titleSync = new QTimer(this);
-        QObject::connect(titleSync, &QTimer::timeout, this, [this] { syncTitle(); });
-        titleSync->start(200);
-    }
-    void syncTitle() {
-        QString t = QString::fromLatin1(GetWindowText(hwnd_).c_str());
-        if (t != windowTitle()) setWindowTitle(t);
+        // Any part of the program may retitle the window; the frame shows
+        // what it holds.
+        QPointer<MainFrame> self(this);
+        SetWindowTitleListener(hwnd, [self](const std::string& title) {
+            if (self) self->setWindowTitle(QString::fromLatin1(title.c_str()));
+        });
     }
     SurfaceWidget* surface() const { return surface_; }
     int menuHeight() const { return bar_->sizeHint().height(); }
@@ -192,6 +189,7 @@ void CreateMainFrame(HWND hwnd) {
 
 void DestroyMainFrame(HWND hwnd) {
     if (MainFrame* f = frameOf(hwnd)) {
+        SetWindowTitleListener(hwnd, nullptr);
         f->hide();
         f->deleteLater();
     }

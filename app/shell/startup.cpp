@@ -18,7 +18,6 @@
 #include "app/shell/commands.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
-#include "app/settings/dialogs/derive_fonts.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"

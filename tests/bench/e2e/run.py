@@ -338,6 +338,7 @@ class Bench:
             self.wait_file(cfg["result"], 30, term)
             time.sleep(2.0)  # connected and idle
             out["rss_kb"], out["pss_kb"] = memory(term.pid)
+            out["rss_parts_kb"] = memory_parts(term.pid)
             kids = children(term.pid)
             out["child_rss_kb"] = sum(memory(c)[0] for c in kids)
             out["child_pss_kb"] = sum(memory(c)[1] for c in kids)
@@ -383,6 +384,39 @@ def memory(pid):
     return rss, pss
 
 
+def memory_parts(pid):
+    """Resident kB by kind of mapping: what dominates a process's memory."""
+    parts = {}
+    name = None
+    try:
+        with open("/proc/%d/smaps" % pid) as f:
+            for line in f:
+                head = line.split()
+                if not head:
+                    continue
+                if not head[0].endswith(":"):
+                    path = head[5] if len(head) > 5 else ""
+                    if path.startswith("[heap]"):
+                        name = "heap"
+                    elif path.startswith("["):
+                        name = "stack and kernel"
+                    elif path.endswith((".ttf", ".otf", ".pcf", ".pcf.gz")) or "/fonts/" in path:
+                        name = "font files"
+                    elif ".so" in path:
+                        name = "libraries: " + os.path.basename(path).split(".so")[0]
+                    elif path.startswith("/SYSV") or "shm" in path or path.startswith("/memfd"):
+                        name = "shared memory (window images)"
+                    elif path:
+                        name = "other files"
+                    else:
+                        name = "anonymous (malloc arenas, images)"
+                elif head[0] == "Rss:":
+                    parts[name] = parts.get(name, 0) + int(head[1])
+    except OSError:
+        pass
+    return parts
+
+
 def children(pid):
     out = []
     for d in os.listdir("/proc"):
@@ -422,7 +456,7 @@ def main():
     try:
         size = int(args.mb * 1e6)
         files = {}
-        for name in args.files.split(","):
+        for name in filter(None, args.files.split(",")):
             path = os.path.join(bench.work, name + ".txt")
             (make_plain if name == "plain" else make_heavy)(path, size)
             files[name] = (path, os.path.getsize(path))
@@ -495,6 +529,17 @@ def report(results, files, terminals):
         if s and "xterm" in base and kind != "xterm":
             st += " = %.2fx xterm" % (s["median"] / base["xterm"])
         print("| %s | %s | %.1f | %.1f | %.1f |" % (NAMES[kind], st, rss, pss, crss))
+    for kind in terminals:
+        runs = [m for m in results["idle"] if m["kind"] == kind and m.get("rss_parts_kb")]
+        if not runs:
+            continue
+        parts = runs[-1]["rss_parts_kb"]
+        libs = sum(v for k, v in parts.items() if k.startswith("libraries"))
+        top = sorted(((v, k) for k, v in parts.items() if not k.startswith("libraries")), reverse=True)
+        biggest = sorted(((v, k) for k, v in parts.items() if k.startswith("libraries")), reverse=True)[:5]
+        print("\n%s resident: libraries %.1f MB (%s); %s" % (
+            NAMES[kind], libs / 1024, ", ".join("%s %.1f" % (k.split(": ")[1], v / 1024) for v, k in biggest),
+            "; ".join("%s %.1f MB" % (k, v / 1024) for v, k in top)))
 
 
 if __name__ == "__main__":

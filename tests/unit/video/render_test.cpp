@@ -249,7 +249,9 @@ TEST_F(Render, LongRunKeepsEveryGlyphInItsCell) {
 }
 } // namespace
 
+#include "platform/caret.h"
 #include "platform/widget.h"
+#include "video/selection.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -333,6 +335,62 @@ TEST_F(HostOutput, ScrollBurstCostsOneScreenUpdate) {
     Refresh();
     EXPECT_EQ(Screen(), painted) << "the paint message showed the buffers";
     widget->removeEventFilter(&counter);
+    delete widget;
+}
+
+// On the screen, the repaints of short runs wait for the frame; the frame
+// shows the buffers as an immediate repaint would have.
+TEST_F(HostOutput, RunRepaintsOnScreenWaitForTheFrame) {
+    auto* widget = new SurfaceWidget(hwnd);
+    widget->resize(800, 480);
+    widget->show();
+    PumpFor(50);
+    Feed("\x1b[1;31mred\x1b[0m plain \x1b[5;10H\x1b[7mthere\x1b[0m");
+    PumpFor(50);
+    QImage painted = Screen().copy();
+    Refresh();
+    EXPECT_EQ(Screen(), painted) << "the frame showed every run";
+    // A paint right after another is not lost, only put off.
+    Feed("\x1b[2;1Hnext");
+    PumpFor(60);
+    painted = Screen().copy();
+    Refresh();
+    EXPECT_EQ(Screen(), painted);
+    delete widget;
+}
+
+// Drawing straight into the window (a selection) comes after the owed
+// repaints of the text before it, as it would without the frame.
+TEST_F(HostOutput, DirectDrawingLandsOverOwedRepaints) {
+    auto* widget = new SurfaceWidget(hwnd);
+    widget->resize(800, 480);
+    widget->show();
+    PumpFor(50);
+    Feed("abc");
+    HighLightText(ctx.get(), 0, 0, 1);
+    PumpFor(50);
+    QImage lit = Cell(0, 0);
+    Refresh(); // the plain cell
+    EXPECT_NE(lit, Cell(0, 0)) << "the highlight stayed over the letter";
+    delete widget;
+}
+
+TEST_F(HostOutput, CaretMovesReachTheScreen) {
+    auto* widget = new SurfaceWidget(hwnd);
+    widget->resize(800, 480);
+    widget->show();
+    CreateCaret(hwnd, ctx->charWidth, ctx->charHeight);
+    ShowCaret(hwnd);
+    PumpFor(50);
+    PaintCounter counter;
+    widget->installEventFilter(&counter);
+    for (int i = 0; i < 50; ++i)
+        SetCaretPos(i * ctx->charWidth, 0);
+    PumpFor(60);
+    EXPECT_GE(counter.paints, 1) << "the moves were shown";
+    EXPECT_LE(counter.paints, 3) << "many moves, few screen updates";
+    widget->removeEventFilter(&counter);
+    DestroyCaret();
     delete widget;
 }
 

@@ -2,12 +2,18 @@
 // reaches them: menu commands, host loading and the connect sequence.
 #include "tests/unit/app/mainwnd_fixture.h"
 
+#include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keytable.h"
+#include "app/settings/settings_file.h"
+#include "app/shell/choosers.h"
 #include "app/shell/commands.h"
 #include "app/shell/menu.h"
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -118,6 +124,46 @@ TEST_F(KeyboardWiringTest, HostWithoutMapfileConnectsWithMappingNotLoaded) {
     Peer peer;
     ConnectTo(peer);
     EXPECT_EQ(ctx->emulator->mapLoaded, 0);
+}
+
+// The keyboard's own dialogs ask through the shell's prompt and chooser.
+class KeyboardChooserTest : public KeyboardWiringTest {
+  protected:
+    void SetUp() override {
+        KeyboardWiringTest::SetUp();
+        SetChooserHook([this](ChooserRequest* r, std::string* answer) {
+            asked.push_back(r->title);
+            *answer = reply;
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetChooserHook(nullptr);
+        KeyboardWiringTest::TearDown();
+    }
+    std::vector<std::string> asked;
+    std::string reply;
+};
+
+TEST_F(KeyboardChooserTest, MapfileSelectUsesTheFileChooser) {
+    WriteSettings("HOST=Near\n[Near]\nPhone=127.0.0.1\nnetwork=2\n");
+    ASSERT_TRUE(Create());
+    reply = dir_ + "/chosen.map";
+    QDialog* dlg = CreateMapFileDialog(ctx);
+    dlg->findChild<QPushButton*>("533")->click();
+    EXPECT_EQ(dlg->findChild<QLineEdit*>("526")->text().toStdString(), reply);
+    EXPECT_EQ(asked, std::vector<std::string>{"Select International Mapping File"});
+    delete dlg;
+}
+
+TEST_F(KeyboardChooserTest, SaveKeySetAsAsksForTheNameAndSavesUnderIt) {
+    WriteSettings("HOST=Near\n[End of Main]\n[Near]\nPhone=127.0.0.1\nnetwork=2\n");
+    ASSERT_TRUE(Create());
+    SetSettingsReadOnly(false);
+    reply = "MINE";
+    EXPECT_EQ(SaveKeySetAs(hwnd, ctx), 1);
+    EXPECT_EQ(asked, std::vector<std::string>{"Enter Key Definition Name"});
+    EXPECT_NE(ReadFile(SettingsPath()).find("[KEYS-MINE]"), std::string::npos);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/unit/app/mainwnd_fixture.h"
 
 #include "app/net/session_log.h"
+#include "app/net/trace.h"
 #include "app/shell/choosers.h"
 #include "app/shell/commands.h"
 #include "app/shell/menu.h"
@@ -89,6 +90,16 @@ TEST_F(LogTraceWiringTest, TraceRecordsTheSessionAndShowTraceReplaysIt) {
     SendMessage(hwnd, WM_COMMAND, CMD_SHOW_TRACE, 0);
     EXPECT_EQ(Row(0).rfind("Replayed text", 0), 0u) << Row(0);
     EXPECT_EQ(ctx->connected, 0);
+}
+
+TEST_F(LogTraceWiringTest, TraceIsClosedWhenTheWindowGoes) {
+    Peer peer;
+    Connect(peer);
+    g_chosen = dir_ + "/trace.txt";
+    SendMessage(hwnd, WM_COMMAND, CMD_ASCII_TRACE, 0);
+    ASSERT_TRUE(TraceIsOpen());
+    DestroyQuietly();
+    EXPECT_FALSE(TraceIsOpen());
 }
 
 } // namespace

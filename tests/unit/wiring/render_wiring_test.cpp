@@ -125,4 +125,19 @@ TEST_F(RenderWiringTest, SelectionStaysShownAfterARepaint) {
     EXPECT_EQ(Cell(0, 11), plain);
 }
 
+TEST_F(RenderWiringTest, HostDataReturnsAScrolledBackViewToTheLiveScreen) {
+    Peer peer;
+    Connect(peer);
+    std::string lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    Feed(peer, lines + "end", 23, 2, 'd');
+    SendMessage(hwnd, WM_VSCROLL, 2 /* page up */, 0);
+    ASSERT_GT(ctx->viewBackLines, 0);
+    ASSERT_NE(std::string(reinterpret_cast<const char*>(ctx->chars) + 23 * 132, 3), "end");
+    Feed(peer, " more", 23, 7, 'e');
+    EXPECT_EQ(ctx->viewBackLines, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ctx->chars) + 23 * 132, 8), "end more");
+}
+
 } // namespace
