@@ -239,3 +239,33 @@ TEST_F(PhoneDirectoryTest, HostListInTheDirectoryColoursOtherFieldsGrey) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhoneDirectoryTest, ModemSettingsRunTheCommunicationsDialogAndSave) {
+    WriteSettings(kThreeHosts);
+    ASSERT_TRUE(Create());
+    OnDialog([&](QDialog* d) {
+        if (d->objectName() == "TTY") {
+            EXPECT_EQ(d->findChild<QComboBox*>("801")->currentText(), "9600");
+            EXPECT_EQ(d->findChild<QComboBox*>("803")->currentText(), "Even");
+            d->findChild<QComboBox*>("801")->setCurrentIndex(3); // 1200
+            d->findChild<QComboBox*>("804")->setCurrentIndex(0); // 1 stop bit
+            Click(d, "1");
+            return;
+        }
+        List(d, "501")->setCurrentRow(2); // Gamma, a modem host
+        Click(d, "514");
+        EXPECT_EQ(Text(d, "505"), "1200");
+        EXPECT_EQ(Text(d, "508"), "1.0");
+        EXPECT_EQ(Text(d, "506"), "E");
+        Click(d, "2");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_PHONE_DIRECTORY, 0);
+    std::string gamma = Section("Gamma");
+    EXPECT_NE(gamma.find("Baud=1200\n"), std::string::npos) << gamma;
+    EXPECT_NE(gamma.find("StopBits=0\n"), std::string::npos);
+    EXPECT_NE(gamma.find("Phone=555-1234\n"), std::string::npos);
+}
+
+} // namespace
