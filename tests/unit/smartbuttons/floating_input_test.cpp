@@ -32,10 +32,20 @@ class FloatingInputTest : public DialogTest {
             Key(Qt::Key_A + (*p - 'a'), QString(QChar(*p)));
     }
     void Return() { Key(Qt::Key_Return, "\r"); }
-    std::string Wire(Peer& peer) {
-        PumpUntil([] { return false; }, 100);
+    // What reached the peer: at least want's length (or a short wait for
+    // nothing), then a moment more so extra bytes would show.
+    std::string Wire(Peer& peer, const std::string& want) {
+        PumpUntil(
+            [&] {
+                peer.Drain();
+                return peer.received.size() >= want.size() && !want.empty();
+            },
+            want.empty() ? 100 : 10000);
+        PumpUntil([] { return false; }, 50);
         peer.Drain();
-        return peer.received;
+        std::string got = peer.received;
+        peer.received.clear();
+        return got;
     }
     QDialog* dlg = nullptr;
     QPlainTextEdit* editor = nullptr;
@@ -48,9 +58,9 @@ TEST_F(FloatingInputTest, AutoSendsOnReturnOnceAndEmptiesTheField) {
     EXPECT_EQ(dlg->windowTitle(), "Floating Input");
     EXPECT_TRUE(dlg->findChild<QCheckBox*>("628")->isChecked());
     Type("ls");
-    EXPECT_EQ(Wire(peer), "") << "nothing before Return";
+    EXPECT_EQ(Wire(peer, ""), "") << "nothing before Return";
     Return();
-    EXPECT_EQ(Wire(peer), "ls\r");
+    EXPECT_EQ(Wire(peer, "ls\r"), "ls\r");
     EXPECT_EQ(editor->toPlainText(), "");
 }
 
@@ -62,10 +72,10 @@ TEST_F(FloatingInputTest, WithoutAutoOnlySendSendsAddingCr) {
     EXPECT_EQ(s->floatingAutoSend, 0);
     Type("pwd");
     Return();
-    EXPECT_EQ(Wire(peer), "");
+    EXPECT_EQ(Wire(peer, ""), "");
     editor->setPlainText("pwd");
     dlg->findChild<QPushButton*>("625")->click();
-    EXPECT_EQ(Wire(peer), "pwd\r");
+    EXPECT_EQ(Wire(peer, "pwd\r"), "pwd\r");
     EXPECT_EQ(editor->toPlainText(), "");
 }
 
@@ -75,7 +85,7 @@ TEST_F(FloatingInputTest, ControlCharactersGoAtOnceAndCancelCloses) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Type("ab");
     Key(Qt::Key_C, QString(QChar(3)), Qt::ControlModifier);
-    EXPECT_EQ(Wire(peer), "\x03");
+    EXPECT_EQ(Wire(peer, "\x03"), "\x03");
     EXPECT_EQ(editor->toPlainText(), "ab") << "the control character is not put in the field";
     dlg->findChild<QPushButton*>("2")->click();
     EXPECT_EQ(s->hwndFloatingInput, nullptr);
