@@ -180,7 +180,7 @@ TEST_F(PhoneDirectoryTest, RefusalsByTheField) {
     }
 }
 
-TEST_F(PhoneDirectoryTest, ConnectWhileConnectedStartsAnotherCopyWithTheQuotedName) {
+TEST_F(PhoneDirectoryTest, OtherCopiesStartWithTheirArguments) {
     std::string copy = JoinPath(ProgramDirectory(), "kelvane");
     ASSERT_FALSE(std::filesystem::exists(copy)) << "a program is already there";
     std::string args = dir_ + "/copy-args";
@@ -199,11 +199,25 @@ TEST_F(PhoneDirectoryTest, ConnectWhileConnectedStartsAnotherCopyWithTheQuotedNa
     });
     SendMessage(hwnd, WM_COMMAND, CMD_PHONE_DIRECTORY, 0);
     PumpUntil([&] { return std::filesystem::exists(args); });
-    std::filesystem::remove(copy);
     EXPECT_EQ(ReadFile(args), "\"Big Host\"\n");
     EXPECT_EQ(ctx->connected, 1);
     EXPECT_STREQ(s->hostName, "Near");
     EXPECT_FALSE(SawCommand(CMD_CONNECT_HOST));
+    // A double click in the extended directory starts one for the address.
+    // (The same test: both use the one stand-in program beside the tests.)
+    std::filesystem::remove(args);
+    std::snprintf(s->programDir, sizeof s->programDir, "%s/", dir_.c_str());
+    std::ofstream(dir_ + "/bbs.txt")
+        << "Night Owl BBS" << std::string(41, ' ') << "owl.example.org\n";
+    OnDialog([&](QDialog* d) {
+        QListWidget* entries = List(d, "593");
+        entries->setCurrentRow(0);
+        emit entries->itemDoubleClicked(entries->item(0));
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_EXTENDED_DIRECTORY, 0);
+    PumpUntil([&] { return std::filesystem::exists(args); });
+    std::filesystem::remove(copy);
+    EXPECT_EQ(ReadFile(args), "owl.example.org\n-c\n");
 }
 
 TEST_F(PhoneDirectoryTest, ConnectWhenNotConnectedPostsTheConnectForTheSelection) {
