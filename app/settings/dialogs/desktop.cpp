@@ -162,7 +162,10 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
     };
     click("542", [d] { d.at<QLineEdit>("540")->setText("80"); });
     click("543", [d] { d.at<QLineEdit>("540")->setText("132"); });
-    click("570", [d, ctx] { ctx->session->statusInputWindow = d.on("570"); });
+    click("570", [d, window, ctx] {
+        ctx->session->statusInputWindow = d.on("570");
+        RebuildStatusBar(window, ctx);
+    });
     click("1", [d, ctx, result] {
         *result = takeValues(d, ctx);
         d.dlg->done(1);

@@ -19,8 +19,9 @@ namespace {
 
 enum : int { PIC_NOT_CONNECTED = 320, PIC_CONNECTED = 321, PIC_LIGHTS = 328 };
 
-// The bar made again for the new host, with the fields of the current state.
-void rebuildStatusBar(HWND window, TerminalContext* ctx) {
+} // namespace
+
+void RebuildStatusBar(HWND window, TerminalContext* ctx) {
     DestroyStatusBar(ctx);
     CreateStatusBar(ctx);
     ShowStatusPicture(ctx, 1, ctx->connected ? PIC_CONNECTED : PIC_NOT_CONNECTED);
@@ -35,8 +36,6 @@ void rebuildStatusBar(HWND window, TerminalContext* ctx) {
     if (ctx->connected) DoRefresh(ctx, 0, ctx->rows, 0, ctx->cols);
 }
 
-} // namespace
-
 void PhoneDirectoryCommand(HWND window, TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     char before[kHostNameSize];
@@ -44,7 +43,7 @@ void PhoneDirectoryCommand(HWND window, TerminalContext* ctx) {
     int result = PhoneDirectoryDialog(window, ctx);
     if (std::strcmp(before, s->hostName) != 0) {
         UpdateButtonBar(ctx, BUTTONBAR_HOST_APPLIED);
-        rebuildStatusBar(window, ctx);
+        RebuildStatusBar(window, ctx);
     } else {
         LoadHost(ctx, 0);
         ApplyHost(ctx);

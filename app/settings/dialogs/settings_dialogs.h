@@ -15,6 +15,10 @@ QDialog* CreatePhoneDirectoryDialog(HWND window, TerminalContext* ctx);
 // status bar renewed when the current host changed), the title, the connect.
 void PhoneDirectoryCommand(HWND window, TerminalContext* ctx);
 
+// The status bar made again with the fields of the current state (a new
+// host, or its input box switched on or off).
+void RebuildStatusBar(HWND window, TerminalContext* ctx);
+
 // Extended host directory from bbs.txt in the program directory (10003).
 int ExtendedDirectoryDialog(HWND window, TerminalContext* ctx);
 QDialog* CreateExtendedDirectoryDialog(HWND window, TerminalContext* ctx);
