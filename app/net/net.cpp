@@ -408,6 +408,11 @@ int takeSocksReply(TerminalContext* ctx, const unsigned char* buffer, int count)
 
 bool readLoopActive = false;
 
+// A read takes what a burst has waiting, up to this much: every block costs
+// a pass through the window's messages (keys stay answered between blocks),
+// so 2 KB blocks spend more on that than on the data.
+constexpr int kReadBlock = 16384;
+
 } // namespace
 
 void NetOnReadable(HWND window, TerminalContext* ctx) {
@@ -416,8 +421,8 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
     // A nested call (from a wait inside the loop below) leaves the reading
     // to the outer loop, which keeps the bytes in order.
     if (readLoopActive) return;
-    unsigned char buffer[2048];
-    int count = NetReceive(s->netSocket, buffer, 2047, 30);
+    unsigned char buffer[kReadBlock];
+    int count = NetReceive(s->netSocket, buffer, kReadBlock, 30);
     if (count <= 0) {
         PumpMessages();
         if (s->netSocket >= 0) PostMessage(window, WM_NET_SOCKET, WPARAM(s->netSocket), FD_READ);
@@ -439,7 +444,7 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
         if (!t->abortReceive) TelnetReceive(ctx, data, count);
         data = buffer;
         if (s->netSocket < 0 || !NetReadable(s->netSocket)) break;
-        count = NetReceive(s->netSocket, buffer, 2047, 30);
+        count = NetReceive(s->netSocket, buffer, kReadBlock, 30);
         if (count <= 0) break;
     }
     readLoopActive = false;
