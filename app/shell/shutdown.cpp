@@ -9,6 +9,7 @@
 #include "app/script/script.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/main_window_settings.h"
+#include "app/settings/user_fonts.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
@@ -109,7 +110,7 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     SmartPrintAtExit(ctx);
     StopPrinterLogging(ctx);
     WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
-    RemoveUserFonts(ctx);
+    RemoveUserFonts();
     RemoveZelFonts(ctx);
     RemoveFont(ctx);
     TraceClose();

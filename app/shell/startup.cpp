@@ -14,6 +14,7 @@
 #include "app/settings/main_window_settings.h"
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
+#include "app/settings/user_fonts.h"
 #include "app/settings/window_place.h"
 #include "app/shell/commands.h"
 #include "app/shell/fonts.h"
@@ -99,7 +100,7 @@ bool readSettings(TerminalContext* ctx) {
     DecideReadOnly(ctx);
     CheckMenuItem(static_cast<HMENU>(s->hMenu), CMD_TRANSPARENT_OFF, MF_CHECKED);
     ReadGlobalSettings(ctx, ReadPhase::Start);
-    AddUserFonts(ctx);
+    RegisterUserFonts(ctx);
     RegisterZelFonts(ctx);
     InstallFont(ctx);
     CopyBounded(s->fontResourcePath, sizeof s->fontResourcePath, DecFontResourcePath());
