@@ -5,7 +5,6 @@
 #include "app/shell/frame.h"
 #include "app/settings/dialogs/derive_fonts.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/shell/pending.h"
 #include "app/shell/session_control.h"
 #include "platform/dc.h"
 #include "platform/window.h"

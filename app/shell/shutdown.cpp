@@ -18,6 +18,7 @@
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"
+#include "app/shell/toolbar.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
