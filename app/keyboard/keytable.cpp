@@ -1,4 +1,5 @@
 #include "app/keyboard/keytable.h"
+#include "app/settings/setting_values.h"
 
 #include <cstring>
 
@@ -78,21 +79,14 @@ const DefaultRow defaultRows[kKeyTableSize] = {
 KeyTableEntry table[kKeyTableSize];
 bool tableReady = false;
 
-void copyText(char* dst, std::size_t size, const char* src) {
-    std::size_t n = std::strlen(src);
-    if (n >= size) n = size - 1;
-    std::memcpy(dst, src, n);
-    dst[n] = '\0';
-}
-
 void fillTable() {
     for (int i = 0; i < kKeyTableSize; ++i) {
         KeyTableEntry& e = table[i];
         std::memset(&e, 0, sizeof e);
-        copyText(e.name, sizeof e.name, defaultRows[i].name);
+        CopyBounded(e.name, sizeof e.name, defaultRows[i].name);
         e.virtualKey = defaultRows[i].virtualKey;
-        copyText(e.defaultText, sizeof e.defaultText, defaultRows[i].text);
-        copyText(e.text, sizeof e.text, e.defaultText);
+        CopyBounded(e.defaultText, sizeof e.defaultText, defaultRows[i].text);
+        CopyBounded(e.text, sizeof e.text, e.defaultText);
     }
     tableReady = true;
 }
@@ -109,7 +103,7 @@ void ResetKeyTable() {
     for (int i = 0; i < kKeyTableSize; ++i) {
         t[i].definedVariants = 0;
         t[i].hostKeyModes = 0;
-        copyText(t[i].text, sizeof t[i].text, t[i].defaultText);
+        CopyBounded(t[i].text, sizeof t[i].text, t[i].defaultText);
     }
 }
 

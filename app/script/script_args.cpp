@@ -105,14 +105,6 @@ int ReadScriptArg(ScriptRun& run, ScriptArg* out, int escapes) {
     return 1;
 }
 
-void ScriptCopy(char* out, int size, const char* text) {
-    if (size <= 0) return;
-    size_t n = std::strlen(text);
-    if (n > size_t(size - 1)) n = size_t(size - 1);
-    std::memmove(out, text, n);
-    out[n] = 0;
-}
-
 void ScriptLower(char* text) {
     for (; *text; ++text)
         if (*text >= 'A' && *text <= 'Z') *text = char(*text - 'A' + 'a');

@@ -39,8 +39,6 @@ int ReadScriptLine(ScriptState* st);
 // when the word does not end in ":".
 void ScriptLabelOf(const char* line, char* out, int size);
 
-// Copies text into out, cut to size - 1 characters.
-void ScriptCopy(char* out, int size, const char* text);
 // Clears a buffer that held a secret (not optimised away).
 void ScriptWipe(void* buffer, int size);
 

@@ -2,6 +2,7 @@
 #include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/script/script_internal.h"
+#include "app/settings/setting_values.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
 #include "video/context.h"
@@ -20,7 +21,7 @@ bool portOpen(const ScriptRun& run) {
 void modemDial(ScriptRun& run, const char* number) {
     ScriptState* st = run.st;
     SetStatusText("Dialing");
-    if (number != st->dialString) ScriptCopy(st->dialString, sizeof st->dialString, number);
+    if (number != st->dialString) CopyBounded(st->dialString, sizeof st->dialString, number);
     st->dialResult = ModemDial(run.ctx, st->dialString);
     if (st->dialResult == 0) st->stop++;
 }
@@ -50,7 +51,7 @@ void ScriptCmdDial(ScriptRun& run) {
         return;
     }
     SessionRecord* s = ctx->session;
-    ScriptCopy(s->hostName, sizeof s->hostName, number.text);
+    CopyBounded(s->hostName, sizeof s->hostName, number.text);
     if (GetScriptServices().connectHost(run.window, ctx) != 1) {
         run.st->stop++;
         return;

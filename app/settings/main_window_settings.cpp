@@ -1,7 +1,5 @@
 #include "app/settings/main_window_settings.h"
 
-#include "app/settings/user_fonts.h"
-
 int ReadGlobalSettings(TerminalContext* ctx) {
     ReadGlobalSettings(ctx, ReadPhase::Start);
     return 1;
@@ -14,14 +12,5 @@ int ReadLogoSettings(TerminalContext* ctx) {
 
 int WriteGlobalSettings(TerminalContext* ctx) {
     WriteBackGlobalSettings(ctx);
-    return 1;
-}
-
-int AddUserFonts(TerminalContext* ctx) {
-    return RegisterUserFonts(ctx);
-}
-
-int RemoveUserFonts(TerminalContext*) {
-    RemoveUserFonts();
     return 1;
 }

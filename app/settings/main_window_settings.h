@@ -1,8 +1,8 @@
 // The settings calls of the main window's start-up and shut-down sequences,
 // in the form the window uses them. Start-up: LocateSettingsFile, the
-// command line, DecideReadOnly, ReadGlobalSettings, AddUserFonts; after the
+// command line, DecideReadOnly, ReadGlobalSettings, RegisterUserFonts; after the
 // host is loaded PlaceMainWindow and, when LOGO is set, ReadLogoSettings.
-// Shut-down: WriteGlobalSettings, RemoveUserFonts.
+// Shut-down: WriteGlobalSettings, RemoveUserFonts (user_fonts.h).
 #pragma once
 #include "app/settings/emulations.h"
 #include "app/settings/global_settings.h"
@@ -16,6 +16,3 @@ int ReadGlobalSettings(TerminalContext* ctx);
 int ReadLogoSettings(TerminalContext* ctx);
 // The whole write-back in its order (the first three keys included). Returns 1.
 int WriteGlobalSettings(TerminalContext* ctx);
-// The [UserFonts] files: registered at start-up, withdrawn at exit.
-int AddUserFonts(TerminalContext* ctx);
-int RemoveUserFonts(TerminalContext* ctx);

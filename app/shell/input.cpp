@@ -6,6 +6,7 @@
 #include "app/net/telnet_session.h"
 #include "app/shell/commands.h"
 #include "app/shell/mainwnd_internal.h"
+#include "app/shell/mouse_menu.h"
 #include "app/shell/pending.h"
 #include "app/shell/session_control.h"
 #include "platform/caret.h"

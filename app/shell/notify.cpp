@@ -10,6 +10,7 @@
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
 #include "app/shell/program_args.h"
+#include "app/shell/programs.h"
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"

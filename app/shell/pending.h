@@ -15,14 +15,6 @@
 std::vector<std::string>& PendingCalls();
 bool PendingCalled(const char* name);
 
-// ---- command line, program windows, menus and toolbar, screen actions -------
-// (landed: cmdline.h, programs.h, toolbar.h, lockdown_apply.h, mouse_menu.h)
-#include "app/shell/cmdline.h"
-#include "app/shell/lockdown_apply.h"
-#include "app/shell/mouse_menu.h"
-#include "app/shell/programs.h"
-#include "app/shell/toolbar.h"
-
 // ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
 

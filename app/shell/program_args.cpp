@@ -2,7 +2,6 @@
 
 #include "app/shell/strings.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
@@ -40,10 +39,4 @@ int StartProgramArgs(const std::vector<std::string>& argv, int showMode, HWND ow
     }
     ForgetProcess(pid);
     return 1;
-}
-
-int StartAnotherCopy(const std::vector<std::string>& args, HWND owner) {
-    std::vector<std::string> argv{JoinPath(ProgramDirectory(), "kelvane")};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return StartProgramArgs(argv, SW_SHOWNORMAL, owner);
 }

@@ -14,7 +14,3 @@ std::vector<std::string> SplitProgramArguments(const char* text);
 // leaves it running on its own. Returns 1 when it started; otherwise shows
 // "Cannot launch %s" with the program (owned by owner) and returns 0.
 int StartProgramArgs(const std::vector<std::string>& argv, int showMode, HWND owner = nullptr);
-
-// Starts another copy of this program (the kelvane beside the running
-// executable) with the arguments. Returns 1 when it started.
-int StartAnotherCopy(const std::vector<std::string>& args, HWND owner = nullptr);

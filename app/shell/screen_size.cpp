@@ -2,10 +2,10 @@
 // dialog: the emulator follows it, the host is told, the window resizes.
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
-#include "app/shell/frame.h"
 #include "app/settings/dialogs/derive_fonts.h"
+#include "app/settings/window_place.h"
+#include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/shell/pending.h"
 #include "app/shell/session_control.h"
 #include "platform/dc.h"
 #include "platform/window.h"
@@ -45,12 +45,14 @@ void chooseFontHeight(TerminalContext* ctx) {
         ctx->logFont.lfHeight = ctx->logFont80.lfHeight;
 }
 
-void centreWindow(HWND hwnd) {
+// Re-centred only while the host keeps no position of its own.
+void recentreWindow(HWND hwnd, const SessionRecord* s) {
     RECT r = GetWindowRect(hwnd);
     int w = r.right - r.left, h = r.bottom - r.top;
-    int x = (GetFrameMetric(FrameMetric::ScreenWidth) - w) / 2;
-    int y = (GetFrameMetric(FrameMetric::ScreenHeight) - h) / 2;
-    MoveWindowTo(hwnd, std::max(0, x), std::max(0, y), w, h);
+    POINT at{};
+    if (RecenterWindowPosition(s->posX, s->posY, GetFrameMetric(FrameMetric::ScreenWidth),
+                               GetFrameMetric(FrameMetric::ScreenHeight), w, h, &at))
+        MoveWindowTo(hwnd, at.x, at.y, w, h);
 }
 
 } // namespace
@@ -83,7 +85,6 @@ void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
     chooseFontHeight(ctx);
     DeriveFonts(ctx);
     SizeTTY(hwnd, ctx, GetClientRect(hwnd).bottom, 0);
-    SessionRecord* s = ctx->session;
-    if (s->posX == -1 && s->posY == -1 && changed) centreWindow(hwnd);
+    if (changed) recentreWindow(hwnd, ctx->session);
     if (ctx->connected) DoRefresh(ctx, 0, rows, 0, cols);
 }

@@ -6,6 +6,7 @@
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
 #include "app/script/script.h"
+#include "app/settings/setting_values.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
 #include "platform/caret.h"
@@ -40,10 +41,6 @@ bool isModem(const TerminalContext* ctx) {
     return ctx->connectionType == CONNECTION_MODEM;
 }
 
-void copyText(char* out, size_t size, const char* text) {
-    std::snprintf(out, size, "%s", text);
-}
-
 void picture(TerminalContext* ctx, int field, int id) {
     if (GetSessionHooks().showPicture) GetSessionHooks().showPicture(ctx, field, id);
 }
@@ -63,9 +60,9 @@ Target chooseTarget(TerminalContext* ctx) {
     if (!s->firewallTis || ctx->firewall)
         return {s->hostName, s->phone, s->telnetPort, s->loginScript};
     // TIS firewall: the script logs in there and goes on to the real target.
-    copyText(s->targetName, sizeof s->targetName,
-             same(s->hostName, kTelnetDefault) ? s->phone : s->hostName);
-    copyText(s->savedHostScript, sizeof s->savedHostScript, s->loginScript);
+    CopyBounded(s->targetName, sizeof s->targetName,
+                same(s->hostName, kTelnetDefault) ? s->phone : s->hostName);
+    CopyBounded(s->savedHostScript, sizeof s->savedHostScript, s->loginScript);
     int port = NetFirewallPort(s->firewallPort);
     if (NetIsDottedAddress(s->firewallName)) return {"", s->firewallName, port, s->firewallScript};
     return {s->firewallName, "", port, s->firewallScript};
@@ -90,7 +87,7 @@ void expandScriptPath(const SessionRecord* s, const char* script, char* out, siz
     if (script[0] == '~')
         std::snprintf(out, size, "%s%s", s->programDir, script + 1);
     else
-        copyText(out, size, script);
+        CopyBounded(out, size, script);
 }
 
 bool readable(const char* path) {

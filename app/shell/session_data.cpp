@@ -119,18 +119,25 @@ int SendHostData(TerminalContext* ctx, const unsigned char* bytes, int length) {
     return length;
 }
 
+namespace {
+// Stops (or restarts) taking the host's bytes and tells the host so.
+void flowFromHost(TerminalContext* ctx, bool stop) {
+    if (isModem(ctx))
+        ctx->portReadSuspended = stop ? 1 : 0;
+    else
+        NetSelectEvents(ctx, stop ? 0 : 1);
+    unsigned char flow = stop ? XOFF : XON;
+    SendHostData(ctx, &flow, 1);
+}
+} // namespace
+
 void PauseDisplay(HWND window, TerminalContext* ctx, int on) {
     (void)window;
     if (!ctx->connected) return;
     const SessionHooks& h = GetSessionHooks();
     EmulatorState* es = ctx->emulator;
     if (on) {
-        if (isModem(ctx))
-            ctx->portReadSuspended = 1;
-        else
-            NetSelectEvents(ctx, 0);
-        unsigned char xoff = XOFF;
-        SendHostData(ctx, &xoff, 1);
+        flowFromHost(ctx, true);
         if (es) es->hold = 1;
         if (h.showPicture) h.showPicture(ctx, STATUS_PICTURE_PAUSE, PICTURE_PAUSED);
         return;
@@ -143,12 +150,7 @@ void PauseDisplay(HWND window, TerminalContext* ctx, int on) {
             SetEmulatorData(ctx, held.data(), int(held.size()));
         }
     }
-    if (isModem(ctx))
-        ctx->portReadSuspended = 0;
-    else
-        NetSelectEvents(ctx, 1);
-    unsigned char xon = XON;
-    SendHostData(ctx, &xon, 1);
+    flowFromHost(ctx, false);
     int picture = ctx->session->encryptedStatus ? PICTURE_ENCRYPTED : PICTURE_NORMAL;
     if (h.showPicture) h.showPicture(ctx, STATUS_PICTURE_PAUSE, picture);
 }

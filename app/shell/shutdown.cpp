@@ -9,6 +9,7 @@
 #include "app/script/script.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/main_window_settings.h"
+#include "app/settings/user_fonts.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
@@ -17,6 +18,7 @@
 #include "app/shell/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/strings.h"
+#include "app/shell/toolbar.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -109,7 +111,7 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     SmartPrintAtExit(ctx);
     StopPrinterLogging(ctx);
     WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
-    RemoveUserFonts(ctx);
+    RemoveUserFonts();
     RemoveZelFonts(ctx);
     RemoveFont(ctx);
     TraceClose();

@@ -14,17 +14,22 @@
 #include "app/settings/main_window_settings.h"
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
+#include "app/settings/user_fonts.h"
 #include "app/settings/window_place.h"
+#include "app/shell/cmdline.h"
 #include "app/shell/commands.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
+#include "app/shell/lockdown_apply.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
+#include "app/shell/programs.h"
 #include "app/shell/session_control.h"
 #include "app/shell/session_hooks.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/terminal_reset.h"
+#include "app/shell/toolbar.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -99,7 +104,7 @@ bool readSettings(TerminalContext* ctx) {
     DecideReadOnly(ctx);
     CheckMenuItem(static_cast<HMENU>(s->hMenu), CMD_TRANSPARENT_OFF, MF_CHECKED);
     ReadGlobalSettings(ctx, ReadPhase::Start);
-    AddUserFonts(ctx);
+    RegisterUserFonts(ctx);
     RegisterZelFonts(ctx);
     InstallFont(ctx);
     CopyBounded(s->fontResourcePath, sizeof s->fontResourcePath, DecFontResourcePath());

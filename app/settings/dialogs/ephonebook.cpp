@@ -8,6 +8,7 @@
 #include "app/shell/session.h"
 #include "platform/clipboard.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 #include "video/context.h"
 
 #include <QDialog>
@@ -84,7 +85,10 @@ QDialog* CreateExtendedDirectoryDialog(HWND window, TerminalContext* ctx) {
     QObject::connect(entries, &QListWidget::itemDoubleClicked, dlg,
                      [dlg, entries, addresses](QListWidgetItem*) {
                          QListWidgetItem* a = addresses->item(entries->currentRow());
-                         if (a) StartAnotherCopy({a->text().toLatin1().toStdString(), "-c"});
+                         if (a)
+                             StartProgramArgs({JoinPath(ProgramDirectory(), "kelvane"),
+                                               a->text().toLatin1().toStdString(), "-c"},
+                                              SW_SHOWNORMAL);
                          dlg->done(1);
                      });
     return dlg;

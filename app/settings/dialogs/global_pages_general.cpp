@@ -5,8 +5,8 @@
 
 #include "app/keyboard/smartbuttons.h"
 #include "app/settings/global_settings.h"
-#include "app/shell/pending.h"
 #include "app/shell/session.h"
+#include "app/shell/toolbar.h"
 #include "libs/zelbar/zelbar.h"
 #include "platform/dc.h"
 #include "platform/paths.h"

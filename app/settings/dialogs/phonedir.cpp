@@ -18,6 +18,7 @@
 #include "app/shell/strings.h"
 #include "app/shell/terminal_reset.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -151,7 +152,7 @@ int applyFields(const PhoneDir& pd, Purpose purpose) {
     }
     if (purpose == APPLY_CONNECT && ctx->connected) {
         std::string arg = std::strchr(name, ' ') ? "\"" + std::string(name) + "\"" : name;
-        StartAnotherCopy({arg});
+        StartProgramArgs({JoinPath(ProgramDirectory(), "kelvane"), arg}, SW_SHOWNORMAL);
         return 1;
     }
     if (ctx->connected) return RefuseWhileConnected(pd.window);
