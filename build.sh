@@ -61,6 +61,7 @@ run)
     install_missing
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     runtime_dir
+    case " $* " in *" --help "* | *" --version "*) exec "$here/build/app/kelvane" "$@" ;; esac
     if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
         echo "No display found: starting Kelvane under a virtual X server (xvfb-run)." >&2
         exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$here/build/app/kelvane" "$@"

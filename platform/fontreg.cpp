@@ -25,6 +25,13 @@ bool UnregisterFontFile(int id) {
     return id >= 0 && haveGui() && QFontDatabase::removeApplicationFont(id);
 }
 
+void UnregisterFontFiles(int* ids, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] >= 0) UnregisterFontFile(ids[i]);
+        ids[i] = -1;
+    }
+}
+
 bool FontFamilyAvailable(const char* family) {
     if (!family || !haveGui()) return false;
     return QFontDatabase::families().contains(QString::fromLocal8Bit(family), Qt::CaseInsensitive);

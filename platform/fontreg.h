@@ -9,5 +9,7 @@
 int RegisterFontFile(const char* path);
 // Withdraws a registration; fonts made from its faces fall back to others.
 bool UnregisterFontFile(int id);
+// Withdraws each registration of ids that is set (>= 0) and marks it -1.
+void UnregisterFontFiles(int* ids, int count);
 // Whether a face of this family name is known (registered or installed).
 bool FontFamilyAvailable(const char* family);

@@ -7,6 +7,7 @@
 #include "statbar/record.h"
 #include "statbar/widgets.h"
 
+#include "platform/bounded.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -86,12 +87,6 @@ void placeAtBottom(HWND bar, StatusBarRecord* rec) {
     }
     if (rec->inputBox) PlaceStatusInputBox(rec->inputBox, rec, width);
     drawBarNow(bar, rec);
-}
-
-void copyCut(char* dst, size_t cap, const char* src) {
-    size_t n = src ? strnlen(src, cap - 1) : 0;
-    if (n) std::memcpy(dst, src, n);
-    dst[n] = 0;
 }
 
 LRESULT onCreate(HWND bar, const CreateParams* p) {
@@ -206,9 +201,9 @@ void SetStatbarText(HWND bar, int pane, LPARAM value, StatusBarRecord* record) {
     if (pane < 3 || pane > 6) return;
     const char* text = reinterpret_cast<const char*>(value);
     if (pane == STATBAR_PANE_MESSAGE)
-        copyCut(rec->messageText, sizeof rec->messageText, text);
+        CopyBounded(rec->messageText, sizeof rec->messageText, text);
     else
-        copyCut(rec->paneText[pane - 3], sizeof rec->paneText[0], text);
+        CopyBounded(rec->paneText[pane - 3], sizeof rec->paneText[0], text);
     // A text pane as wide as its text moves every pane to its right.
     StatusLayout next = ComputeStatusLayout(*rec, GetClientRect(bar).right);
     if (pane == 3 || pane == 4 || !SameStatusLayout(next, rec->layout))

@@ -1,5 +1,6 @@
 #include "video/font.h"
 
+#include "platform/bounded.h"
 #include "platform/fontreg.h"
 #include "platform/paths.h"
 #include "platform/windir.h"
@@ -31,10 +32,6 @@ struct FontState {
 FontState& state() {
     static FontState s{};
     return s;
-}
-
-void CopyPath(char* out, const std::string& path) {
-    std::snprintf(out, kPathSize, "%s", path.c_str());
 }
 
 // The temporary directory as a unique temporary name shows it.
@@ -100,8 +97,8 @@ void CopyDecFontImage(unsigned char* out) {
 int InstallFont(TerminalContext*) {
     FontState& s = state();
     std::string dir = FontDirectory();
-    CopyPath(s.resourcePath, JoinPath(dir, "decfnt.fon"));
-    CopyPath(s.filePath, JoinPath(dir, "decfnt.ttf"));
+    CopyBounded(s.resourcePath, sizeof s.resourcePath, JoinPath(dir, "decfnt.fon").c_str());
+    CopyBounded(s.filePath, sizeof s.filePath, JoinPath(dir, "decfnt.ttf").c_str());
     s.localWindows++;
     if (access(s.filePath, F_OK) == 0 || access(s.resourcePath, F_OK) == 0) {
         // Another window or copy installed it; registration is per process

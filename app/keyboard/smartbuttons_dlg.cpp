@@ -63,8 +63,5 @@ QDialog* CreateSmartButtonsDialog(TerminalContext* ctx) {
 }
 
 int SmartButtonsDialog(HWND window, TerminalContext* ctx) {
-    QDialog* dlg = CreateSmartButtonsDialog(ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
-    return result;
+    return RunAndDeleteDialog(window, CreateSmartButtonsDialog(ctx));
 }

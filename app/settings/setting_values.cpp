@@ -58,24 +58,6 @@ void FormatSettingColor(COLORREF color, char* out, std::size_t size) {
     std::snprintf(out, size, "%d,%d,%d", GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
-void CopyBounded(char* out, std::size_t size, const char* text) {
-    if (!out || size == 0) return;
-    std::size_t n = text ? std::strlen(text) : 0;
-    if (n >= size) n = size - 1;
-    if (n) std::memmove(out, text, n);
-    out[n] = '\0';
-}
-
-void AppendBounded(char* out, std::size_t size, const char* text) {
-    if (!out || size == 0) return;
-    std::size_t used = strnlen(out, size);
-    if (used >= size) {
-        out[size - 1] = '\0';
-        return;
-    }
-    CopyBounded(out + used, size - used, text);
-}
-
 void AddDirectorySeparator(char* dir, std::size_t size) {
     std::size_t n = strnlen(dir, size);
     if (n == 1 || (n > 0 && dir[n - 1] == '/')) return;

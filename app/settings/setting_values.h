@@ -1,6 +1,7 @@
 // Conversions between settings-file text and the values kept in memory:
 // decimal numbers, colours "r,g,b", booleans, directories and bounded copies.
 #pragma once
+#include "platform/bounded.h" // the bounded copies settings code uses
 #include "platform/types.h"
 
 #include <cstddef>
@@ -14,11 +15,6 @@ int ParseSettingInt(const char* text);
 bool ParseSettingColor(const char* text, COLORREF* out);
 // Writes "r,g,b" into out (at least 12 bytes).
 void FormatSettingColor(COLORREF color, char* out, std::size_t size);
-
-// Copies text into out cut to size - 1 characters, always terminated.
-void CopyBounded(char* out, std::size_t size, const char* text);
-// Appends text to out within size, always terminated.
-void AppendBounded(char* out, std::size_t size, const char* text);
 
 // Directory values get a trailing separator unless the value is one
 // character long or already ends in one (so "" becomes "/").

@@ -22,8 +22,5 @@ int RegisterUserFonts(TerminalContext* ctx) {
 }
 
 void RemoveUserFonts() {
-    for (int& id : g_registered) {
-        if (id >= 0) UnregisterFontFile(id);
-        id = -1;
-    }
+    UnregisterFontFiles(g_registered, kUserFontCount);
 }

@@ -16,13 +16,6 @@ constexpr int kZelCount = int(sizeof kZelFaces / sizeof kZelFaces[0]);
 
 int zelIds[kZelCount] = {-1, -1, -1, -1, -1};
 
-void withdraw(int* ids, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (ids[i] >= 0) UnregisterFontFile(ids[i]);
-        ids[i] = -1;
-    }
-}
-
 } // namespace
 
 int RegisterZelFonts(TerminalContext* ctx) {
@@ -36,6 +29,6 @@ int RegisterZelFonts(TerminalContext* ctx) {
 }
 
 int RemoveZelFonts(TerminalContext*) {
-    withdraw(zelIds, kZelCount);
+    UnregisterFontFiles(zelIds, kZelCount);
     return 1;
 }

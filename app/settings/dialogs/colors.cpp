@@ -162,10 +162,7 @@ QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx) {
 }
 
 int ScreenColorsDialog(HWND window, TerminalContext* ctx) {
-    QDialog* dlg = CreateScreenColorsDialog(window, ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
-    return result;
+    return RunAndDeleteDialog(window, CreateScreenColorsDialog(window, ctx));
 }
 
 namespace {
@@ -222,8 +219,5 @@ QDialog* CreateAnsiColorsDialog(HWND window, TerminalContext* ctx) {
 }
 
 int AnsiColorsDialog(HWND window, TerminalContext* ctx) {
-    QDialog* dlg = CreateAnsiColorsDialog(window, ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
-    return result;
+    return RunAndDeleteDialog(window, CreateAnsiColorsDialog(window, ctx));
 }

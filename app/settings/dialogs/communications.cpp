@@ -187,9 +187,7 @@ QDialog* CreateCommunicationsDialog(HWND window, TerminalContext* ctx) {
 }
 
 int CommunicationsDialog(HWND window, TerminalContext* ctx, int fromMenu) {
-    QDialog* dlg = CreateCommunicationsDialog(window, ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
+    int result = RunAndDeleteDialog(window, CreateCommunicationsDialog(window, ctx));
     if (result != 1) return 0;
     SaveHost(ctx);
     if (fromMenu && ctx->connected && ctx->connectionType == CONNECTION_MODEM &&

@@ -98,6 +98,12 @@ int RunDialog(HWND owner, QDialog* dialog) {
     return dialog->exec();
 }
 
+int RunAndDeleteDialog(HWND owner, QDialog* dialog) {
+    int result = RunDialog(owner, dialog);
+    delete dialog;
+    return result;
+}
+
 void SetDialogHook(DialogHook hook) {
     dialogHook() = std::move(hook);
 }

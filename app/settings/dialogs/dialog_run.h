@@ -35,6 +35,8 @@ void PaintHostList(QListWidget* list, const char* iniPath);
 // Runs the dialog modally on the owner's window and returns the code it was
 // closed with (done(n); accept is 1, reject 0).
 int RunDialog(HWND owner, QDialog* dialog);
+// RunDialog, then the dialog is deleted: for the dialogs made for one run.
+int RunAndDeleteDialog(HWND owner, QDialog* dialog);
 // Tests: called with every dialog once it is running; a dialog still open
 // when the hook returns is closed with 0.
 using DialogHook = std::function<void(QDialog*)>;

@@ -95,10 +95,7 @@ QDialog* CreateExtendedDirectoryDialog(HWND window, TerminalContext* ctx) {
 }
 
 int ExtendedDirectoryDialog(HWND window, TerminalContext* ctx) {
-    QDialog* dlg = CreateExtendedDirectoryDialog(window, ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
-    return result;
+    return RunAndDeleteDialog(window, CreateExtendedDirectoryDialog(window, ctx));
 }
 
 QDialog* CreateThisHostDialog(HWND, TerminalContext*) {
@@ -131,8 +128,5 @@ QDialog* CreateThisHostDialog(HWND, TerminalContext*) {
 }
 
 int ThisHostDialog(HWND window, TerminalContext* ctx) {
-    QDialog* dlg = CreateThisHostDialog(window, ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
-    return result;
+    return RunAndDeleteDialog(window, CreateThisHostDialog(window, ctx));
 }

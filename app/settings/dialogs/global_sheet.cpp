@@ -70,8 +70,5 @@ QDialog* CreateGlobalSettingsDialog(HWND window, TerminalContext* ctx) {
 }
 
 int GlobalSettingsDialog(HWND window, TerminalContext* ctx) {
-    QDialog* dlg = CreateGlobalSettingsDialog(window, ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
-    return result;
+    return RunAndDeleteDialog(window, CreateGlobalSettingsDialog(window, ctx));
 }

@@ -369,8 +369,5 @@ QDialog* CreatePhoneDirectoryDialog(HWND window, TerminalContext* ctx) {
 }
 
 int PhoneDirectoryDialog(HWND window, TerminalContext* ctx) {
-    QDialog* dlg = CreatePhoneDirectoryDialog(window, ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
-    return result;
+    return RunAndDeleteDialog(window, CreatePhoneDirectoryDialog(window, ctx));
 }

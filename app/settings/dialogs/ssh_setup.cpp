@@ -57,8 +57,5 @@ QDialog* CreateSshSetupDialog(HWND window, TerminalContext* ctx) {
 }
 
 int SshSetupDialog(HWND window, TerminalContext* ctx) {
-    QDialog* dlg = CreateSshSetupDialog(window, ctx);
-    int result = RunDialog(window, dlg);
-    delete dlg;
-    return result;
+    return RunAndDeleteDialog(window, CreateSshSetupDialog(window, ctx));
 }

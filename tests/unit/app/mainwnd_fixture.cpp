@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +144,16 @@ bool MainWindowTest::Create() {
     ctx = hwnd ? MainContext(hwnd) : nullptr;
     s = ctx ? ctx->session : nullptr;
     return ctx != nullptr;
+}
+
+void MainWindowTest::WriteArgumentRecorder(const std::string& program,
+                                           const std::string& argsFile) const {
+    {
+        std::ofstream out(program);
+        out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << argsFile
+            << ".tmp\nmv " << argsFile << ".tmp " << argsFile << "\n";
+    }
+    chmod(program.c_str(), 0700);
 }
 
 void MainWindowTest::DestroyQuietly() {

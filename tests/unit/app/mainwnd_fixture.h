@@ -39,6 +39,9 @@ class MainWindowTest : public testing::Test {
     void WriteSettings(const std::string& text);
     std::string SettingsPath() const { return dir_ + "/kelvane.ini"; }
     std::string ReadFile(const std::string& path) const;
+    // A shell script at program that writes its arguments, one a line, to
+    // argsFile (all at once, so a reader never sees half of them).
+    void WriteArgumentRecorder(const std::string& program, const std::string& argsFile) const;
     bool Create();
     // Destroys the window without asking and without writing settings.
     void DestroyQuietly();

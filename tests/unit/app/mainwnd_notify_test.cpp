@@ -65,12 +65,7 @@ TEST_F(ScreenSizeTest, ConnectWhileConnectedStartsASecondCopyForTheHost) {
     std::string copy = JoinPath(ProgramDirectory(), "kelvane");
     ASSERT_FALSE(std::filesystem::exists(copy)) << "a program is already there";
     std::string args = dir_ + "/copy-args";
-    {
-        std::ofstream out(copy);
-        out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << args
-            << ".tmp\nmv " << args << ".tmp " << args << "\n";
-    }
-    chmod(copy.c_str(), 0700);
+    WriteArgumentRecorder(copy, args);
     Peer peer;
     ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
     SendMessage(hwnd, WM_COMMAND, CMD_CONNECT, 0);
@@ -94,11 +89,7 @@ class HostProgramTest : public MainWindowTest {
         MainWindowTest::SetUp();
         script_ = dir_ + "/record.sh";
         argsFile_ = dir_ + "/args";
-        std::ofstream out(script_);
-        out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << argsFile_
-            << ".tmp\nmv " << argsFile_ << ".tmp " << argsFile_ << "\n";
-        out.close();
-        chmod(script_.c_str(), 0700);
+        WriteArgumentRecorder(script_, argsFile_);
     }
     void HostString(const std::string& text) {
         auto* es = ctx->emulator;

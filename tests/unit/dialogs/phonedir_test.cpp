@@ -184,12 +184,7 @@ TEST_F(PhoneDirectoryTest, OtherCopiesStartWithTheirArguments) {
     std::string copy = JoinPath(ProgramDirectory(), "kelvane");
     ASSERT_FALSE(std::filesystem::exists(copy)) << "a program is already there";
     std::string args = dir_ + "/copy-args";
-    {
-        std::ofstream out(copy);
-        out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << args
-            << ".tmp\nmv " << args << ".tmp " << args << "\n";
-    }
-    chmod(copy.c_str(), 0700);
+    WriteArgumentRecorder(copy, args);
     Peer peer;
     ASSERT_NO_FATAL_FAILURE(ConnectTo(peer, "[Phone Directory]\n[Big Host]\nnetwork=2\n"));
     SpyCommands().clear();
