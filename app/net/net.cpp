@@ -7,6 +7,7 @@
 #include "app/net/trace.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
+#include "platform/bounded.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -83,10 +84,6 @@ bool usesSocks(TerminalContext* ctx) {
     return ctx->session->firewallSocks != 0 && !excludedFromFirewall(ctx);
 }
 
-void copyText(char* out, int size, const char* text) {
-    if (size > 0) std::snprintf(out, size_t(size), "%s", text ? text : "");
-}
-
 // The asynchronous lookup with its retries. Returns true with *address set.
 bool lookupByName(TerminalContext* ctx, const char* lookup, in_addr* address, char* outName,
                   int outNameSize) {
@@ -115,7 +112,7 @@ bool lookupByName(TerminalContext* ctx, const char* lookup, in_addr* address, ch
             HostEntry entry;
             std::memcpy(&entry, globals.lookupBuffer, sizeof entry);
             address->s_addr = entry.addresses[0];
-            copyText(outName, outNameSize, entry.officialName);
+            CopyBounded(outName, size_t(outNameSize > 0 ? outNameSize : 0), entry.officialName);
             return true;
         }
         globals.lastError = 11001;
@@ -300,7 +297,7 @@ bool NetResolve(TerminalContext* ctx, sockaddr_in* out, const char* name, const 
         lookup = address;
         name = "";
     }
-    copyText(outName, outNameSize, "");
+    CopyBounded(outName, size_t(outNameSize > 0 ? outNameSize : 0), "");
     std::memset(out, 0, sizeof *out);
     if (address[0]) {
         if (NetIsDottedAddress(address)) {
@@ -316,7 +313,7 @@ bool NetResolve(TerminalContext* ctx, sockaddr_in* out, const char* name, const 
             out->sin_addr.s_addr = entry.addresses[0];
         }
         if (reverse && SocketReverseLookup(out->sin_addr.s_addr, outName, outNameSize) != 0)
-            copyText(outName, outNameSize, "");
+            CopyBounded(outName, size_t(outNameSize > 0 ? outNameSize : 0), "");
     } else if (!lookupByName(ctx, lookup, &out->sin_addr, outName, outNameSize)) {
         return false;
     }
