@@ -1,9 +1,9 @@
 // The SmartButtons dialog: labels and key texts of a host's buttons.
 #include "app/keyboard/smartbuttons.h"
 
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <QDialog>

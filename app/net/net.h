@@ -3,17 +3,13 @@
 // sends. Every wait keeps the window's messages moving and ends on a
 // cancel request.
 #pragma once
+#include "app/session/window_messages.h"
 #include "platform/types.h"
 
 #include <netinet/in.h>
 
 struct TerminalContext;
 
-// Window messages of the socket layer.
-enum : UINT {
-    WM_NET_SOCKET = 1124,      // low word of lParam: FD_READ or FD_CLOSE
-    WM_NET_LOOKUP_DONE = 1125, // high word of lParam non-zero: failed
-};
 
 // Process-wide state of the transport (one connection per program).
 struct NetGlobals {

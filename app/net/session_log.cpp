@@ -3,8 +3,8 @@
 
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/caret.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -106,10 +106,8 @@ int TracePlayFile(HWND window, TerminalContext* ctx, const char* path, int lineD
         unsigned char bytes[16];
         int count = ParseReceivedDumpLine(line, bytes);
         if (count > 0) {
-            if (ctx->connectionType == CONNECTION_TCPIP)
-                TelnetReceive(ctx, bytes, count);
-            else
-                ShowReceivedData(window, bytes, count);
+            const Transport& line = TransportOf(ctx);
+            if (line.deliver) line.deliver(window, ctx, bytes, count);
         }
         SetStatusText("Trace line = %d", ++number);
         if (lineDelayMs > 0) PumpFor(lineDelayMs);

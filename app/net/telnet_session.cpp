@@ -2,8 +2,8 @@
 #include "app/net/telnet_session.h"
 
 #include "app/net/net.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 #include "video/context.h"
 

@@ -3,12 +3,11 @@
 #pragma once
 #include "app/net/telnet.h"
 
+#include "app/session/window_messages.h"
 #include "platform/types.h"
 
 struct TerminalContext;
 
-// Window timers the engine uses.
-enum : UINT { TIMER_TRANSFER_START = 5, TIMER_BINARY_WATCHDOG = 6 };
 
 // The engine state of the program's one connection.
 TelnetState* TelnetOf(TerminalContext* ctx);

@@ -2,8 +2,8 @@
 // around it.
 #include "app/net/net.h"
 #include "app/script/script.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"

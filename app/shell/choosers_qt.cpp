@@ -1,5 +1,5 @@
 // The Qt side of the prompt and the choosers.
-#include "app/shell/choosers.h"
+#include "app/session/choosers.h"
 
 #include <QApplication>
 #include <QCheckBox>

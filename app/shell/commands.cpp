@@ -1,4 +1,4 @@
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/mapping.h"
@@ -13,13 +13,14 @@
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/mouse_menu.h"
+#include "app/shell/phonedir_command.h"
 #include "app/shell/pending.h"
-#include "app/shell/program_args.h"
+#include "app/session/program_args.h"
 #include "app/shell/programs.h"
 #include "app/shell/screen_actions.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/terminal_reset.h"
+#include "app/settings/terminal_reset.h"
 #include "platform/caret.h"
 #include "platform/window.h"
 #include "video/scrollback_view.h"
@@ -158,11 +159,8 @@ void resetTerminal(HWND hwnd, TerminalContext* ctx, LPARAM) {
 }
 
 void sendBreak(TerminalContext* ctx, int milliseconds) {
-    if (!ctx->connected) return;
-    if (ctx->connectionType == CONNECTION_TCPIP)
-        TelnetSendBreak(ctx);
-    else
-        ModemSendBreak(milliseconds);
+    const Transport& line = TransportOf(ctx);
+    if (ctx->connected && line.sendBreak) line.sendBreak(ctx, milliseconds);
 }
 void shortBreak(HWND, TerminalContext* ctx, LPARAM) {
     sendBreak(ctx, 250);
@@ -172,7 +170,8 @@ void longBreak(HWND, TerminalContext* ctx, LPARAM) {
 }
 
 void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
-    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetAbortOutput(ctx);
+    const Transport& line = TransportOf(ctx);
+    if (ctx->connected && line.abortOutput) line.abortOutput(ctx);
 }
 
 void clearScreen(HWND hwnd, TerminalContext* ctx, LPARAM) {

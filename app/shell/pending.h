@@ -3,7 +3,7 @@
 // goes away when the real functions land, with the same signatures. The
 // stand-ins do nothing harmful: they change no file and report "not done".
 #pragma once
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/dc.h"
 #include "video/context.h"
 

@@ -17,7 +17,7 @@
 #include "app/settings/user_fonts.h"
 #include "app/settings/window_place.h"
 #include "app/shell/cmdline.h"
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
 #include "app/shell/lockdown_apply.h"
@@ -25,10 +25,10 @@
 #include "app/shell/menu_resource.h"
 #include "app/shell/pending.h"
 #include "app/shell/programs.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "app/shell/session_hooks.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/terminal_reset.h"
+#include "app/settings/terminal_reset.h"
 #include "app/shell/toolbar.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
@@ -142,7 +142,7 @@ void createBars(HWND hwnd, TerminalContext* ctx) {
     if (ctx->toolbarOn) CreateToolbar(ctx);
     CreateStatusBar(ctx);
     SetStatusField(3, ctx->emulator->emulationName);
-    SetStatusField(4, ctx->connectionType == 2 ? "TCP/IP" : "Modem");
+    SetStatusField(STATBAR_PANE_LINE, TransportOf(ctx).name);
     ctx->scrollPos = 0;
     RECT r = GetClientRect(hwnd);
     SizeTTY(hwnd, ctx, r.bottom, 0);

@@ -6,7 +6,7 @@
 #include "app/net/telnet.h"
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 #include "tests/support/peers.h"
 #include "tests/unit/app/session_fixture.h"

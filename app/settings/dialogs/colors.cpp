@@ -1,12 +1,12 @@
 // Screen Colors and ANSI Colors: the host's seven colour slots and the
 // sixteen ANSI colours, changed at once and saved with the host.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/settings/ansi_colors.h"
 #include "app/settings/host_profile.h"
-#include "app/shell/commands.h"
-#include "app/shell/session.h"
+#include "app/session/commands.h"
+#include "app/session/session.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "video/context.h"

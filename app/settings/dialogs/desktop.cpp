@@ -1,11 +1,10 @@
 // The Desktop dialog: the current host's presentation settings.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/settings/host_profile.h"
-#include "app/shell/mainwnd_internal.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 #include "video/context.h"
 
@@ -164,7 +163,7 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
     click("543", [d] { d.at<QLineEdit>("540")->setText("132"); });
     click("570", [d, window, ctx] {
         ctx->session->statusInputWindow = d.on("570");
-        RebuildStatusBar(window, ctx);
+        if (GetSessionHooks().rebuildStatusBar) GetSessionHooks().rebuildStatusBar(window, ctx);
     });
     click("1", [d, ctx, result] {
         *result = takeValues(d, ctx);
@@ -215,15 +214,15 @@ int DesktopDialog(HWND window, TerminalContext* ctx) {
     delete dlg;
     if (ok != 1) return 0;
     if (r.rows != ctx->rows || r.cols != ctx->cols) {
-        if (window) {
-            ApplyScreenSize(window, ctx, r.rows, r.cols);
+        if (window && GetSessionHooks().applyScreenSize) {
+            GetSessionHooks().applyScreenSize(window, ctx, r.rows, r.cols);
         } else {
             ctx->rows = r.rows;
             ctx->cols = r.cols;
         }
     }
     SaveHost(ctx);
-    if (window) HandleTimer(window, ctx, TIMER_CLOCK);
+    if (window) SendMessage(window, WM_TIMER, TIMER_CLOCK, 0); // the clock pane at once
     ctx->emulator->wrapMode = ctx->autoWrap;
     return 1;
 }

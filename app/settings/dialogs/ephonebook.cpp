@@ -1,11 +1,11 @@
 // The extended host directory (bbs.txt in the program directory) and the
 // this-host dialog.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/host_lists.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
-#include "app/shell/program_args.h"
-#include "app/shell/session.h"
+#include "app/session/program_args.h"
+#include "app/session/session.h"
 #include "platform/clipboard.h"
 #include "platform/paths.h"
 #include "platform/window.h"

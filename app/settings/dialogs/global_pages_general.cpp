@@ -1,12 +1,12 @@
 // The General and Printing pages of the Global Settings sheet.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/session/session_control.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/page_controls.h"
 
 #include "app/keyboard/smartbuttons.h"
 #include "app/settings/global_settings.h"
-#include "app/shell/session.h"
-#include "app/shell/toolbar.h"
+#include "app/session/session.h"
 #include "libs/zelbar/zelbar.h"
 #include "platform/dc.h"
 #include "platform/paths.h"
@@ -42,13 +42,8 @@ void toggleToolbar(HWND window, TerminalContext* ctx, bool on) {
     SessionRecord* s = ctx->session;
     ctx->toolbarOn = on;
     s->toolbarShown = on;
-    if (on) {
-        CreateToolbar(ctx);
-        ctx->toolbarHeight = kToolbarPixels + GetFrameMetric(FrameMetric::BorderHeight);
-    } else {
-        DestroyToolbar(ctx);
-        ctx->toolbarHeight = 0;
-    }
+    if (GetSessionHooks().showToolbar) GetSessionHooks().showToolbar(ctx, on);
+    ctx->toolbarHeight = on ? kToolbarPixels + GetFrameMetric(FrameMetric::BorderHeight) : 0;
     if (s->hwndButtonBar) SendMessage(s->hwndButtonBar, BAR_SETTOP, WPARAM(ctx->toolbarHeight), 0);
     rebuildScreen(window, ctx);
 }

@@ -1,12 +1,12 @@
 // The File Transfer, Applications, Firewall and Graphics pages of the
 // Global Settings sheet.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/page_controls.h"
 
 #include "app/settings/global_settings.h"
-#include "app/shell/program_args.h"
-#include "app/shell/session.h"
+#include "app/session/program_args.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The SSH client setup dialog: where the client forwards from, and which
 // client program and cipher to use.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <QDialog>

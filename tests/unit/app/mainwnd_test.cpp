@@ -2,7 +2,7 @@
 // destruction order, the edit accelerators and window switching by number.
 #include "tests/unit/app/mainwnd_fixture.h"
 
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/statusbar.h"

@@ -1,10 +1,10 @@
 // Window commands of the shell through a headless main window: Paste over a
 // real telnet connection, Set Window Title, Quick Login, the telnet handler,
 // Edit Scroll Buffer.
-#include "app/shell/choosers.h"
-#include "app/shell/commands.h"
+#include "app/session/choosers.h"
+#include "app/session/commands.h"
 #include "app/shell/mouse_menu.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"

@@ -1,8 +1,8 @@
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 
 #include "app/settings/global_settings.h"
-#include "app/shell/session_control.h"
-#include "app/shell/strings.h"
+#include "app/session/session_control.h"
+#include "app/session/strings.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"

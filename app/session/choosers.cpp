@@ -1,8 +1,8 @@
-#include "app/shell/choosers.h"
+#include "app/session/choosers.h"
 
-#include "app/settings/setting_values.h"
-#include "app/shell/session.h"
-#include "app/shell/strings.h"
+#include "app/session/session.h"
+#include "app/session/strings.h"
+#include "platform/bounded.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "video/context.h"
