@@ -5,6 +5,7 @@
 #include "platform/window_internal.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -112,12 +113,21 @@ void measure(FontRec* f, int wantWidth) {
     tm.tmWeight = f->font.bold() ? FW_BOLD : FW_NORMAL;
 }
 
+// A face this machine lacks is drawn with the face the program depends on,
+// not with whatever the font configuration substitutes: the substitute (and
+// so every cell's size) would change with the fonts someone installs.
+QString installedOrDefault(const QString& face) {
+    static const QString fallback = QStringLiteral("DejaVu Sans Mono");
+    if (face.isEmpty()) return fallback;
+    return QFontDatabase::families().contains(face, Qt::CaseInsensitive) ? face : fallback;
+}
+
 } // namespace
 
 HFONT CreateFontFrom(const LogFont& lf) {
     auto* f = new FontRec;
     QString face = QString::fromLatin1(lf.lfFaceName, int(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
-    f->font = QFont(face.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : face);
+    f->font = QFont(installedOrDefault(face));
     int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
     f->font.setPixelSize(std::clamp(h ? h : 16, 1, 512));
     f->font.setBold(lf.lfWeight >= 600);
