@@ -1,4 +1,4 @@
-// Device contexts and fonts: what the design draws with.
+// Device contexts and fonts: what the windows draw with.
 //
 // A device context paints into the window's back buffer (or into an image
 // given by the caller). Text is bytes; the selected font decides which
@@ -31,7 +31,7 @@ struct LogFont {
 
 using LOGFONT = LogFont; // the name the shared records use
 
-// Brushes are solid colours here; the design keeps a few per window.
+// Brushes are solid colours here; the windows keep a few each.
 struct BrushRec {
     COLORREF color;
 };
@@ -94,7 +94,7 @@ void FillRect(HDC dc, const RECT* rect, COLORREF color);
 void InvertRect(HDC dc, const RECT* rect);
 void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color);
 
-// A device-independent bitmap as the design reads it from a file.
+// A device-independent bitmap as read from a file.
 struct BitmapInfoHeader {
     std::uint32_t biSize;
     std::int32_t biWidth;

@@ -53,9 +53,9 @@ enum : int {
     VK_OEM_7 = 0xDE,
     VK_OEM_8 = 0xDF,
     VK_OEM_102 = 0xE2,
-    // The design's own numbers for keys Windows does not tell apart.
-    VK_RCONTROL_DESIGN = 171,
-    VK_KEYPAD_ENTER_DESIGN = 213,
+    // Our own numbers for keys Windows does not tell apart.
+    VK_RIGHT_CONTROL = 171,
+    VK_KEYPAD_ENTER = 213,
 };
 
 struct VirtualKey {

@@ -210,7 +210,7 @@ void WritePlainSpan(TerminalContext* ctx, Block& blk) {
     }
 }
 
-// Step 1 of a printable byte: the 8-bit controls. True when it was one.
+// First for a printable byte: the 8-bit controls. True when it was one.
 bool C1Control(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     if (!es->c1Controls) return false;

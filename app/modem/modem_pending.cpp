@@ -23,7 +23,7 @@ MODEM_STANDIN bool ModemHangUp(HWND, TerminalContext*) {
 MODEM_STANDIN void ModemAbortDial(TerminalContext*) {}
 MODEM_STANDIN void ModemOnCommNotify(HWND, TerminalContext*, LPARAM) {}
 MODEM_STANDIN int ModemSendByte(TerminalContext*, unsigned char) {
-    return 1; // the design's write always reports success
+    return 1; // a port write always reports success
 }
 MODEM_STANDIN int ModemSendString(TerminalContext*, const char*) {
     return 0;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// Socket events, as the design numbers them.
+// Socket events, with the Windows Sockets numbers.
 enum : int { FD_READ = 1, FD_CLOSE = 32 };
 
 // Asks for event messages on a socket: message with wParam = socket and
@@ -33,9 +33,9 @@ int SocketLookupStart(HWND window, UINT message, const char* name, void* buffer,
 void SocketLookupCancel(int handle);
 
 // Blocking lookups for the synchronous paths. 0 on success, else an error
-// code as the design reports it (11001 host not found, ...).
+// code with the Windows Sockets numbers (11001 host not found, ...).
 int SocketLookupNow(const char* name, HostEntry* out);
 int SocketReverseLookup(std::uint32_t address, char* name, int size);
 
-// errno as the design's error numbers (10035 would block, 10060 timed out).
+// errno as the Windows Sockets error numbers (10035 would block, 10060 timed out).
 int SocketErrorCode(int err);

@@ -56,7 +56,7 @@ void requestDo(TelnetState* t, const TelnetLink* link, int c) {
     sendOption(t, link, TN_DO, c);
 }
 
-// Step 1 of every rule: an answer to our own earlier request consumes one
+// First of every rule: an answer to our own earlier request consumes one
 // expected reply (two when the state already matches).
 void consumeReply(std::uint8_t& due, bool stateMatches) {
     if (due == 0) return;

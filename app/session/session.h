@@ -215,7 +215,7 @@ struct SessionRecord {
     // Paths of the line-drawing font files written at start-up.
     char fontResourcePath[kPathSize]; // decfnt.fon
     char fontFilePath[kPathSize];     // decfnt.ttf
-    // Modem settings of [TERM] that the design keeps behind the terminal
+    // Modem settings of [TERM] that are kept behind the terminal
     // context, here until the main window has a per-window record of its own.
     int tapiDevice;        // TAPIDEVICE
     int useTapi;           // USETAPI

@@ -46,7 +46,7 @@ template <typename T> T* allocZero(size_t count = 1) {
     return static_cast<T*>(std::calloc(count, sizeof(T)));
 }
 
-// Window creation step 1: the per-window blocks, zero-filled, each kept in
+// Window creation begins with the per-window blocks, zero-filled, each kept in
 // the context so destruction can free them.
 TerminalContext* allocWindowMemory(HWND hwnd) {
     auto* ctx = allocZero<TerminalContext>();

@@ -119,7 +119,7 @@ bool readSettings(TerminalContext* ctx) {
     return true;
 }
 
-// Step 10: what CreateTTYInfo needs before any host is loaded.
+// What CreateTTYInfo needs before any host is loaded.
 void createTerminalScreen(HWND hwnd, TerminalContext* ctx) {
     if (ctx->rows <= 0) ctx->rows = 24;
     if (ctx->cols <= 0) ctx->cols = 80;
