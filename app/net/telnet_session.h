@@ -11,6 +11,8 @@ struct TerminalContext;
 
 // The engine state of the program's one connection.
 TelnetState* TelnetOf(TerminalContext* ctx);
+// Frees the state with the window's blocks.
+void TelnetRelease(TerminalContext* ctx);
 
 void TelnetReset(TerminalContext* ctx);
 // False, and no connection, when the socket layer is not initialised.

@@ -37,6 +37,7 @@ struct ProcessRecord {
 
 struct CipherStream; // encrypted login stream, defined with the login code
 struct ScriptState;  // script interpreter record, defined with the interpreter
+struct TelnetState;  // telnet engine state, defined with the engine
 
 struct SessionRecord {
     HWND hwndMain;
@@ -221,4 +222,7 @@ struct SessionRecord {
     int useTapi;           // USETAPI
     char modemSetup[256];  // MODEMSETUP
     char modemHangup[256]; // MODEMHANGUP
+    // The telnet engine's state (19 KB, so made at first use and freed with
+    // the window's blocks).
+    TelnetState* telnet;
 };

@@ -82,6 +82,7 @@ void FreeWindowMemory(HWND hwnd, TerminalContext* ctx) {
         DestroyMenu(static_cast<HMENU>(s->hMenu));
         DestroyMenu(static_cast<HMENU>(s->hMouseMenu));
         FreeScriptState(s); // wipes what the script kept, the password too
+        TelnetRelease(ctx);
     }
     if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
     std::free(ctx->charsMem);

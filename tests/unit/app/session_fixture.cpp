@@ -94,6 +94,7 @@ TestSession::TestSession(int emulation) {
 TestSession::~TestSession() {
     if (ctx->connected) CloseConnection(window, ctx);
     NetUnloadLibrary(ctx);
+    TelnetRelease(ctx);
     TraceClose();
     SetMessageBoxHook([](const MessageBoxRecord&) { return IDCANCEL; });
     SessionAttach(nullptr);
