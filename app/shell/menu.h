@@ -57,7 +57,5 @@ int CheckMenuItem(HMENU menu, unsigned idOrPos, unsigned flags);
 // The menu bar of a window.
 bool SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
-// Every change to any menu counts; the menu bar redraws when this moved.
-unsigned MenuChangeCount();
 using MenuChangedHook = void (*)();
 void SetMenuChangedHook(MenuChangedHook hook);
