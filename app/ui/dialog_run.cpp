@@ -179,3 +179,11 @@ void ToBytes(const QString& text, char* out, int size) {
     }
     out[n] = 0;
 }
+
+QObject* ControlNamed(const QObject* root, const char* id, const QMetaObject& type) {
+    if (root) {
+        for (QObject* o : root->findChildren<QObject*>(QString::fromLatin1(id)))
+            if (o->metaObject()->inherits(&type)) return o;
+    }
+    qFatal("dialog control %s (%s) is missing", id, type.className());
+}

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "video/context.h"
 
+#include <string>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -53,13 +54,13 @@ void customColors(const TerminalContext* ctx, COLORREF out[16]) {
 
 const ColorChoice* chosen(QDialog* dlg) {
     for (const ColorChoice& c : kChoices)
-        if (dlg->findChild<QRadioButton*>(c.id)->isChecked()) return &c;
+        if (Control<QRadioButton>(dlg, c.id)->isChecked()) return &c;
     return &kChoices[4];
 }
 
 void showSample(QDialog* dlg, const TerminalContext* ctx) {
     const ColorChoice* c = chosen(dlg);
-    auto* sample = dlg->findChild<QListWidget*>("973");
+    auto* sample = Control<QListWidget>(dlg, "973");
     QPalette pal = sample->palette();
     pal.setColor(QPalette::Base, qcolor(ctx->palette[c->background]));
     pal.setColor(QPalette::Text, qcolor(ctx->palette[c->text]));
@@ -143,11 +144,11 @@ QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx) {
         row->addWidget(b);
     grid->addLayout(row, 2, 1, 1, 2);
     for (const ColorChoice& c : kChoices)
-        QObject::connect(dlg->findChild<QRadioButton*>(c.id), &QRadioButton::toggled, dlg,
+        QObject::connect(Control<QRadioButton>(dlg, c.id), &QRadioButton::toggled, dlg,
                          [dlg, ctx] { showSample(dlg, ctx); });
     QObject::connect(change, &QPushButton::clicked, dlg,
                      [window, dlg, ctx] { changeColor(window, dlg, ctx); });
-    QObject::connect(dlg->findChild<QCheckBox*>("975"), &QCheckBox::clicked, dlg, [ctx](bool on) {
+    QObject::connect(Control<QCheckBox>(dlg, "975"), &QCheckBox::clicked, dlg, [ctx](bool on) {
         ctx->emulator->boldOverride = on ? 1 : 0;
         SaveHost(ctx);
     });
@@ -176,7 +177,7 @@ void paintBox(QPushButton* box, COLORREF color, int n, bool active) {
 
 void paintBoxes(QDialog* dlg, const TerminalContext* ctx, int active) {
     for (int n = 0; n < kAnsiColorCount; ++n) {
-        auto* box = dlg->findChild<QPushButton*>(QString::number(1000 + n));
+        auto* box = Control<QPushButton>(dlg, std::to_string(1000 + n).c_str());
         paintBox(box, ctx->palette[AnsiColorSlot(n)], n, n == active);
     }
     dlg->setProperty("activeBox", active);

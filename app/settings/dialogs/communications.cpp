@@ -57,7 +57,7 @@ QComboBox* makeList(QWidget* parent, const char* id, const ListEntry (&entries)[
 
 struct Comm {
     QDialog* dlg;
-    template <typename T> T* at(const char* id) const { return dlg->findChild<T*>(id); }
+    template <typename T> T* at(const char* id) const { return Control<T>(dlg, id); }
     bool on(const char* id) const { return at<QCheckBox>(id)->isChecked(); }
     QString text(const char* id) const { return at<QLineEdit>(id)->text(); }
 };

@@ -34,7 +34,7 @@ struct DesktopResult {
 
 struct Desktop {
     QDialog* dlg;
-    template <typename T> T* at(const char* id) const { return dlg->findChild<T*>(id); }
+    template <typename T> T* at(const char* id) const { return Control<T>(dlg, id); }
     bool on(const char* id) const { return at<QAbstractButton>(id)->isChecked(); }
     int number(const char* id) const { return at<QLineEdit>(id)->text().toInt(); }
 };
@@ -122,7 +122,7 @@ void buildButtons(QDialog* dlg, QGridLayout* grid) {
     for (auto& b : buttons)
         row->addWidget(MakeButton(dlg, b[0], b[1]));
     grid->addLayout(row, 4, 0, 1, 3);
-    dlg->findChild<QPushButton*>("1")->setDefault(true);
+    Control<QPushButton>(dlg, "1")->setDefault(true);
 }
 
 // OK: every value back into the records.
@@ -157,7 +157,7 @@ DesktopResult takeValues(const Desktop& d, TerminalContext* ctx) {
 void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, DesktopResult* result) {
     QDialog* dlg = d.dlg;
     auto click = [dlg](const char* id, auto f) {
-        QObject::connect(dlg->findChild<QAbstractButton*>(id), &QAbstractButton::clicked, dlg, f);
+        QObject::connect(Control<QAbstractButton>(dlg, id), &QAbstractButton::clicked, dlg, f);
     };
     click("542", [d] { d.at<QLineEdit>("540")->setText("80"); });
     click("543", [d] { d.at<QLineEdit>("540")->setText("132"); });

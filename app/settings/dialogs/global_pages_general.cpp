@@ -114,7 +114,7 @@ SheetPage MakeGeneralPage(HWND window, TerminalContext* ctx) {
                s->downloadDir, 255, "DOWNLOAD", true},
               window, ctx);
     auto apply = [page, s] {
-        ToBytes(page->findChild<QLineEdit*>("20108")->text(), s->wavFile, 255);
+        ToBytes(Control<QLineEdit>(page, "20108")->text(), s->wavFile, 255);
     };
     return {page, "General", apply, false};
 }
@@ -163,7 +163,7 @@ SheetPage MakePrintingPage(HWND window, TerminalContext* ctx) {
     grid->addWidget(font, 8, 0);
     grid->addWidget(setup, 8, 1);
     auto apply = [page, s] {
-        ToBytes(page->findChild<QLineEdit*>("644")->text(), s->userPrintFile, 255);
+        ToBytes(Control<QLineEdit>(page, "644")->text(), s->userPrintFile, 255);
     };
     return {page, "Printing", apply, false};
 }

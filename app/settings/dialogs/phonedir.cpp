@@ -47,7 +47,7 @@ struct PhoneDir {
     HWND window;
     TerminalContext* ctx;
     QDialog* dlg;
-    template <typename T> T* at(const char* id) const { return dlg->findChild<T*>(id); }
+    template <typename T> T* at(const char* id) const { return Control<T>(dlg, id); }
     QString text(const char* id) const { return at<QLineEdit>(id)->text(); }
 };
 
@@ -288,7 +288,7 @@ void buildControls(QDialog* dlg, QGridLayout* grid) {
     for (auto& a : actions)
         row->addWidget(MakeButton(dlg, a[0], a[1]));
     grid->addLayout(row, 9, 0, 1, 4);
-    dlg->findChild<QPushButton*>("534")->setDefault(true);
+    Control<QPushButton>(dlg, "534")->setDefault(true);
 }
 
 void connectControls(const PhoneDir& pd) {
