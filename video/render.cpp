@@ -12,12 +12,12 @@ constexpr int kMaxRun = 512;
 
 // A nibble index through the bright rule: 8..15 use entries 16..23.
 int Bright(unsigned i) {
-    return i <= 7 ? int(i) : int(i) + 8;
+    return i <= 7 ? int(i) : int(i) - 8 + PALETTE_ANSI_BRIGHT_FIRST;
 }
 
 // Foreground entry of colour f, brightened for bold.
 int BoldEntry(int f, bool bold) {
-    return bold && f <= 7 ? 16 + f : f;
+    return bold && f <= 7 ? PALETTE_ANSI_BRIGHT_FIRST + f : f;
 }
 
 void ChooseColours(const TerminalContext* ctx, CellAttr a, COLORREF* bg, COLORREF* fg) {
