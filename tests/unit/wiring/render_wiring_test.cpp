@@ -22,16 +22,19 @@ class RenderWiringTest : public MainWindowTest {
         return Screen().copy(col * ctx->charWidth, top + row * ctx->charHeight, ctx->charWidth,
                              ctx->charHeight);
     }
-    // Some pixel row in the middle third of the cell differs from the
-    // cell's corner (its background) all the way across: a horizontal line.
+    // Some pixel row in the middle third of the cell is one colour other
+    // than the cell's corner (its background) all the way across: a drawn
+    // line. A letter's bowl can touch both edges of a narrow cell, but only
+    // through its smoothed edge pixels, never as one solid colour.
     bool HasMiddleLine(int row, int col) {
         QImage cell = Cell(row, col);
         QRgb bg = cell.pixel(0, 0);
         for (int y = cell.height() / 3; y < 2 * cell.height() / 3; ++y) {
-            bool covered = true;
-            for (int x = 0; x < cell.width() && covered; ++x)
-                covered = cell.pixel(x, y) != bg;
-            if (covered) return true;
+            QRgb ink = cell.pixel(0, y);
+            bool solid = ink != bg;
+            for (int x = 1; x < cell.width() && solid; ++x)
+                solid = cell.pixel(x, y) == ink;
+            if (solid) return true;
         }
         return false;
     }
