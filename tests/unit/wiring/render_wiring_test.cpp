@@ -5,6 +5,7 @@
 
 #include "app/settings/settings_file.h"
 #include "platform/dc.h"
+#include "platform/windir.h"
 #include "platform/window.h"
 #include "video/font.h"
 
@@ -104,7 +105,9 @@ TEST_F(RenderWiringTest, SessionKeepsTheLineFontPaths) {
     ASSERT_TRUE(Create());
     EXPECT_STREQ(s->fontResourcePath, DecFontResourcePath());
     EXPECT_STREQ(s->fontFilePath, DecFontFilePath());
-    EXPECT_NE(std::string(s->fontFilePath).find("decfnt.ttf"), std::string::npos);
+    std::string file = s->fontFilePath;
+    EXPECT_EQ(file.rfind(WindowDirectoryPath() + "/decfnt-", 0), 0u) << "in the runtime directory";
+    EXPECT_EQ(file.substr(file.size() - 4), ".ttf");
 }
 
 TEST_F(RenderWiringTest, SelectionStaysShownAfterARepaint) {
