@@ -3,6 +3,7 @@
 #include "video/ansi.h"
 #include "video/caret.h"
 #include "video/notify.h"
+#include "video/printer.h"
 #include "video/screen.h"
 #include "video/session_view.h"
 #include "video/variants.h"
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 void ClearParams(EmulatorState* es) {
     for (int i = 0; i < 6; ++i)
@@ -52,6 +54,10 @@ void NextParam(EmulatorState* es) {
     // Slots past the sixth are not cleared with the others; an omitted one
     // must still read as absent.
     if (es->paramIndex >= 6) es->params[es->paramIndex] = -1;
+}
+
+void OweColumns(EmulatorState* es, int columns) {
+    es->printDetect[kColumnsOwedSlot] = columns;
 }
 
 void ZmodemDetect(EmulatorState* es, unsigned char b) {
@@ -629,8 +635,14 @@ bool PrintedSpan(TerminalContext* ctx, Block& blk) {
     return ShowPrinted(ctx, blk, taken);
 }
 
+void SendOwedColumns(EmulatorState* es) {
+    int columns = std::exchange(es->printDetect[kColumnsOwedSlot], 0);
+    if (columns) SendNotify(es, NOTIFY_COLUMNS, columns);
+}
+
 // The screen as it stands when a hold stops the block.
 void ShowHeldScreen(TerminalContext* ctx) {
+    SendOwedColumns(ctx->emulator);
     ctx->emulator->refreshPending = 0;
     RepaintAll(ctx);
     CaretShow(ctx, true);
@@ -660,6 +672,7 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
             return;
         }
     }
+    SendOwedColumns(es);
     if (es->refreshPending) {
         RepaintAll(ctx);
         es->refreshPending = 0;

@@ -60,6 +60,9 @@ void AddParamDigit(EmulatorState* es, unsigned char digit);
 // ';': next parameter, at most 257 of them.
 void NextParam(EmulatorState* es);
 
+// A column switch for the window, sent once when the block is done.
+void OweColumns(EmulatorState* es, int columns);
+
 // Ground-state control character (below 0x20).
 void ControlChar(TerminalContext* ctx, unsigned char b);
 // BS, CR and LF inside a sequence run as in the ground state.

@@ -31,10 +31,13 @@ void SetAnsiMode(TerminalContext* ctx, int mode, int value) {
     }
 }
 
+// The window rebuilds its frame for a new column count; a host switching
+// back and forth within one block gets one rebuild, for the last switch,
+// when the block is done.
 void SetColumnMode(TerminalContext* ctx, int value) {
     EmulatorState* es = ctx->emulator;
     es->activeCols = value ? 132 : 80;
-    SendNotify(es, NOTIFY_COLUMNS, es->activeCols);
+    OweColumns(es, es->activeCols);
     EraseRect(ctx, 0, 0, es->marginBottom - 1, kRowStride - 1, es->eraseAttr);
     MoveCursor(ctx, 0, 0);
     RepaintAll(ctx);
