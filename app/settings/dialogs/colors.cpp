@@ -25,8 +25,6 @@
 
 namespace {
 
-enum : int { SLOT_REVERSE = 8, SLOT_REVERSE_BG = 9, SLOT_BACKGROUND = 14, SLOT_NORMAL = 15 };
-
 // An attribute of the list: the slot "Change Color" edits and the pair the
 // sample shows (text on background).
 struct ColorChoice {
@@ -37,10 +35,13 @@ struct ColorChoice {
     int background;
 };
 constexpr ColorChoice kChoices[] = {
-    {"967", "Normal Text", 15, 15, 14},           {"962", "Bold Text", 10, 10, 14},
-    {"963", "Underline Text", 11, 11, 14},        {"964", "Blinking Text", 12, 12, 14},
-    {"972", "Screen Background", 14, 15, 14},     {"960", "Reverse Video Text", 8, 8, 9},
-    {"971", "Reverse Video Background", 9, 8, 9},
+    {"967", "Normal Text", PALETTE_NORMAL, PALETTE_NORMAL, PALETTE_BACKGROUND},
+    {"962", "Bold Text", PALETTE_BOLD, PALETTE_BOLD, PALETTE_BACKGROUND},
+    {"963", "Underline Text", PALETTE_UNDERLINE, PALETTE_UNDERLINE, PALETTE_BACKGROUND},
+    {"964", "Blinking Text", PALETTE_BLINK, PALETTE_BLINK, PALETTE_BACKGROUND},
+    {"972", "Screen Background", PALETTE_BACKGROUND, PALETTE_NORMAL, PALETTE_BACKGROUND},
+    {"960", "Reverse Video Text", PALETTE_REVERSE, PALETTE_REVERSE, PALETTE_REVERSE_BG},
+    {"971", "Reverse Video Background", PALETTE_REVERSE_BG, PALETTE_REVERSE, PALETTE_REVERSE_BG},
 };
 
 QColor qcolor(COLORREF c) {
@@ -71,7 +72,7 @@ void showSample(QDialog* dlg, const TerminalContext* ctx) {
 // the logo's.
 void backgroundChanged(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
-    s->colorBg = ctx->palette[SLOT_BACKGROUND];
+    s->colorBg = ctx->palette[PALETTE_BACKGROUND];
     if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
     ctx->backgroundBrush = CreateSolidBrush(s->colorBg);
     s->logo.logoBackground = s->colorBg;
@@ -100,7 +101,7 @@ void changeColor(HWND window, QDialog* dlg, TerminalContext* ctx) {
     homes[11] = &s->colorUnderline;
     homes[12] = &s->colorBlink;
     homes[15] = &s->colorFg;
-    if (c->slot == SLOT_BACKGROUND)
+    if (c->slot == PALETTE_BACKGROUND)
         backgroundChanged(ctx);
     else if (homes[c->slot])
         *homes[c->slot] = color;
@@ -125,7 +126,8 @@ QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx) {
     auto* group = new QGroupBox("Attributes", dlg);
     auto* lay = new QVBoxLayout(group);
     for (const ColorChoice& c : kChoices)
-        lay->addWidget(MakeRadio(group, c.id, c.label, c.slot == SLOT_BACKGROUND && c.text == 15));
+        lay->addWidget(MakeRadio(group, c.id, c.label,
+                                 c.slot == PALETTE_BACKGROUND && c.text == PALETTE_NORMAL));
     grid->addWidget(group, 0, 0, 3, 1);
     auto* sample = new QListWidget(dlg);
     sample->setObjectName("973");
