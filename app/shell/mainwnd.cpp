@@ -32,8 +32,7 @@
 namespace {
 
 struct ProgramState {
-    std::string commandLine;
-    bool commandLineGiven = false;
+    std::vector<std::string> commandLine;
     bool closingDown = false;
 };
 
@@ -232,15 +231,14 @@ HWND CreateMainWindow(const MainWindowParams& params) {
                           const_cast<MainWindowParams*>(&params));
 }
 
-void SetProgramCommandLine(const char* text) {
-    program().commandLine = text ? text : "";
-    program().commandLineGiven = !program().commandLine.empty();
+void SetProgramCommandLine(const std::vector<std::string>& arguments) {
+    program().commandLine = arguments;
 }
-const char* ProgramCommandLine() {
-    return program().commandLine.c_str();
+const std::vector<std::string>& ProgramCommandLine() {
+    return program().commandLine;
 }
 bool ProgramCommandLineGiven() {
-    return program().commandLineGiven;
+    return !program().commandLine.empty();
 }
 
 bool ClosingDown() {
@@ -253,8 +251,8 @@ void SetClosingDown() {
     program().closingDown = true;
 }
 
-int KelvaneMain(const char* commandLine, int showMode) {
-    SetProgramCommandLine(commandLine);
+int KelvaneMain(const std::vector<std::string>& arguments, int showMode) {
+    SetProgramCommandLine(arguments);
     if (!RegisterMainWindowClass()) return 0;
     MainWindowParams params{showMode, true};
     HWND hwnd = CreateMainWindow(params);

@@ -108,7 +108,7 @@ void MainWindowTest::SetUp() {
     // A dialog the window opens is closed at once unless a test drives it.
     SetDialogHook([](QDialog* d) { d->done(0); });
     SetSettingsReadOnly(false);
-    SetProgramCommandLine("");
+    SetProgramCommandLine({});
     ResetClosingDown();
     ResetKeyboardState();
     SpyCommands().clear();
