@@ -221,4 +221,10 @@ struct SessionRecord {
     int useTapi;           // USETAPI
     char modemSetup[256];  // MODEMSETUP
     char modemHangup[256]; // MODEMHANGUP
+    // Requests the host makes of the window (host_requests.h): one box at a
+    // time, URL launches paced, what was dropped counted.
+    int hostBoxShowing;
+    int hostBoxesDropped;
+    int hostUrlsDropped;
+    long long lastHostUrlMs;
 };
