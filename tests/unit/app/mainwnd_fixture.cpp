@@ -112,7 +112,8 @@ void MainWindowTest::SetUp() {
     ResetClosingDown();
     ResetKeyboardState();
     SpyCommands().clear();
-    PendingCalls().clear();
+    RecordPendingCalls(true);
+    ClearPendingCalls();
 }
 
 void MainWindowTest::TearDown() {
