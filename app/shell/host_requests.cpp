@@ -2,12 +2,14 @@
 
 #include "app/net/telnet_address.h"
 #include "app/settings/settings_file.h"
+#include "app/shell/mainwnd_internal.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
 #include "app/shell/strings.h"
 #include "app/tools/launch_url.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
+#include "platform/window.h"
 #include "video/context.h"
 
 #include <chrono>
@@ -67,15 +69,25 @@ void SetHostRequestClock(std::function<long long()> c) {
     testClock() = std::move(c);
 }
 
-void ShowHostBox(HWND hwnd, TerminalContext* ctx, const char* text, unsigned flags) {
+void ShowHostBox(HWND hwnd, TerminalContext* ctx, int stringId, unsigned flags) {
     SessionRecord* s = ctx->session;
     if (hostBoxBusy(s)) return;
-    HostBoxScope scope(s);
-    MessageBox(hwnd, text, kAppCaption, flags);
+    s->hostBoxShowing = 1;
+    if (!PostMessage(hwnd, WM_USER_HOST_BOX, WPARAM(stringId), LPARAM(flags)))
+        s->hostBoxShowing = 0;
 }
 
 void HostSecurityViolation(HWND hwnd, TerminalContext* ctx) {
-    ShowHostBox(hwnd, ctx, LoadString(IDS_SECURITY_VIOLATION), MB_OK | MB_ICONERROR);
+    ShowHostBox(hwnd, ctx, IDS_SECURITY_VIOLATION, MB_OK | MB_ICONERROR);
+}
+
+void RunHostBox(HWND hwnd, TerminalContext* ctx, WPARAM stringId, LPARAM flags) {
+    SessionRecord* s = ctx->session;
+    // Only the box posted above, and only the strings a host can cause.
+    if (!s->hostBoxShowing) return;
+    if (stringId == IDS_SECURITY_VIOLATION || stringId == IDS_PROGRAM_NOT_DEFINED)
+        MessageBox(hwnd, LoadString(int(stringId)), kAppCaption, unsigned(flags) & 0xFF);
+    s->hostBoxShowing = 0;
 }
 
 void OpenHostUrl(HWND hwnd, TerminalContext* ctx, const char* url) {
@@ -91,7 +103,11 @@ void OpenHostUrl(HWND hwnd, TerminalContext* ctx, const char* url) {
         SetStatusText("Host URL refused, %s: %s", why.c_str(), PrintableForMessage(url).c_str());
         return;
     }
-    // LaunchUrl may show 3018 or "Cannot launch": the host's box.
+    if (!s->browserProgram[0]) {
+        ShowHostBox(hwnd, ctx, IDS_PROGRAM_NOT_DEFINED, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // "Cannot launch" from LaunchUrl counts as the host's box.
     HostBoxScope scope(s);
     LaunchUrl(ctx, url);
 }

@@ -8,6 +8,7 @@
 #include "app/script/script.h"
 #include "app/shell/commands.h"
 #include "app/shell/frame.h"
+#include "app/shell/host_requests.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
@@ -192,6 +193,9 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         return 0;
     case WM_USER_LOOKUP:
         SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
+        return 0;
+    case WM_USER_HOST_BOX:
+        RunHostBox(hwnd, ctx, wParam, lParam);
         return 0;
     case WM_USER_SCRIPT:
         // The SmartButton bar reports its clicks with this number too.

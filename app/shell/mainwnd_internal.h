@@ -49,6 +49,8 @@ enum : UINT {
     WM_USER_SOCKET = WM_USER + 100,
     WM_USER_LOOKUP = WM_USER + 101,
     WM_USER_SCRIPT = WM_USER + 111,
+    // Ours: a box the host caused, shown from the message loop.
+    WM_USER_HOST_BOX = WM_USER + 120,
 };
 
 enum : int { STATUS_BAR_ID = 417 };

@@ -180,6 +180,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ChainCase{"APE=1\n", "Host URL refused", false},
                     ChainCase{"APE=1\nBROWSER=@BIN@/xdg-open\n", "Host URL refused", false}));
 
+// A host that asks to run the edit program (CSI 6 i) over and over: one
+// box, shown once the host's block is done, the rest counted.
+TEST_F(HostileHostTest, EditRequestFloodShowsOneBox) {
+    std::string flood;
+    for (int i = 0; i < 50; ++i)
+        flood += "\x1b[6i";
+    TestPeer host;
+    if (!host.StartHostileHost(flood)) GTEST_SKIP() << host.Problem();
+    std::string statusWhenShown;
+    SetMessageBoxHook([&](const MessageBoxRecord& r) {
+        boxes.push_back(r);
+        statusWhenShown = StatusMessage();
+        return IDOK;
+    });
+    ASSERT_NO_FATAL_FAILURE(ConnectToHost(host, ""));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, kWaitMs));
+    PumpUntil([] { return false; }, 500);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Security Violation, Host requesed local program execution!");
+    EXPECT_EQ(statusWhenShown, "Host requests not shown while a message is open: 49");
+}
+
 // The next link: the URL reaches our program as the desktop's telnet handler
 // anyway. It is refused whole: no option comes out of it, and nothing is
 // written, neither the settings file nor anything else in the home.

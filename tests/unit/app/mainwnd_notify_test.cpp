@@ -84,6 +84,8 @@ TEST_F(MainWindowTest, NewSizeWhileNotConnectedSendsNothingAndKeepsBounds) {
     EXPECT_EQ(ctx->cols, 132);
 }
 
+constexpr const char* kViolation = "Security Violation, Host requesed local program execution!";
+
 // Host requests to start programs: a recording script stands for the program.
 class HostProgramTest : public MainWindowTest {
   protected:
@@ -110,7 +112,7 @@ TEST_F(HostProgramTest, RunIsRefusedWithoutAllowProgramCalls) {
     ASSERT_TRUE(Create());
     HostString(script_ + " x");
     SendMessage(hwnd, WM_COMMAND, 932, 1);
-    EXPECT_TRUE(SawBox("Security Violation, Host requesed local program execution!"));
+    EXPECT_TRUE(PumpUntil([&] { return SawBox(kViolation); }));
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(std::filesystem::exists(argsFile_));
 }
@@ -118,7 +120,7 @@ TEST_F(HostProgramTest, RunIsRefusedWithoutAllowProgramCalls) {
 TEST_F(HostProgramTest, EditIsRefusedWithoutAllowProgramCalls) {
     ASSERT_TRUE(Create());
     SendMessage(hwnd, WM_COMMAND, 925, -6);
-    EXPECT_TRUE(SawBox("Security Violation, Host requesed local program execution!"));
+    EXPECT_TRUE(PumpUntil([&] { return SawBox(kViolation); }));
     PumpUntil([] { return false; }, 50);
     EXPECT_FALSE(SawCommand(CMD_EDIT_HOST_FILE));
 }
@@ -197,7 +199,7 @@ TEST_F(HostProgramTest, UrlNeedsAllowProgramCalls) {
     ASSERT_TRUE(Create());
     HostString("http://example.test/");
     SendMessage(hwnd, WM_COMMAND, 932, 0);
-    EXPECT_TRUE(SawBox("Security Violation, Host requesed local program execution!"));
+    EXPECT_TRUE(PumpUntil([&] { return SawBox(kViolation); }));
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(std::filesystem::exists(argsFile_));
 }
@@ -262,7 +264,8 @@ TEST_F(HostProgramTest, UrlLaunchesArePacedAndDropsCounted) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// Requests the host makes while its box is up are counted, not stacked.
+// The host's boxes wait for the message loop, so the session goes on; while
+// one waits or is up, further requests are counted, not stacked.
 TEST_F(HostProgramTest, OneHostBoxAtATime) {
     ASSERT_TRUE(Create());
     int nested = 0;
@@ -275,12 +278,16 @@ TEST_F(HostProgramTest, OneHostBoxAtATime) {
         return IDOK;
     });
     SendMessage(hwnd, WM_COMMAND, 925, -6);
+    SendMessage(hwnd, WM_COMMAND, 932, 1); // before the box is up
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }));
+    PumpUntil([] { return false; }, 100);
     EXPECT_EQ(boxes.size(), 1u);
     const auto* bar = static_cast<const StatusBarRecord*>(GetWindowData(s->hwndStatusBar));
-    EXPECT_STREQ(bar->messageText, "Host requests not shown while a message is open: 5");
+    EXPECT_STREQ(bar->messageText, "Host requests not shown while a message is open: 6");
     // Once it is closed, the next request shows its box again.
     SendMessage(hwnd, WM_COMMAND, 932, 1);
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(PumpUntil([&] { return boxes.size() == 2u; }));
 }
 
 TEST_F(MainWindowTest, BellMarksTheContext) {
