@@ -11,7 +11,15 @@ int ReadScriptLine(ScriptState* st) {
         return 0;
     }
     size_t n = std::strlen(st->line);
-    if (n > 0 && st->line[n - 1] == '\n') st->line[--n] = 0;
+    if (n > 0 && st->line[n - 1] == '\n') {
+        st->line[--n] = 0;
+    } else {
+        // Cut at 255 characters: the rest up to the line feed is dropped, so
+        // the end of a long comment never runs as a command of its own.
+        int c;
+        while ((c = std::fgetc(st->file)) != EOF && c != '\n') {
+        }
+    }
     // Text mode: CR LF line ends read like LF.
     if (n > 0 && st->line[n - 1] == '\r') st->line[--n] = 0;
     return 1;

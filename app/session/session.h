@@ -225,4 +225,10 @@ struct SessionRecord {
     // The telnet engine's state (19 KB, so made at first use and freed with
     // the window's blocks).
     TelnetState* telnet;
+    // Requests the host makes of the window (host_requests.h): one box at a
+    // time, URL launches paced, what was dropped counted.
+    int hostBoxShowing;
+    int hostBoxesDropped;
+    int hostUrlsDropped;
+    long long lastHostUrlMs;
 };

@@ -11,6 +11,7 @@ enum : UINT {
     WM_NET_SOCKET = WM_USER + 100,    // 1124, low word of lParam: FD_READ or FD_CLOSE
     WM_NET_LOOKUP_DONE = WM_USER + 101, // 1125, high word of lParam non-zero: failed
     WM_USER_SCRIPT = WM_USER + 111,   // SmartButton bar clicks and script events
+    WM_USER_HOST_BOX = WM_USER + 120, // a box the host caused, shown from the message loop
 };
 
 // Timers of the main window, by number.

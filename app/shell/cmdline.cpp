@@ -1,5 +1,6 @@
 #include "app/shell/cmdline.h"
 
+#include "app/net/telnet_address.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
@@ -10,75 +11,70 @@
 #include "video/context.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr const char kUrlPrefix[] = "telnet://";
+constexpr const char kRefusedFormat[] = "The command line was not used:\n%s\n(%s)";
 
-// One value: a double quote runs to the next one (both dropped), otherwise
-// the value runs to the next blank.
-std::string takeValue(const char*& p) {
-    std::string v;
-    if (*p == '"') {
-        ++p;
-        while (*p && *p != '"')
-            v += *p++;
-        if (*p == '"') ++p;
-        return v;
-    }
-    while (*p && *p != ' ')
-        v += *p++;
-    return v;
+bool fail(CommandLineOptions* o, const std::string& why, const std::string& text) {
+    char message[512];
+    std::snprintf(message, sizeof message, kRefusedFormat, why.c_str(),
+                  PrintableForMessage(text).c_str());
+    o->refused = message;
+    return false;
 }
 
-void skipBlanks(const char*& p) {
-    while (*p == ' ' || *p == '\t')
-        ++p;
+bool hasControlByte(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+bool readHost(CommandLineOptions* o, const std::string& token) {
+    TelnetAddress a;
+    std::string why;
+    if (!ParseHostAddress(token, &a, &why)) return fail(o, why, token);
+    o->host = a.host;
+    o->port = a.port;
+    return true;
 }
 
-void dropClosingSlash(std::string* s) {
-    if (!s->empty() && s->back() == '/') s->pop_back();
+bool readPort(CommandLineOptions* o, std::string token) {
+    if (!token.empty() && token.back() == '/') token.pop_back();
+    if (!ParseTcpPort(token, &o->port))
+        return fail(o, "the port is not a number from 1 to 65535", token);
+    return true;
 }
 
-void readHost(CommandLineOptions* o, const std::string& token) {
-    std::string host = lower(token);
-    if (host.rfind(kUrlPrefix, 0) == 0) {
-        host.erase(0, sizeof kUrlPrefix - 1);
-        dropClosingSlash(&host);
-    }
-    size_t colon = host.find(':');
-    if (colon != std::string::npos) {
-        o->port = host.substr(colon + 1);
-        dropClosingSlash(&o->port);
-        host.erase(colon);
-    }
-    o->host = host;
-}
-
-// The option's value follows its letter directly or after blanks.
-bool readOption(CommandLineOptions* o, const char*& p) {
-    char letter = char(std::tolower(static_cast<unsigned char>(p[1])));
-    p += p[1] ? 2 : 1;
-    if (letter == 'c') return true;
+// The option's value follows its letter in the same argument or is the next
+// argument. Returns the number of arguments used, 0 for an unknown letter.
+size_t readOption(CommandLineOptions* o, const std::vector<std::string>& args, size_t at) {
+    const std::string& arg = args[at];
+    char letter = char(std::tolower(static_cast<unsigned char>(arg.size() > 1 ? arg[1] : 0)));
+    if (letter == 'c') return 1;
     std::string* into = letter == 'i'   ? &o->settingsFile
                         : letter == 's' ? &o->script
                         : letter == 't' ? &o->targetName
                                         : nullptr;
-    if (!into) return false;
-    skipBlanks(p);
-    std::string value = takeValue(p);
+    if (!into) return 0;
+    size_t used = 1;
+    std::string value = arg.substr(2);
+    if (value.empty() && at + 1 < args.size()) {
+        value = args[at + 1];
+        used = 2;
+    }
+    // The script's path is written into the settings file.
+    if (letter == 's' && hasControlByte(value)) {
+        fail(o, "the script path holds a control character", value);
+        return used;
+    }
     if (!value.empty()) {
         *into = value;
         o->argumentCount++;
     }
-    return true;
+    return used;
 }
 
 bool sectionIsHost(const std::string& host, const char* file) {
@@ -90,39 +86,46 @@ bool sectionIsHost(const std::string& host, const char* file) {
 
 } // namespace
 
-CommandLineOptions ReadCommandLine(const char* commandLine) {
-    CommandLineOptions o{true, 0, {}, {}, {}, {}, {}};
-    const char* p = commandLine ? commandLine : "";
+CommandLineOptions ReadCommandLine(const std::vector<std::string>& args) {
+    CommandLineOptions o{true, {}, 0, {}, {}, {}, {}, {}};
     bool haveHost = false;
-    for (skipBlanks(p); *p; skipBlanks(p)) {
-        if (*p == '-') {
-            if (!readOption(&o, p)) {
+    for (size_t at = 0; at < args.size() && o.refused.empty();) {
+        const std::string& arg = args[at];
+        if (!arg.empty() && arg[0] == '-') {
+            size_t used = readOption(&o, args, at);
+            if (used == 0) {
                 o.valid = false;
                 return o;
             }
+            at += used;
             continue;
         }
-        std::string token = takeValue(p);
-        if (token.empty()) continue;
+        ++at;
+        if (arg.empty()) continue;
         o.argumentCount++;
         if (!haveHost) {
-            readHost(&o, token);
+            readHost(&o, arg);
             haveHost = true;
         } else {
-            o.port = token;
-            dropClosingSlash(&o.port);
+            readPort(&o, arg);
         }
     }
+    // Nothing of a refused command line is used.
+    if (!o.refused.empty()) return CommandLineOptions{true, o.refused, 0, {}, {}, {}, {}, {}};
     return o;
 }
 
-int ParseCommandLine(TerminalContext* ctx, const char* commandLine) {
+int ParseCommandLine(TerminalContext* ctx, const std::vector<std::string>& args) {
     SessionRecord* s = ctx->session;
     s->targetName[0] = '\0';
-    CommandLineOptions o = ReadCommandLine(commandLine);
+    CommandLineOptions o = ReadCommandLine(args);
     if (!o.valid) {
         MessageBox(s->hwndMain, LoadString(IDS_INVALID_COMMAND_OPTION), kAppCaption,
                    MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    if (!o.refused.empty()) {
+        MessageBox(s->hwndMain, o.refused.c_str(), kAppCaption, MB_OK | MB_ICONERROR);
         return 0;
     }
     CopyBounded(s->targetName, sizeof s->targetName, o.targetName.c_str());

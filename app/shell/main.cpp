@@ -1,5 +1,5 @@
-// Program entry: the Qt application, the command line as one text (as the
-// command-line parser reads it), then the main window and its message loop.
+// Program entry: the Qt application, then the main window and its message
+// loop with the arguments Qt leaves, read as the argument vector they are.
 #include "app/shell/cmdline.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/screen_probe.h"
@@ -9,25 +9,8 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
-
-namespace {
-
-// Arguments holding blanks are quoted so the text splits back the same way.
-std::string joinArguments(int argc, char** argv) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (!line.empty()) line += ' ';
-        bool quote = std::strpbrk(argv[i], " \t") != nullptr && argv[i][0] != '"';
-        if (quote) line += '"';
-        line += argv[i];
-        if (quote) line += '"';
-    }
-    return line;
-}
-
-} // namespace
+#include <vector>
 
 int main(int argc, char** argv) {
     // --help and --version answer before any window or display is needed.
@@ -38,7 +21,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     InstallScreenProbe();
-    std::string commandLine = joinArguments(argc, argv);
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     // A copy started by another keeps the show mode it was started with.
-    return KelvaneMain(commandLine.c_str(), StartupShowMode());
+    return KelvaneMain(arguments, StartupShowMode());
 }

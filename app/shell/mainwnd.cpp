@@ -8,6 +8,7 @@
 #include "app/script/script.h"
 #include "app/session/commands.h"
 #include "app/shell/frame.h"
+#include "app/shell/host_requests.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/pending.h"
@@ -32,8 +33,7 @@
 namespace {
 
 struct ProgramState {
-    std::string commandLine;
-    bool commandLineGiven = false;
+    std::vector<std::string> commandLine;
     bool closingDown = false;
 };
 
@@ -191,6 +191,9 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
     case WM_NET_LOOKUP_DONE:
         lineMessage(CONNECTION_TCPIP, hwnd, ctx, msg, wParam, lParam);
         return 0;
+    case WM_USER_HOST_BOX:
+        RunHostBox(hwnd, ctx, wParam, lParam);
+        return 0;
     case WM_USER_SCRIPT:
         // The SmartButton bar reports its clicks with this number too.
         ButtonClicked(hwnd, ctx, lParam);
@@ -229,15 +232,14 @@ HWND CreateMainWindow(const MainWindowParams& params) {
                           const_cast<MainWindowParams*>(&params));
 }
 
-void SetProgramCommandLine(const char* text) {
-    program().commandLine = text ? text : "";
-    program().commandLineGiven = !program().commandLine.empty();
+void SetProgramCommandLine(const std::vector<std::string>& arguments) {
+    program().commandLine = arguments;
 }
-const char* ProgramCommandLine() {
-    return program().commandLine.c_str();
+const std::vector<std::string>& ProgramCommandLine() {
+    return program().commandLine;
 }
 bool ProgramCommandLineGiven() {
-    return program().commandLineGiven;
+    return !program().commandLine.empty();
 }
 
 bool ClosingDown() {
@@ -250,8 +252,8 @@ void SetClosingDown() {
     program().closingDown = true;
 }
 
-int KelvaneMain(const char* commandLine, int showMode) {
-    SetProgramCommandLine(commandLine);
+int KelvaneMain(const std::vector<std::string>& arguments, int showMode) {
+    SetProgramCommandLine(arguments);
     if (!RegisterMainWindowClass()) return 0;
     MainWindowParams params{showMode, true};
     HWND hwnd = CreateMainWindow(params);

@@ -4,6 +4,9 @@
 #pragma once
 #include "platform/types.h"
 
+#include <string>
+#include <vector>
+
 struct TerminalContext;
 
 constexpr const char* kMainClassName = "KelvaneClass";
@@ -15,10 +18,10 @@ struct MainWindowParams {
     bool withFrame; // a real window with menu bar; false for tests (headless)
 };
 
-// Program entry: remember the command line, register the class, create and
-// show the window, run the message loop. Returns the quit message's code, or
-// 0 when the window could not be made.
-int KelvaneMain(const char* commandLine, int showMode);
+// Program entry: remember the command line's arguments (argv[1] on), register
+// the class, create and show the window, run the message loop. Returns the
+// quit message's code, or 0 when the window could not be made.
+int KelvaneMain(const std::vector<std::string>& arguments, int showMode);
 
 bool RegisterMainWindowClass();
 // Creates the main window (start-up included); nullptr when it failed.
@@ -28,9 +31,10 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The terminal context in the window's first extra word, null once destroyed.
 TerminalContext* MainContext(HWND hwnd);
 
-// The command line, kept from the program entry until start-up has used it.
-void SetProgramCommandLine(const char* text);
-const char* ProgramCommandLine();
+// The command line's arguments, kept from the program entry until start-up
+// has used them.
+void SetProgramCommandLine(const std::vector<std::string>& arguments);
+const std::vector<std::string>& ProgramCommandLine();
 bool ProgramCommandLineGiven();
 
 // Set as the last step of shut-down; while set the window procedure

@@ -7,6 +7,7 @@
 #include "app/net/telnet_session.h"
 #include "app/session/commands.h"
 #include "app/shell/frame.h"
+#include "app/shell/host_requests.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/pending.h"
 #include "app/session/program_args.h"
@@ -53,27 +54,15 @@ enum : int {
 enum : int { PRINT_EDIT_REQUEST = -6, PRINT_SCREEN_REQUEST = 3 };
 enum : int { KEYDEF_DONE = 4, KEYDEF_CLEARED = 5, KEYDEF_TITLE = 6 };
 
-void securityViolation(HWND hwnd) {
-    MessageBox(hwnd, LoadString(IDS_SECURITY_VIOLATION), kAppCaption, MB_OK | MB_ICONERROR);
-}
-
 const char* hostString(TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;
     es->hostString[sizeof es->hostString - 1] = '\0';
     return reinterpret_cast<const char*>(es->hostString);
 }
 
-void openUrl(TerminalContext* ctx, const char* url) {
-    if (!url[0]) return;
-    const char* browser =
-        ctx->session->browserProgram[0] ? ctx->session->browserProgram : "xdg-open";
-    // The URL is one argument whatever it holds: nothing in it is parsed.
-    StartProgramArgs({browser, url}, SW_SHOWNORMAL, ctx->window);
-}
-
 void runHostProgram(HWND hwnd, TerminalContext* ctx) {
     if (!ctx->session->allowProgramCalls) {
-        securityViolation(hwnd);
+        HostSecurityViolation(hwnd, ctx);
         return;
     }
     std::vector<std::string> argv = SplitProgramArguments(hostString(ctx));
@@ -86,7 +75,7 @@ void onPrinter(HWND hwnd, TerminalContext* ctx, int request) {
         if (ctx->session->allowProgramCalls)
             PostMessage(hwnd, WM_COMMAND, CMD_EDIT_HOST_FILE, 0);
         else
-            securityViolation(hwnd);
+            HostSecurityViolation(hwnd, ctx);
     } else if (request == PRINT_SCREEN_REQUEST) {
         PostMessage(hwnd, WM_COMMAND, CMD_PRINT_SCREEN, 0);
     } else {
@@ -151,7 +140,7 @@ void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam) 
         break;
     case NOTE_HOST_STRING:
         if (lParam == 0)
-            openUrl(ctx, hostString(ctx));
+            OpenHostUrl(hwnd, ctx, hostString(ctx));
         else if (lParam == 1)
             runHostProgram(hwnd, ctx);
         break;

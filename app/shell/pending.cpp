@@ -1,26 +1,53 @@
-// Stand-ins listed in pending.h. Each records its call and does nothing else.
+// Stand-ins listed in pending.h. Each notes its call (for tests) and does
+// nothing else.
 #include "app/shell/pending.h"
 
 #include "platform/types.h"
 
 #include <algorithm>
 
-std::vector<std::string>& PendingCalls() {
-    static std::vector<std::string> calls;
+namespace {
+
+struct CallRing {
+    bool on = false;
+    const char* names[kPendingCallsKept] = {};
+    std::size_t next = 0; // calls noted since the last clear
+};
+
+CallRing& ring() {
+    static CallRing r;
+    return r;
+}
+
+int note(const char* name, int result = 0) {
+    CallRing& r = ring();
+    if (r.on) r.names[r.next++ % kPendingCallsKept] = name;
+    return result;
+}
+
+} // namespace
+
+void RecordPendingCalls(bool on) {
+    ring().on = on;
+}
+
+void ClearPendingCalls() {
+    ring().next = 0;
+}
+
+std::vector<std::string> PendingCalls() {
+    const CallRing& r = ring();
+    std::size_t kept = std::min<std::size_t>(r.next, kPendingCallsKept);
+    std::vector<std::string> calls;
+    for (std::size_t i = r.next - kept; i < r.next; ++i)
+        calls.emplace_back(r.names[i % kPendingCallsKept]);
     return calls;
 }
 
 bool PendingCalled(const char* name) {
-    const auto& c = PendingCalls();
+    const auto c = PendingCalls();
     return std::find(c.begin(), c.end(), name) != c.end();
 }
-
-namespace {
-int note(const char* name, int result = 0) {
-    PendingCalls().emplace_back(name);
-    return result;
-}
-} // namespace
 
 int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
     return note("ScriptEvent");

@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
-// Every stand-in called, by name, newest last: what the window asked of the
-// missing folders (tests read it; real functions do not add to it).
-std::vector<std::string>& PendingCalls();
+// What the window asked of the missing folders, for tests: nothing is kept
+// until a test switches recording on, and then only the last
+// kPendingCallsKept calls, so a host that makes the window call a stand-in
+// for every byte costs no memory.
+constexpr int kPendingCallsKept = 64;
+void RecordPendingCalls(bool on);
+void ClearPendingCalls();
+// The calls kept, by name, oldest first.
+std::vector<std::string> PendingCalls();
 bool PendingCalled(const char* name);
 
 // ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------

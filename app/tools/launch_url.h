@@ -16,6 +16,13 @@ bool LaunchUrlAt(TerminalContext* ctx, const char* line, int column);
 // Types the word at column (nothing on a blank), then LF when asked.
 void SendWordAt(TerminalContext* ctx, const char* line, int column, bool withNewLine);
 
+// What a host may ask to have opened (notification 932 with 0): a URL whose
+// scheme is in schemes (comma-separated, any case; file is never taken),
+// with no control byte, not starting with '-', and for telnet a URL the
+// command line would accept. On refusal *why says what was wrong.
+constexpr const char* kDefaultHostUrlSchemes = "http,https,ftp,telnet,mailto";
+bool HostUrlAllowed(const std::string& url, const std::string& schemes, std::string* why);
+
 // The blank-delimited word around column; "" when the column holds a blank.
 std::string WordAt(const std::string& line, int column);
 // The URL inside word: from the letters just before "://" over the URL

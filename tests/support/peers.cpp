@@ -241,6 +241,37 @@ bool TestPeer::StartPtyPair() {
     return fail("socat did not make the pty pair");
 }
 
+bool TestPeer::StartHostileHost(const std::string& bytes, const HostilePlay& how) {
+    std::string python = FindProgram("python3");
+    if (python.empty()) return fail("python3 is not installed");
+    if (dir_.empty()) return fail("no scratch directory");
+    std::string playFile = dir_ + "/play.bin";
+    {
+        std::ofstream out(playFile, std::ios::binary);
+        out << bytes;
+        if (!out) return fail("cannot write " + playFile);
+    }
+    port_ = FreeLoopbackPort();
+    std::vector<std::string> argv = {
+        python,     std::string(KELVANE_PEERS_DIR) + "/hostile_host.py",
+        "--port",   std::to_string(port_),
+        "--play",   playFile,
+        "--record", dir_ + "/received.bin"};
+    if (how.hangUp) argv.push_back("--close");
+    if (how.chunk > 0) {
+        argv.insert(argv.end(), {"--chunk", std::to_string(how.chunk), "--pause-ms",
+                                 std::to_string(how.pauseMs)});
+    }
+    return startListening(argv);
+}
+
+std::string TestPeer::Recorded() const {
+    std::ifstream f(dir_ + "/received.bin", std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
 void TestPeer::Stop() {
     if (pid_ <= 0) return;
     pid_t group = pid_t(pid_);

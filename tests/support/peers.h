@@ -27,6 +27,18 @@ class TestPeer {
     bool StartSocks4();
     // Two connected pseudo-terminals (raw, no echo); see PtyA() and PtyB().
     bool StartPtyPair();
+    // Our hostile host (tests/peers/hostile_host.py): sends each client the
+    // bytes given, unchanged, and records what the client sends (Recorded()).
+    // With hangUp it closes the connection right after the bytes.
+    struct HostilePlay {
+        bool hangUp = false;
+        int chunk = 0; // bytes per send, 0 for one send
+        int pauseMs = 0;
+    };
+    bool StartHostileHost(const std::string& bytes, const HostilePlay& how);
+    bool StartHostileHost(const std::string& bytes) { return StartHostileHost(bytes, {}); }
+    // Everything the clients of the hostile host have sent so far.
+    std::string Recorded() const;
 
     // Ends the peer: SIGTERM to its process group, SIGKILL after 5 s.
     void Stop();

@@ -137,6 +137,33 @@ TEST(TestPeers, PtyPairCarriesBytesBothWays) {
     close(b);
 }
 
+// The hostile host plays its bytes unchanged (NUL, IAC and ESC included),
+// records every byte the client sends, and hangs up when asked to.
+TEST(TestPeers, HostileHostPlaysBytesAndRecordsTheClient) {
+    const std::string bytes("\xff\xfb\x01\x1b[6i\x00\x9b]x\x1b[0*", 15);
+    TestPeer host;
+    if (!host.StartHostileHost(bytes)) {
+        if (FindProgram("python3").empty()) GTEST_SKIP() << host.Problem();
+        FAIL() << host.Problem() << "\n" << host.Log();
+    }
+    int fd = connectLoopback(host.Port());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(readSome(fd, bytes.size()), bytes);
+    const std::string answer("\xff\xfd\x01typed\r\x00", 10);
+    writeAll(fd, answer);
+    for (int waited = 0; waited < kTimeoutMs && host.Recorded() != answer; waited += 20)
+        usleep(20000);
+    EXPECT_EQ(host.Recorded(), answer);
+    close(fd);
+
+    TestPeer hangUp;
+    ASSERT_TRUE(hangUp.StartHostileHost("bye", {true, 1, 1})) << hangUp.Log();
+    fd = connectLoopback(hangUp.Port());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(readSome(fd, 100), "bye"); // the end of the stream ends the read
+    close(fd);
+}
+
 TEST(TestPeers, StopEndsThePeerAndFreesThePort) {
     TestPeer telnet;
     if (!telnet.StartTelnet()) GTEST_SKIP() << telnet.Problem();

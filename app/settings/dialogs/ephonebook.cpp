@@ -1,12 +1,15 @@
 // The extended host directory (bbs.txt in the program directory) and the
 // this-host dialog.
 #include "app/ui/dialog_run.h"
+#include "app/net/telnet_address.h"
 #include "app/settings/dialogs/host_lists.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/session/program_args.h"
 #include "app/session/session.h"
+#include "app/session/strings.h"
 #include "platform/clipboard.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -30,6 +33,20 @@ namespace {
 std::string bbsPath(TerminalContext* ctx) {
     const char* dir = ctx->session->programDir;
     return JoinPath(dir[0] ? dir : ProgramDirectory(), "bbs.txt");
+}
+
+// bbs.txt is a file anyone may hand out: an address that is not a host or
+// a telnet URL (an option, a control byte, a ';') starts nothing.
+void startCopyFor(HWND owner, const std::string& address) {
+    TelnetAddress parsed;
+    std::string why;
+    if (!ParseHostAddress(address, &parsed, &why)) {
+        std::string text =
+            "This address cannot be used:\n" + why + "\n(" + PrintableForMessage(address) + ")";
+        MessageBox(owner, text.c_str(), kAppCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    StartProgramArgs({JoinPath(ProgramDirectory(), "kelvane"), address, "-c"}, SW_SHOWNORMAL);
 }
 
 void startEditorOn(TerminalContext* ctx, const std::string& path) {
@@ -83,12 +100,9 @@ QDialog* CreateExtendedDirectoryDialog(HWND window, TerminalContext* ctx) {
     QObject::connect(edit, &QPushButton::clicked, dlg, [ctx, path] { startEditorOn(ctx, path); });
     QObject::connect(ok, &QPushButton::clicked, dlg, [dlg] { dlg->done(1); });
     QObject::connect(entries, &QListWidget::itemDoubleClicked, dlg,
-                     [dlg, entries, addresses](QListWidgetItem*) {
+                     [window, dlg, entries, addresses](QListWidgetItem*) {
                          QListWidgetItem* a = addresses->item(entries->currentRow());
-                         if (a)
-                             StartProgramArgs({JoinPath(ProgramDirectory(), "kelvane"),
-                                               a->text().toLatin1().toStdString(), "-c"},
-                                              SW_SHOWNORMAL);
+                         if (a) startCopyFor(window, a->text().toLatin1().toStdString());
                          dlg->done(1);
                      });
     return dlg;

@@ -151,8 +151,8 @@ int applyFields(const PhoneDir& pd, Purpose purpose) {
         return 0;
     }
     if (purpose == APPLY_CONNECT && ctx->connected) {
-        std::string arg = std::strchr(name, ' ') ? "\"" + std::string(name) + "\"" : name;
-        StartProgramArgs({JoinPath(ProgramDirectory(), "kelvane"), arg}, SW_SHOWNORMAL);
+        // One argument, blanks and all: the copy reads its arguments as given.
+        StartProgramArgs({JoinPath(ProgramDirectory(), "kelvane"), name}, SW_SHOWNORMAL);
         return 1;
     }
     if (ctx->connected) return RefuseWhileConnected(pd.window);

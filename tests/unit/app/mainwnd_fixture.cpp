@@ -108,11 +108,12 @@ void MainWindowTest::SetUp() {
     // A dialog the window opens is closed at once unless a test drives it.
     SetDialogHook([](QDialog* d) { d->done(0); });
     SetSettingsReadOnly(false);
-    SetProgramCommandLine("");
+    SetProgramCommandLine({});
     ResetClosingDown();
     ResetKeyboardState();
     SpyCommands().clear();
-    PendingCalls().clear();
+    RecordPendingCalls(true);
+    ClearPendingCalls();
 }
 
 void MainWindowTest::TearDown() {

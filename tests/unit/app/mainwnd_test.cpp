@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, ModemHostWithoutPortAsksForAModem) {
 
 TEST_F(MainWindowTest, CommandLinePostsConnectWhichOpensThePhoneDirectory) {
     WriteSettings("HOST=Telnet Default\n[Telnet Default]\nnetwork=2\n");
-    SetProgramCommandLine("-c");
+    SetProgramCommandLine({"-c"});
     ASSERT_TRUE(Create());
     EXPECT_FALSE(SawCommand(CMD_CONNECT_HOST)); // posted, not sent
     ASSERT_TRUE(PumpUntil([this] { return SawCommand(CMD_PHONE_DIRECTORY); }));

@@ -194,7 +194,7 @@ TEST_F(PhoneDirectoryTest, OtherCopiesStartWithTheirArguments) {
     });
     SendMessage(hwnd, WM_COMMAND, CMD_PHONE_DIRECTORY, 0);
     PumpUntil([&] { return std::filesystem::exists(args); });
-    EXPECT_EQ(ReadFile(args), "\"Big Host\"\n");
+    EXPECT_EQ(ReadFile(args), "Big Host\n"); // one argument, blank and all
     EXPECT_EQ(ctx->connected, 1);
     EXPECT_STREQ(s->hostName, "Near");
     EXPECT_FALSE(SawCommand(CMD_CONNECT_HOST));
@@ -211,8 +211,20 @@ TEST_F(PhoneDirectoryTest, OtherCopiesStartWithTheirArguments) {
     });
     SendMessage(hwnd, WM_COMMAND, CMD_EXTENDED_DIRECTORY, 0);
     PumpUntil([&] { return std::filesystem::exists(args); });
-    std::filesystem::remove(copy);
     EXPECT_EQ(ReadFile(args), "owl.example.org\n-c\n");
+    // An address that would be read as an option, or that carries a ';' or
+    // a control byte, starts nothing and says why.
+    for (const std::string address : {"-i/home/u/.bashrc", "owl;touch${IFS}x", "owl\tx:23"}) {
+        std::filesystem::remove(args);
+        boxes.clear();
+        std::ofstream(dir_ + "/bbs.txt") << "Bad BBS" << std::string(47, ' ') << address << "\n";
+        SendMessage(hwnd, WM_COMMAND, CMD_EXTENDED_DIRECTORY, 0);
+        ASSERT_EQ(boxes.size(), 1u) << address;
+        EXPECT_EQ(boxes[0].text.rfind("This address cannot be used:\n", 0), 0u) << boxes[0].text;
+        PumpUntil([&] { return std::filesystem::exists(args); }, 300);
+        EXPECT_FALSE(std::filesystem::exists(args)) << address;
+    }
+    std::filesystem::remove(copy);
 }
 
 TEST_F(PhoneDirectoryTest, ConnectWhenNotConnectedPostsTheConnectForTheSelection) {

@@ -88,12 +88,19 @@ TEST_P(Lang, Runs) {
 INSTANTIATE_TEST_SUITE_P(Script, Lang, ::testing::ValuesIn(kLangCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ScriptFile, LongLineIsReadAsSeveralAndCrLfEndsALine) {
+// A line is cut at 255 characters and the rest of it dropped: the end of a
+// long comment, or of a long OUTPUT, never runs as a line of its own.
+TEST(ScriptFile, LongLineIsCutAt255AndCrLfEndsALine) {
     ScriptSession t;
     std::string x(248, 'x');
-    EXPECT_EQ(t.Run("OUTPUT a\r\nOUTPUT " + x + "yyyyyyyy\r\n"), 1);
-    EXPECT_EQ(t.Sent(), "a" + x);
-    EXPECT_EQ(t.LastStatus(), "UNDEFINED COMMAND: \"yyyyyyyy\"");
+    EXPECT_EQ(t.Run("OUTPUT a\r\nOUTPUT " + x + "yyyyyyyy\r\nOUTPUT b\r\n"), 1);
+    EXPECT_EQ(t.Sent(), "a" + x + "b");
+    std::string comment = "# " + std::string(253, '-');
+    EXPECT_EQ(t.Run(comment + "EXEC touch " + t.dir + "/pwned\nOUTPUT c\n" + comment + "\n" +
+                    std::string(300, ' ') + "\nOUTPUT d"),
+              1);
+    EXPECT_TRUE(t.started.empty());
+    EXPECT_EQ(t.Sent(), "a" + x + "bcd");
 }
 
 TEST(ScriptSubstitution, EveryCaretVariable) {

@@ -11,8 +11,10 @@
 
 namespace {
 
+using Args = std::vector<std::string>;
+
 struct ReadCase {
-    const char* line;
+    Args args;
     bool valid;
     int arguments;
     const char* host;
@@ -26,9 +28,10 @@ class ReadCommandLineTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadCommandLineTest, Reads) {
     const ReadCase& c = GetParam();
-    CommandLineOptions o = ReadCommandLine(c.line);
+    CommandLineOptions o = ReadCommandLine(c.args);
     EXPECT_EQ(o.valid, c.valid);
     if (!c.valid) return;
+    EXPECT_EQ(o.refused, "");
     EXPECT_EQ(o.argumentCount, c.arguments);
     EXPECT_EQ(o.host, c.host);
     EXPECT_EQ(o.port, c.port);
@@ -39,22 +42,88 @@ TEST_P(ReadCommandLineTest, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadCommandLineTest,
-    testing::Values(ReadCase{"TELNET://MyHost.Example.COM:2323/", true, 1, "myhost.example.com",
-                             "2323", "", "", ""},
-                    ReadCase{"telnet://host/", true, 1, "host", "", "", "", ""},
-                    ReadCase{"Host:23/ 2525/", true, 2, "host", "2525", "", "", ""},
-                    ReadCase{"host 1 2 3", true, 4, "host", "3", "", "", ""},
-                    ReadCase{"-s \"/tmp/my scripts/a.scr\" box", true, 2, "box", "", "",
-                             "/tmp/my scripts/a.scr", ""},
-                    ReadCase{"-S/x.scr -T target -I /a/b.ini", true, 3, "", "", "/a/b.ini",
-                             "/x.scr", "target"},
-                    ReadCase{"-c", true, 0, "", "", "", "", ""},
-                    ReadCase{"-c   -c  ", true, 0, "", "", "", "", ""},
-                    ReadCase{"-i \"\"", true, 0, "", "", "", "", ""},
-                    ReadCase{"\"\" host", true, 1, "host", "", "", "", ""},
-                    ReadCase{"-x host", false, 0, "", "", "", "", ""},
-                    ReadCase{"--help", false, 0, "", "", "", "", ""},
-                    ReadCase{"host -q", false, 0, "", "", "", "", ""}));
+    testing::Values(ReadCase{{"TELNET://MyHost.Example.COM:2323/"},
+                             true,
+                             1,
+                             "myhost.example.com",
+                             "2323",
+                             "",
+                             "",
+                             ""},
+                    ReadCase{{"telnet://host/"}, true, 1, "host", "", "", "", ""},
+                    ReadCase{{"telnet://host:/"}, true, 1, "host", "", "", "", ""},
+                    ReadCase{{"telnet://h%6Fst:0023"}, true, 1, "host", "23", "", "", ""},
+                    ReadCase{{"Host:23/", "2525/"}, true, 2, "host", "2525", "", "", ""},
+                    ReadCase{{"host", "1", "2", "3"}, true, 4, "host", "3", "", "", ""},
+                    ReadCase{{"-s", "/tmp/my scripts/a.scr", "box"},
+                             true,
+                             2,
+                             "box",
+                             "",
+                             "",
+                             "/tmp/my scripts/a.scr",
+                             ""},
+                    ReadCase{{"-S/x.scr", "-T", "target", "-I", "/a/b.ini"},
+                             true,
+                             3,
+                             "",
+                             "",
+                             "/a/b.ini",
+                             "/x.scr",
+                             "target"},
+                    // A host section's name may hold blanks: it is one argument.
+                    ReadCase{{"My Host"}, true, 1, "my host", "", "", "", ""},
+                    ReadCase{{"-c"}, true, 0, "", "", "", "", ""},
+                    ReadCase{{"-c", "-c"}, true, 0, "", "", "", "", ""},
+                    ReadCase{{"-i", ""}, true, 0, "", "", "", "", ""},
+                    ReadCase{{"-i"}, true, 0, "", "", "", "", ""},
+                    ReadCase{{"", "host"}, true, 1, "host", "", "", "", ""},
+                    ReadCase{{"-x", "host"}, false, 0, "", "", "", "", ""},
+                    ReadCase{{"--help"}, false, 0, "", "", "", "", ""},
+                    ReadCase{{"host", "-q"}, false, 0, "", "", "", "", ""}));
+
+// What the desktop or a host list hands over is refused whole when it is not
+// a host and a port: nothing of it is kept, and no option comes out of it.
+struct RefusedCase {
+    Args args;
+    const char* why;
+};
+
+class RefusedCommandLineTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLineTest, KeepsNothingOfIt) {
+    CommandLineOptions o = ReadCommandLine(GetParam().args);
+    EXPECT_TRUE(o.valid);
+    EXPECT_NE(o.refused.find(GetParam().why), std::string::npos) << o.refused;
+    EXPECT_EQ(o.settingsFile, "");
+    EXPECT_EQ(o.script, "");
+    EXPECT_EQ(o.host, "");
+    EXPECT_EQ(o.port, "");
+    // The message shows the text with its control bytes spelled out.
+    for (char c : o.refused)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << o.refused;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, RefusedCommandLineTest,
+    testing::Values(
+        RefusedCase{{"telnet://127.0.0.1:1;touch\tX\" -i /home/u/.bashrc \""}, "control"},
+        RefusedCase{{"telnet://127.0.0.1:1;touch X\" -i /home/u/.bashrc \""}, "';'"},
+        RefusedCase{{"telnet://127.0.0.1:1 -i /home/u/.bashrc"}, "path"},
+        RefusedCase{{"telnet://127.0.0.1:1 -i"}, "port"},
+        RefusedCase{{"telnet://host:65536"}, "port"}, RefusedCase{{"telnet://host:0"}, "port"},
+        RefusedCase{{"telnet://host:telnet"}, "port"},
+        RefusedCase{{"telnet://user:pw@host"}, "user information"},
+        RefusedCase{{"telnet://host/-i/etc/passwd"}, "path"},
+        RefusedCase{{"telnet://host?-i=x"}, "query"}, RefusedCase{{"telnet://-ihost"}, "'-'"},
+        RefusedCase{{"telnet://ho st"}, "not allowed"},
+        RefusedCase{{"telnet://ho%0Ast"}, "not allowed"},
+        RefusedCase{{"telnet://ho%zzst"}, "percent"}, RefusedCase{{"telnet://[::1]:23"}, "IPv6"},
+        RefusedCase{{"telnet://"}, "no host"}, RefusedCase{{"telnet://:23"}, "no host"},
+        RefusedCase{{"host:1;id"}, "';'"}, RefusedCase{{"host\nPhone=x"}, "control"},
+        RefusedCase{{"host:abc"}, "port"}, RefusedCase{{"host", "23;id"}, "port"},
+        RefusedCase{{"host", "99999"}, "port"},
+        RefusedCase{{"-s", "/x.scr\n[TERM]", "host"}, "control"}));
 
 class ParseCommandLineTest : public testing::Test {
   protected:
@@ -77,20 +146,20 @@ class ParseCommandLineTest : public testing::Test {
 };
 
 TEST_F(ParseCommandLineTest, CapitalisedUrlMakesTelnetDefaultCurrent) {
-    EXPECT_EQ(ParseCommandLine(t.ctx, "TELNET://MyHost.Example.COM:2323/"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"TELNET://MyHost.Example.COM:2323/"}), 1);
     EXPECT_EQ(Get("Telnet Default", "Phone"), "myhost.example.com");
     EXPECT_EQ(Get("Telnet Default", "TELNETPORT"), "2323");
     EXPECT_EQ(Get("TERM", "HOST"), "Telnet Default");
 }
 
 TEST_F(ParseCommandLineTest, HostWithoutPortGetsTelnetPort23) {
-    EXPECT_EQ(ParseCommandLine(t.ctx, "other.example"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"other.example"}), 1);
     EXPECT_EQ(Get("Telnet Default", "Phone"), "other.example");
     EXPECT_EQ(Get("Telnet Default", "TELNETPORT"), "23");
 }
 
 TEST_F(ParseCommandLineTest, ExistingHostSectionIsUsedAndItsPortIgnored) {
-    EXPECT_EQ(ParseCommandLine(t.ctx, "MyHost 2525"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"MyHost", "2525"}), 1);
     EXPECT_EQ(Get("TERM", "HOST"), "myhost");
     EXPECT_EQ(Get("myhost", "Phone"), "10.0.0.9");
     EXPECT_EQ(Get("myhost", "TELNETPORT"), "<none>");
@@ -98,17 +167,17 @@ TEST_F(ParseCommandLineTest, ExistingHostSectionIsUsedAndItsPortIgnored) {
 }
 
 TEST_F(ParseCommandLineTest, QuotedScriptPathWithBlankGoesToTheTarget) {
-    EXPECT_EQ(ParseCommandLine(t.ctx, "-s \"/tmp/my scripts/login.scr\" plainhost"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"-s", "/tmp/my scripts/login.scr", "plainhost"}), 1);
     EXPECT_EQ(Get("Telnet Default", "SCRIPT"), "/tmp/my scripts/login.scr");
     EXPECT_EQ(Get("Telnet Default", "Phone"), "plainhost");
-    EXPECT_EQ(ParseCommandLine(t.ctx, "-s \"/tmp/my scripts/other.scr\" myhost"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"-s", "/tmp/my scripts/other.scr", "myhost"}), 1);
     EXPECT_EQ(Get("myhost", "SCRIPT"), "/tmp/my scripts/other.scr");
     EXPECT_EQ(Get("TERM", "HOST"), "myhost");
 }
 
 TEST_F(ParseCommandLineTest, InvalidOptionShows3145AndWritesNothing) {
     std::string before = dir.Read("kelvane.ini");
-    EXPECT_EQ(ParseCommandLine(t.ctx, "-x -i /elsewhere.ini somehost"), 0);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"-x", "-i", "/elsewhere.ini", "somehost"}), 0);
     ASSERT_EQ(t.boxes.size(), 1u);
     EXPECT_EQ(t.boxes[0].text, "Invalid command line option!");
     EXPECT_EQ(t.boxes[0].caption, "Kelvane");
@@ -117,17 +186,30 @@ TEST_F(ParseCommandLineTest, InvalidOptionShows3145AndWritesNothing) {
     EXPECT_EQ(std::string(t.s->iniPath), ini);
 }
 
+TEST_F(ParseCommandLineTest, RefusedUrlShowsWhyAndWritesNothing) {
+    std::string before = dir.Read("kelvane.ini");
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"telnet://127.0.0.1:1;touch\tX\" -i " + ini + " \""}), 0);
+    ASSERT_EQ(t.boxes.size(), 1u);
+    EXPECT_EQ(t.boxes[0].text.rfind("The command line was not used:\n"
+                                    "the URL holds a control character or ';'\n"
+                                    "(telnet://127.0.0.1:1;touch\\x09X\" -i ",
+                                    0),
+              0u)
+        << t.boxes[0].text;
+    EXPECT_EQ(t.boxes[0].flags & MB_ICONMASK, unsigned(MB_ICONERROR));
+    EXPECT_EQ(dir.Read("kelvane.ini"), before);
+}
+
 TEST_F(ParseCommandLineTest, DashCChangesNothing) {
     std::string before = dir.Read("kelvane.ini");
-    EXPECT_EQ(ParseCommandLine(t.ctx, "-c"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"-c"}), 1);
     EXPECT_EQ(dir.Read("kelvane.ini"), before);
     EXPECT_TRUE(t.boxes.empty());
 }
 
 TEST_F(ParseCommandLineTest, SettingsFileAloneMakesTelnetDefaultCurrentWithEmptyPhone) {
     std::string other = dir.Write("other.ini", "[TERM]\nHOST=x\n");
-    std::string line = "-i " + other;
-    EXPECT_EQ(ParseCommandLine(t.ctx, line.c_str()), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"-i", other}), 1);
     EXPECT_EQ(std::string(t.s->iniPath), other);
     EXPECT_EQ(Get("TERM", "HOST", other), "Telnet Default");
     EXPECT_EQ(Get("Telnet Default", "Phone", other), "");
@@ -136,7 +218,7 @@ TEST_F(ParseCommandLineTest, SettingsFileAloneMakesTelnetDefaultCurrentWithEmpty
 
 TEST_F(ParseCommandLineTest, WritesHappenEvenWhenTheFileIsMarkedReadOnly) {
     ini = dir.Write("kelvane.ini", "[TERM]\nREADONLYINI=1\nHOST=oldhost\n");
-    EXPECT_EQ(ParseCommandLine(t.ctx, "rohost:99"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"rohost:99"}), 1);
     EXPECT_EQ(Get("Telnet Default", "Phone"), "rohost");
     EXPECT_EQ(Get("TERM", "HOST"), "Telnet Default");
     // Read-only starts only now, after the command line.
@@ -146,9 +228,9 @@ TEST_F(ParseCommandLineTest, WritesHappenEvenWhenTheFileIsMarkedReadOnly) {
 }
 
 TEST_F(ParseCommandLineTest, TargetNameIsKeptAndClearedByTheNextLine) {
-    EXPECT_EQ(ParseCommandLine(t.ctx, "-t \"main frame\" somehost"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"-t", "main frame", "somehost"}), 1);
     EXPECT_STREQ(t.s->targetName, "main frame");
-    EXPECT_EQ(ParseCommandLine(t.ctx, "somehost"), 1);
+    EXPECT_EQ(ParseCommandLine(t.ctx, {"somehost"}), 1);
     EXPECT_STREQ(t.s->targetName, "");
 }
 

@@ -177,7 +177,7 @@ TEST_F(ShellCommandsTest, EditScrollBufferOpensATemporaryCopyInTheEditor) {
 // The command line at start-up: its writes, its box, and the connect that
 // follows in every case.
 struct StartCase {
-    const char* commandLine;
+    std::vector<std::string> commandLine;
     const char* box; // "" for none
     const char* currentHost;
 };
@@ -199,9 +199,10 @@ TEST_P(StartupCommandLine, ConnectsAfterwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, StartupCommandLine,
-                         testing::Values(StartCase{"-x", "Invalid command line option!", "Near"},
-                                         StartCase{"-c", "", "Near"},
-                                         StartCase{"TELNET://LocalHost:1/", "", "Telnet Default"}));
+                         testing::Values(StartCase{{"-x"}, "Invalid command line option!", "Near"},
+                                         StartCase{{"-c"}, "", "Near"},
+                                         StartCase{
+                                             {"TELNET://LocalHost:1/"}, "", "Telnet Default"}));
 
 TEST_F(ShellCommandsTest, SendThisStringTypesTheWordUnderTheClick) {
     Peer peer;
