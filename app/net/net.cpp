@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -38,7 +39,6 @@ TerminalContext* filterContext = nullptr;
 
 constexpr int kTickMs = 1000;
 constexpr int kSliceMs = 50;
-constexpr int kErrTimedOut = 10060;
 
 // One dispatch step of a wait loop: false when the loop must stop.
 bool dispatchStep() {
@@ -62,8 +62,17 @@ int waitSocket(int socket, short events, int ms) {
     }
 }
 
+int systemError = 0;       // the errno behind lastError; 0 for lookups
+int lookupFailure = 11001; // the last asynchronous lookup's error number
+
 void recordError(int err) {
     globals.lastError = SocketErrorCode(err);
+    systemError = err;
+}
+
+void recordLookupError(int code) {
+    globals.lastError = code;
+    systemError = 0;
 }
 
 void errorBox(const char* text) {
@@ -115,7 +124,7 @@ bool lookupByName(TerminalContext* ctx, const char* lookup, in_addr* address, ch
             CopyBounded(outName, size_t(outNameSize > 0 ? outNameSize : 0), entry.officialName);
             return true;
         }
-        globals.lastError = 11001;
+        recordLookupError(lookupFailure);
         PumpMessages();
         SetStatusText("Attempting to resolve %s (trys=%d)", lookup, tries);
     }
@@ -223,6 +232,7 @@ int NetConnect(HWND window, TerminalContext* ctx, const char* name, const char* 
     (void)window;
     SessionRecord* s = ctx->session;
     globals.cancelRequest = 0;
+    recordLookupError(0);
     if (!s->socketLibrary) return -1;
     if (!TelnetPrepareTerminalType(ctx)) return -1;
     TelnetSetWindowSize(ctx, ctx->cols, ctx->rows);
@@ -306,7 +316,7 @@ bool NetResolve(TerminalContext* ctx, sockaddr_in* out, const char* name, const 
             HostEntry entry;
             int err = SocketLookupNow(lookup, &entry);
             if (err != 0) {
-                globals.lastError = err;
+                recordLookupError(err);
                 addressError(lookup);
                 return false;
             }
@@ -333,7 +343,7 @@ int NetConnectWithTimeout(TerminalContext* ctx, int socket, const sockaddr_in* a
         return -1;
     }
     auto giveUp = [] {
-        globals.lastError = kErrTimedOut;
+        recordError(ETIMEDOUT);
         globals.cancelRequest = 0;
         return -1;
     };
@@ -375,7 +385,9 @@ void NetOnLookupDone(TerminalContext* ctx, LPARAM parameter) {
         ctx->session->networkCallActive = 0;
         PostMessage(ctx->window, WM_CLOSE, 0, 0);
     }
-    globals.lookupResult = HIWORD(std::uintptr_t(parameter)) != 0 ? 2 : 1;
+    int error = HIWORD(std::uintptr_t(parameter));
+    if (error != 0) lookupFailure = error;
+    globals.lookupResult = error != 0 ? 2 : 1;
 }
 
 namespace {
@@ -505,7 +517,7 @@ int NetSendRaw(int socket, const unsigned char* bytes, int count, int waitTicks)
         if (ready == 0 || globals.sendAbort) {
             if (!dispatchStep() && !globals.sendAbort) return 0;
             if (++ticks >= waitTicks || globals.sendAbort) {
-                globals.lastError = kErrTimedOut;
+                recordError(ETIMEDOUT);
                 globals.sendAbort = 0;
                 return 0;
             }
@@ -570,4 +582,21 @@ void NetSetCancel(int value) {
 }
 int NetLastError() {
     return globals.lastError;
+}
+
+const char* NetLastErrorText() {
+    switch (globals.lastError) {
+    case 0:
+        return "";
+    case 11001:
+        return ::gai_strerror(EAI_NONAME);
+    case 11002:
+        return ::gai_strerror(EAI_AGAIN);
+    case 11003:
+        return ::gai_strerror(EAI_FAIL);
+    case 11004:
+        return ::gai_strerror(EAI_NODATA);
+    default:
+        return systemError ? std::strerror(systemError) : "";
+    }
 }

@@ -135,6 +135,9 @@ bool dial(TerminalContext* ctx) {
 }
 
 int connectFailed(HWND window, TerminalContext* ctx) {
+    // The system's reason is taken before the unload closes the socket.
+    char reason[128] = "";
+    if (!isModem(ctx)) CopyBounded(reason, sizeof reason, NetLastErrorText());
     picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_NOT_CONNECTED);
     NetUnloadLibrary(ctx);
     EncryptedLoginEnd(ctx);
@@ -142,7 +145,10 @@ int connectFailed(HWND window, TerminalContext* ctx) {
     ctx->session->connecting = 0;
     HideCaret(window);
     DestroyCaret();
-    SetStatusText("Error on connect request");
+    if (reason[0])
+        SetStatusText("Error on connect request: %s", reason);
+    else
+        SetStatusText("Error on connect request");
     return 0;
 }
 
@@ -237,7 +243,7 @@ int ConnectCurrentHost(HWND window, TerminalContext* ctx) {
     picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_CONNECTED);
     InvalidateRect(window, nullptr);
     if (OpenConnection(window, ctx) == 0) {
-        ClearStatusText();
+        // The failure's message stays: it is all the user sees of it.
         picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_NOT_CONNECTED);
         return 0;
     }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sstream>
 #include <string>
@@ -221,7 +222,14 @@ TEST(NetResolve, UnknownNameTriesSixTimesThenReports) {
     EXPECT_FALSE(t.SawStatus("Attempting to resolve no-such-host.invalid (trys=6)"));
     ASSERT_EQ(t.boxes.size(), 1u);
     EXPECT_EQ(t.boxes[0].text, "Error (11001) getting address for no-such-host.invalid");
-    EXPECT_TRUE(t.SawStatus("Error on connect request"));
+    // The system's own words for the failed lookup follow the message, and
+    // the message is the last one: nothing clears it.
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_family = AF_INET;
+    int gai = ::getaddrinfo("no-such-host.invalid", nullptr, &hints, &found);
+    if (found) ::freeaddrinfo(found);
+    ASSERT_NE(gai, 0);
+    EXPECT_EQ(t.statusTexts.back(), std::string("Error on connect request: ") + ::gai_strerror(gai));
     EXPECT_EQ(t.ctx->connected, 0);
 }
 
