@@ -260,6 +260,9 @@ int NetConnect(HWND window, TerminalContext* ctx, const char* name, const char* 
 
     linger l{1, 0}; // a close resets the connection at once
     if (::setsockopt(sock, SOL_SOCKET, SO_LINGER, &l, sizeof l) != 0) recordError(errno);
+    // The host's Synch puts its IAC DM in urgent data: keep it in the stream.
+    int on = 1;
+    if (::setsockopt(sock, SOL_SOCKET, SO_OOBINLINE, &on, sizeof on) != 0) recordError(errno);
     if (SocketSelect(sock, ctx->window, WM_NET_SOCKET, FD_READ | FD_CLOSE) != 0) {
         NetClose(ctx);
         errorBox("WSAAsyncSelect Error on Network Open!");
@@ -422,6 +425,13 @@ bool readLoopActive = false;
 // so 2 KB blocks spend more on that than on the data.
 constexpr int kReadBlock = 16384;
 
+// The socket's urgent mark has not been read yet: a Telnet Synch is on its
+// way (urgent data stays in the stream, SO_OOBINLINE).
+bool urgentPending(int socket) {
+    pollfd p{socket, POLLPRI, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLPRI);
+}
+
 } // namespace
 
 void NetOnReadable(HWND window, TerminalContext* ctx) {
@@ -431,7 +441,9 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
     // to the outer loop, which keeps the bytes in order.
     if (readLoopActive) return;
     unsigned char buffer[kReadBlock];
+    bool urgentBefore = urgentPending(s->netSocket);
     int count = NetReceive(s->netSocket, buffer, kReadBlock, 30);
+    bool urgentAfter = urgentPending(s->netSocket);
     if (count <= 0) {
         PumpMessages();
         if (s->netSocket >= 0) PostMessage(window, WM_NET_SOCKET, WPARAM(s->netSocket), FD_READ);
@@ -450,10 +462,16 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
     readLoopActive = true;
     NetSelectEvents(ctx, 0);
     for (;;) {
+        // A host's Synch (its answer to Abort Output) decides what is
+        // dropped from here on, so the abort stops dropping blindly.
+        if (urgentBefore || urgentAfter) t->abortReceive = ctx->discardInput = 0;
+        TelnetStateUrgent(t, urgentBefore, urgentAfter);
         if (!t->abortReceive) TelnetReceive(ctx, data, count);
         data = buffer;
         if (s->netSocket < 0 || !NetReadable(s->netSocket)) break;
+        urgentBefore = urgentPending(s->netSocket);
         count = NetReceive(s->netSocket, buffer, kReadBlock, 30);
+        urgentAfter = urgentPending(s->netSocket);
         if (count <= 0) break;
     }
     readLoopActive = false;

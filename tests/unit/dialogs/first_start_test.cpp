@@ -18,8 +18,7 @@ class FirstStartTest : public DialogTest {
         DialogTest::SetUp();
         programDir = dir_ + "/program/";
         std::filesystem::create_directories(programDir);
-        std::filesystem::copy_file(KELVANE_SHIPPED_DIR "/kelvane.ini",
-                                   programDir + "kelvane.ini");
+        std::filesystem::copy_file(KELVANE_SHIPPED_DIR "/kelvane.ini", programDir + "kelvane.ini");
         ASSERT_EQ(SeedSettingsFile(programDir.c_str(), dir_.c_str()), 1);
     }
     std::string programDir;

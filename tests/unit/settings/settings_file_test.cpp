@@ -72,8 +72,8 @@ TEST_F(SettingsTest, FirstStartCopiesTheDefaultFileIntoTheWindowsDirectory) {
     } cases[] = {
         {"default beside the program", nullptr, "[TERM]\nModemSetup=ATZ\nHOST=x\n", true, "win"},
         {"windows file kept", "[TERM]\nModemSetup=AT\n", "[TERM]\nModemSetup=ATZ\n", false, "win"},
-        {"windows file without the key kept", "[TERM]\nHOST=a\n", "[TERM]\nModemSetup=ATZ\n",
-         false, "prog"},
+        {"windows file without the key kept", "[TERM]\nHOST=a\n", "[TERM]\nModemSetup=ATZ\n", false,
+         "prog"},
         {"dangling link kept", "->", "[TERM]\nModemSetup=ATZ\n", false, "prog"},
         {"program file without ModemSetup", nullptr, "[TERM]\nHOST=b\n", false, "prog"},
         {"nothing to copy", nullptr, nullptr, false, "prog"},
