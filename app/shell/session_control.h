@@ -54,6 +54,8 @@ struct SessionHooks {
     int (*modemWrite)(TerminalContext* ctx, const unsigned char* bytes, int count);
     // File chooser titled by string number, starting at path; false on cancel.
     bool (*chooseFile)(HWND window, int titleId, char* path, int size);
+    // The same for a file to be written (the chooser says "Save").
+    bool (*chooseSaveFile)(HWND window, int titleId, char* path, int size);
     void (*checkMenuItem)(TerminalContext* ctx, int command, int checked);
 };
 void SetSessionHooks(const SessionHooks& hooks);

@@ -101,6 +101,11 @@ bool chooseFile(HWND, int titleId, char* path, int size) {
     return ctx && ChooseFile(ctx, titleId, 1, path, size) == 1;
 }
 
+bool chooseSaveFile(HWND, int titleId, char* path, int size) {
+    TerminalContext* ctx = SessionContext();
+    return ctx && ChooseSaveFile(ctx, titleId, 1, path, size) == 1;
+}
+
 void checkMenuItem(TerminalContext* ctx, int command, int checked) {
     CheckMenuItem(mainMenu(ctx), unsigned(command), checked ? MF_CHECKED : MF_UNCHECKED);
 }
@@ -121,6 +126,7 @@ void ConnectSessionToWindow(TerminalContext* ctx) {
     h.showLiveScreen = showLiveScreen;
     h.checkMenuItem = checkMenuItem;
     h.chooseFile = chooseFile;
+    h.chooseSaveFile = chooseSaveFile;
     h.modemOpen = modemOpen;
     h.modemDial = modemDial;
     h.modemHangUp = modemHangUp;
