@@ -320,6 +320,46 @@ TEST_F(ShellCommandsTest, FtpCommandPromptWritesTheHostsKey) {
     EXPECT_STREQ(s->ftpCommand, "-v \"new host\"");
 }
 
+// Encode PIN asks with a masked entry; the PIN is kept with the (modem)
+// host, scrambled, and the answer does not stay in the prompt's buffer.
+TEST_F(ShellCommandsTest, EncodePinKeepsTheAnswerScrambledWithTheHost) {
+    WriteSettings("HOST=Dial\n[Dial]\nPhone=555\nnetwork=1\n");
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(CommandAvailable(CMD_ENCODE_PIN));
+    reply = "4711";
+    SendMessage(hwnd, WM_COMMAND, CMD_ENCODE_PIN, 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Enter PIN Number");
+    EXPECT_TRUE(requests[0].masked);
+    EXPECT_EQ(requests[0].initial, "");
+    EXPECT_STREQ(s->pin, "4711");
+    EXPECT_STREQ(s->promptAnswer, "");
+    std::string text = ReadFile(SettingsPath());
+    EXPECT_NE(text.find("PIN="), std::string::npos) << text;
+    EXPECT_EQ(text.find("4711"), std::string::npos) << text;
+    replyOk = false;
+    SendMessage(hwnd, WM_COMMAND, CMD_ENCODE_PIN, 0);
+    EXPECT_STREQ(s->pin, "4711") << "Cancel changes nothing";
+}
+
+// The manual and the home page go to the browser: the settings' addresses,
+// or the manual shipped in the program directory.
+TEST_F(ShellCommandsTest, ManualAndHomePageOpenTheirAddresses) {
+    TempDir dir;
+    std::string prog = Recorder(dir);
+    WriteSettings("HomePageURL=https://example.org/kelvane/\n");
+    ASSERT_TRUE(Create());
+    std::snprintf(s->browserProgram, sizeof s->browserProgram, "%s", prog.c_str());
+    ASSERT_TRUE(CommandAvailable(CMD_ONLINE_MANUAL));
+    SendMessage(hwnd, WM_COMMAND, CMD_ONLINE_MANUAL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
+    EXPECT_EQ(dir.Read("args.txt"), "[file://" + std::string(s->programDir) + "help/index.html]");
+    std::remove(dir.File("args.txt").c_str());
+    SendMessage(hwnd, WM_COMMAND, CMD_HOME_PAGE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
+    EXPECT_EQ(dir.Read("args.txt"), "[https://example.org/kelvane/]");
+}
+
 // Items whose program or folder is not in the build are grayed, not left to
 // fail with "Cannot launch" or "not defined".
 TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
