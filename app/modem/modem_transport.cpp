@@ -78,6 +78,7 @@ const Transport kModem = {
     .abortOutput = nullptr,
     .windowSize = nullptr,
     .setDtr = ModemSetDtr,
+    .lastError = nullptr,
 };
 
 } // namespace

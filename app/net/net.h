@@ -51,6 +51,9 @@ void NetCloseUnlessCancelling(TerminalContext* ctx);
 void NetCancel();
 void NetSetCancel(int value);
 int NetLastError();
+// The system's words for the failure behind NetLastError ("Connection
+// refused", "Name or service not known"); empty when there is none.
+const char* NetLastErrorText();
 
 // True when text is a dotted IPv4 address (four decimal parts).
 bool NetIsDottedAddress(const char* text);

@@ -77,6 +77,7 @@ const Transport kTelnet = {
     .abortOutput = TelnetAbortOutput,
     .windowSize = windowSize,
     .setDtr = nullptr,
+    .lastError = NetLastErrorText,
 };
 
 } // namespace

@@ -41,6 +41,8 @@ struct SessionHooks {
     int (*openFileEditor)(TerminalContext* ctx, const char* path);
     // File chooser titled by string number, starting at path; false on cancel.
     bool (*chooseFile)(HWND window, int titleId, char* path, int size);
+    // The same for a file to be written (the chooser says "Save").
+    bool (*chooseSaveFile)(HWND window, int titleId, char* path, int size);
     void (*checkMenuItem)(TerminalContext* ctx, int command, int checked);
     // What the settings dialogs ask of the main window's frame.
     void (*rebuildStatusBar)(HWND window, TerminalContext* ctx);

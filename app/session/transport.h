@@ -55,6 +55,8 @@ struct Transport {
     // The screen's new size for the host (telnet NAWS).
     void (*windowSize)(TerminalContext* ctx, int columns, int rows);
     void (*setDtr)(TerminalContext* ctx, int on);
+    // The system's words for the last failure ("Connection refused"), "" for none.
+    const char* (*lastError)();
 };
 
 // The table for a connection type; the start-up installs them. A type with

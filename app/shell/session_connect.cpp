@@ -125,15 +125,21 @@ bool dial(TerminalContext* ctx, const Transport& line) {
 }
 
 int connectFailed(HWND window, TerminalContext* ctx) {
-    picture(ctx, STATBAR_PANE_CONNECTED, STATBAR_PIC_NOT_CONNECTED);
+    // The system's reason is taken before the release closes the socket.
     const Transport& line = TransportOf(ctx);
+    char reason[128] = "";
+    if (line.lastError) CopyBounded(reason, sizeof reason, line.lastError());
+    picture(ctx, STATBAR_PANE_CONNECTED, STATBAR_PIC_NOT_CONNECTED);
     if (line.release) line.release(ctx);
     EncryptedLoginEnd(ctx);
     ctx->connected = 0;
     ctx->session->connecting = 0;
     HideCaret(window);
     DestroyCaret();
-    SetStatusText("Error on connect request");
+    if (reason[0])
+        SetStatusText("Error on connect request: %s", reason);
+    else
+        SetStatusText("Error on connect request");
     return 0;
 }
 
@@ -226,7 +232,7 @@ int ConnectCurrentHost(HWND window, TerminalContext* ctx) {
     picture(ctx, STATBAR_PANE_CONNECTED, STATBAR_PIC_CONNECTED);
     InvalidateRect(window, nullptr);
     if (OpenConnection(window, ctx) == 0) {
-        ClearStatusText();
+        // The failure's message stays: it is all the user sees of it.
         picture(ctx, STATBAR_PANE_CONNECTED, STATBAR_PIC_NOT_CONNECTED);
         return 0;
     }

@@ -75,6 +75,11 @@ bool chooseFile(HWND, int titleId, char* path, int size) {
     return ctx && ChooseFile(ctx, titleId, 1, path, size) == 1;
 }
 
+bool chooseSaveFile(HWND, int titleId, char* path, int size) {
+    TerminalContext* ctx = SessionContext();
+    return ctx && ChooseSaveFile(ctx, titleId, 1, path, size) == 1;
+}
+
 void checkMenuItem(TerminalContext* ctx, int command, int checked) {
     CheckMenuItem(mainMenu(ctx), unsigned(command), checked ? MF_CHECKED : MF_UNCHECKED);
 }
@@ -106,6 +111,7 @@ void ConnectSessionToWindow(TerminalContext* ctx) {
     h.applyScreenSize = ApplyScreenSize;
     h.showToolbar = [](TerminalContext* c, int on) { on ? CreateToolbar(c) : DestroyToolbar(c); };
     h.openFileEditor = OpenFileEditor;
+    h.chooseSaveFile = chooseSaveFile;
     SetSessionHooks(h);
     SessionAttach(ctx);
 }

@@ -69,7 +69,8 @@ LRESULT HandleCloseRequest(HWND hwnd, TerminalContext* ctx) {
             return 0;
         }
         std::string ask = joinedStrings(IDS_STILL_CONNECTED, IDS_STILL_WANT_EXIT);
-        if (MessageBox(hwnd, ask.c_str(), kAppCaption, MB_YESNO | MB_ICONERROR) != IDYES) return 0;
+        if (MessageBox(hwnd, ask.c_str(), kAppCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return 0;
     }
     DestroyWindow(hwnd);
     return 0;

@@ -3,8 +3,13 @@
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/settings/host_profile.h"
+#include "app/session/choosers.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/settings_file.h"
+#include "platform/bounded.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "video/context.h"
 
@@ -12,7 +17,6 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,16 +179,22 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
         if (window) SendMessage(window, WM_COMMAND, 349, LPARAM(keyword));
     });
     click("565", [window, ctx] { SshSetupDialog(window, ctx); });
-    click("571", [dlg, ctx] {
-        SessionRecord* s = ctx->session;
-        bool ok = false;
-        QString text = QInputDialog::getText(dlg, "Kelvane", "FTP Command", QLineEdit::Normal,
-                                             FromBytes(s->ftpCommand), &ok);
-        if (ok) ToBytes(text, s->ftpCommand, 1023);
-    });
+    click("571", [ctx] { EditFtpCommand(ctx); });
 }
 
 } // namespace
+
+int EditFtpCommand(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    // The host's stored command line is the starting text, not what the
+    // session last used.
+    char stored[1024];
+    ProfileGetString(s->hostName, "FTPCOMMAND", "", stored, sizeof stored, s->iniPath);
+    if (PromptLine(ctx, "Enter FTP Command Line", stored) != IDOK) return 0;
+    CopyBounded(s->ftpCommand, sizeof s->ftpCommand, s->promptAnswer);
+    SettingsWrite(s->hostName, "FTPCOMMAND", s->ftpCommand, s->iniPath);
+    return 1;
+}
 
 QDialog* CreateDesktopDialog(HWND window, TerminalContext* ctx) {
     // Each result holder lives as long as its dialog.

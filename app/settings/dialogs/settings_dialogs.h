@@ -29,6 +29,9 @@ QDialog* CreateCommunicationsDialog(HWND window, TerminalContext* ctx);
 // Desktop (12004 and the phone directory).
 int DesktopDialog(HWND window, TerminalContext* ctx);
 QDialog* CreateDesktopDialog(HWND window, TerminalContext* ctx);
+// The Desktop dialog's "FTP Command": prompts for the current host's FTP
+// command line and writes FTPCOMMAND at once. Returns 1 on OK.
+int EditFtpCommand(TerminalContext* ctx);
 // Screen Colors (12002) and ANSI Colors (318).
 int ScreenColorsDialog(HWND window, TerminalContext* ctx);
 QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx);

@@ -215,7 +215,7 @@ TEST(SessionConnect, TisFirewallKeepsTargetAndHostScript) {
     EXPECT_STREQ(t.s->savedHostScript, "host.scr");
     EXPECT_STREQ(t.s->phone, "real.example");
     EXPECT_TRUE(t.SawStatus("Connecting to "));
-    EXPECT_EQ(t.statusTexts.back(), "Error on connect request");
+    EXPECT_EQ(t.statusTexts.back(), "Error on connect request: Connection refused");
     EXPECT_EQ(t.ctx->connected, 0);
 }
 
