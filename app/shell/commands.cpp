@@ -16,7 +16,7 @@
 #include "app/shell/menu.h"
 #include "app/shell/mouse_menu.h"
 #include "app/shell/phonedir_command.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/session/program_args.h"
 #include "app/shell/programs.h"
 #include "app/shell/screen_actions.h"

@@ -7,7 +7,7 @@
 #include "app/session/commands.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/mouse_menu.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/session/session_control.h"
 #include "platform/caret.h"
 #include "platform/dc.h"

@@ -11,7 +11,7 @@
 #include "app/shell/host_requests.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/shell/programs.h"
 #include "app/session/session_control.h"
 #include "app/shell/statusbar.h"

@@ -9,7 +9,7 @@
 #include "app/shell/frame.h"
 #include "app/shell/host_requests.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/session/program_args.h"
 #include "app/shell/programs.h"
 #include "app/session/session_control.h"

@@ -14,7 +14,7 @@
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
 #include "app/session/strings.h"

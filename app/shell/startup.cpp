@@ -23,7 +23,7 @@
 #include "app/shell/lockdown_apply.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/shell/programs.h"
 #include "app/session/session_control.h"
 #include "app/shell/session_hooks.h"

@@ -4,7 +4,7 @@
 #include "app/net/telnet_session.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/session/session_control.h"
 #include "platform/process.h"
 #include "platform/window.h"

@@ -2,7 +2,7 @@
 
 #include "app/ui/dialog_run.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 

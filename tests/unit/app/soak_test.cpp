@@ -3,7 +3,7 @@
 // The long run, with its figures, is the soak benchmark in tests/bench/.
 #include "app/ui/dialog_run.h"
 #include "app/shell/mainwnd.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
