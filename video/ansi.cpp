@@ -137,13 +137,19 @@ void CursorReport(TerminalContext* ctx) {
     MoveCursor(ctx, SatAdd(P(ctx, 0), -1), SatAdd(P(ctx, 1), -1));
 }
 
+// The erase-in-display commands reach the last row of the screen whatever
+// the scroll region.
+int LastScreenRow(TerminalContext* ctx) {
+    return std::max(Es(ctx)->maxRows - 1, 0);
+}
+
 void EraseBelow(TerminalContext* ctx, bool selective) {
     EmulatorState* es = Es(ctx);
     auto erase = selective ? SelectiveEraseRect : EraseRect;
     int row = ScreenRowOf(ctx, es->curRow);
     erase(ctx, row, es->curCol, row, LastCol(ctx), es->eraseAttr);
-    if (es->curRow != es->marginBottom - 1 && es->curRow + 1 <= es->marginBottom - 1)
-        erase(ctx, es->curRow + 1, 0, es->marginBottom - 1, LastCol(ctx), es->eraseAttr);
+    if (es->curRow + 1 <= LastScreenRow(ctx))
+        erase(ctx, es->curRow + 1, 0, LastScreenRow(ctx), LastCol(ctx), es->eraseAttr);
 }
 
 void EraseAbove(TerminalContext* ctx, bool selective) {
@@ -165,7 +171,7 @@ void EraseDisplay(TerminalContext* ctx) {
         EraseAbove(ctx, selective);
     } else if (which == 2) {
         auto erase = selective ? SelectiveEraseRect : EraseRect;
-        erase(ctx, 0, 0, es->marginBottom - 1, LastCol(ctx), es->eraseAttr);
+        erase(ctx, 0, 0, LastScreenRow(ctx), LastCol(ctx), es->eraseAttr);
         MoveCursor(ctx, 0, 0);
         RepaintAll(ctx);
     }
@@ -382,6 +388,12 @@ void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b) {
         ClearParams(es);
         es->parserState = PS_CSI;
         break;
+    case ']': // OSC - operating system command, ECMA-48 8.3.89: consumed, ignored
+    case 'X': // SOS - start of string, ECMA-48 8.3.128: consumed, ignored
+    case '^': // PM - privacy message, ECMA-48 8.3.94: consumed, ignored
+    case '_': // APC - application program command, ECMA-48 8.3.2: consumed, ignored
+        if (!es->vt52Mode) IgnoreControlString(es);
+        break;
     case '\\': // ST - string terminator, ECMA-48 8.3.143
         StringTerminator(es);
         break;
@@ -499,7 +511,24 @@ const CsiCommand* FindCsiCommand(unsigned char final) {
     return i < 0 ? nullptr : &kCsiCommands[i];
 }
 
+namespace {
+
+int PrivateMarker(const EmulatorState* es) {
+    int last = std::clamp(es->paramIndex, 0, kParamLast);
+    for (int i = 0; i <= last; ++i)
+        if (es->params[i] == kMarkerGreater || es->params[i] == kMarkerLess) return es->params[i];
+    return 0;
+}
+
+} // namespace
+
+// A sequence with '>' or '<' is none of the commands above: it is consumed,
+// and only the secondary device attributes request is answered.
 void AnsiCsiFinal(TerminalContext* ctx, unsigned char b) {
+    if (int marker = PrivateMarker(Es(ctx))) {
+        if (marker == kMarkerGreater && b == 'c') Vt220SecondaryDeviceAttributes(ctx);
+        return;
+    }
     if (const CsiCommand* command = FindCsiCommand(b)) command->run(ctx);
 }
 

@@ -56,6 +56,11 @@ void NextParam(EmulatorState* es) {
     if (es->paramIndex >= 6) es->params[es->paramIndex] = -1;
 }
 
+void IgnoreControlString(EmulatorState* es) {
+    es->dcsState = 0;
+    es->parserState = PS_IGNORED_STRING;
+}
+
 void OweColumns(EmulatorState* es, int columns) {
     es->printDetect[kColumnsOwedSlot] = columns;
 }
@@ -231,6 +236,8 @@ bool C1Control(TerminalContext* ctx, unsigned char b) {
     } else if (b == kCsi8) { // CSI - control sequence introducer, ECMA-48 8.3.16
         ClearParams(es);
         es->parserState = PS_CSI;
+    } else if (b == kOsc8 || b == kSos8 || b == kPm8 || b == kApc8) {
+        IgnoreControlString(es); // OSC, SOS, PM, APC: consumed, ignored
     } else {
         return false;
     }
@@ -304,11 +311,27 @@ bool GroundControls(TerminalContext* ctx, Block& blk) {
     return true;
 }
 
+// The bytes a device-control string header may hold before its data: the
+// kinds we know ('!' '$' '{' '|'), the private marker and ESC.
+bool KnownDcsHeaderByte(unsigned char b) {
+    return b == '!' || b == '$' || b == '{' || b == '|' || b == '?' || b == kEsc;
+}
+
+void MarkParameter(EmulatorState* es, int marker) {
+    es->params[std::clamp(es->paramIndex, 0, kParamLast)] = marker;
+    NextParam(es);
+}
+
 void SequenceByte(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     if (RunInSequenceControl(ctx, b)) return;
     if (IsDigit(b)) {
         AddParamDigit(es, b);
+        return;
+    }
+    // A device-control string of a kind we do not know is consumed whole.
+    if (es->dcsState == 1 && !KnownDcsHeaderByte(b)) {
+        IgnoreControlString(es);
         return;
     }
     switch (b) {
@@ -320,8 +343,13 @@ void SequenceByte(TerminalContext* ctx, unsigned char b) {
         NextParam(es);
         break;
     case '?':
-        es->params[std::clamp(es->paramIndex, 0, kParamLast)] = -2;
-        NextParam(es);
+        MarkParameter(es, kMarkerDecPrivate);
+        break;
+    case '>':
+        MarkParameter(es, kMarkerGreater);
+        break;
+    case '<':
+        MarkParameter(es, kMarkerLess);
         break;
     case ' ':
         es->parserState = PS_SPACE_FINAL;
@@ -458,6 +486,32 @@ void TitleCapture(TerminalContext* ctx, Block& blk, int state) {
     }
 }
 
+// Inside an ignored string: BEL ends an OSC, CAN and SUB cancel the
+// string, ST (ESC \\, or 0x9C with 8-bit controls) ends it; nothing shows.
+void IgnoredString(TerminalContext* ctx, Block& blk, int state) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == state) {
+        unsigned char b = *blk.p++;
+        if (b == kEsc)
+            es->parserState = PS_IGNORED_STRING_ESCAPE;
+        else if (b == kBel || b == kCan || b == kSub || (b == kSt8 && es->c1Controls))
+            es->parserState = PS_GROUND;
+    }
+}
+
+// ESC \\ ends the string; any other ESC ends it too and starts an escape
+// sequence with that byte.
+void IgnoredStringEscape(TerminalContext* ctx, Block& blk, int state) {
+    EmulatorState* es = ctx->emulator;
+    if (!blk.left() || es->parserState != state) return;
+    if (*blk.p == '\\') {
+        ++blk.p;
+        es->parserState = PS_GROUND;
+    } else {
+        es->parserState = PS_ESCAPE;
+    }
+}
+
 void FinishKeyDefinition(EmulatorState* es) {
     es->parserState = PS_GROUND;
     SendNotify(es, NOTIFY_KEY_DEFINITION, 4);
@@ -532,6 +586,8 @@ constexpr LaterState kLaterStates[] = {
     {PS_HOST_STRING, HostString},
     {PS_DCS_DATA, DcsData},
     {PS_SCO_COLOR, WhileIn<ScoColorByte>},
+    {PS_IGNORED_STRING, IgnoredString},
+    {PS_IGNORED_STRING_ESCAPE, IgnoredStringEscape},
 };
 
 constexpr int kStateLimit = 64;

@@ -12,6 +12,8 @@ constexpr UINT kBlinkMs = 800;
 // SGR 30-37 and 40-47 in PC colour order.
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr CellAttr kLowColors = 0xFF;
+// The colour SGR 1 takes after a reset: white in PC order.
+constexpr int kResetForeground = 7;
 
 CellAttr ScoNormal(const EmulatorState* es) {
     return CellAttr(es->scoNormalColors);
@@ -57,7 +59,12 @@ CellAttr GraphicsOff(TerminalContext* ctx) {
 CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
     EmulatorState* es = ctx->emulator;
     bool sco = es->emulation == EMU_SCO_ANSI;
-    if (v <= 0 || v == 22) return SgrNormal(es, a);
+    // SGR 0 (and 22, the same here) also forgets the colour chosen last, so
+    // that a later bold is bold in the default colour.
+    if (v <= 0 || v == 22) {
+        es->foreground = kResetForeground;
+        return SgrNormal(es, a);
+    }
     switch (v) {
     case 1: { // bold, ECMA-48 8.3.117
         int fg = (es->boldOverride && !sco) ? 10 : es->foreground;
@@ -88,6 +95,16 @@ CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
         return (a & ~(ATTR_BLINK | kLowColors)) | ScoNormal(es);
     case 27: // positive image
         return (a & ~(ATTR_REVERSE | kLowColors)) | ScoNormal(es);
+    case 39: // default foreground: the normal text colour (bold: as SGR 1 picks it)
+        es->foreground = kResetForeground;
+        if (a & ATTR_BOLD)
+            a = (a & ~ATTR_FG_MASK) | CellAttr(((es->boldOverride && !sco) ? 10 : es->foreground));
+        else
+            a = (a & ~ATTR_FG_MASK) | (ScoNormal(es) & ATTR_FG_MASK);
+        return ScoReverseFollows(es, a);
+    case 49: // default background: the screen background
+        a = (a & ~ATTR_BG_MASK) | (ScoNormal(es) & ATTR_BG_MASK);
+        return ScoReverseFollows(es, a);
     case 80: // font columns, our own
     case 132:
         SendNotify(es, NOTIFY_FONT_COLUMNS, v);

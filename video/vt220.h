@@ -38,3 +38,5 @@ void Vt220DeviceAttributes(TerminalContext* ctx);
 void Vt220DeviceStatus(TerminalContext* ctx);
 void Vt220TerminalParameters(TerminalContext* ctx);
 void Vt220LoadLeds(TerminalContext* ctx);
+// CSI > c: the secondary device attributes (VT220 and VT320 only).
+void Vt220SecondaryDeviceAttributes(TerminalContext* ctx);
