@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 void ClearParams(EmulatorState* es) {
@@ -97,44 +98,56 @@ void ShiftTo(TerminalContext* ctx, int shiftedOut, int designation) {
 
 } // namespace
 
+namespace {
+
+// The C0 controls the ground state acts on; the sequence page is made
+// from this table as well.
+constexpr ControlCommand kControlCommands[] = {
+    {kEnq, "ENQ", "enquiry: sends the answerback (or the identification)", "ECMA-48 8.3.44",
+     [](TerminalContext* ctx, unsigned char) { Vt220Answerback(ctx); }},
+    {kBel, "BEL", "bell (922)", "ECMA-48 8.3.3",
+     [](TerminalContext* ctx, unsigned char) { SendNotify(ctx->emulator, NOTIFY_BELL, 1); }},
+    {kBs, "BS", "backspace; from column 1 to the end of the row above", "ECMA-48 8.3.5",
+     [](TerminalContext* ctx, unsigned char) { Backspace(ctx); }},
+    {kHt, "HT", "to the next tab stop", "ECMA-48 8.3.60",
+     [](TerminalContext* ctx, unsigned char) { Tab(ctx); }},
+    {kLf, "LF", "line feed (new line mode: also carriage return)", "ECMA-48 8.3.74",
+     [](TerminalContext* ctx, unsigned char) { LineFeed(ctx); }},
+    {kVt, "VT", "as LF", "ECMA-48 8.3.161",
+     [](TerminalContext* ctx, unsigned char) { LineFeed(ctx); }},
+    {kFf, "FF", "as LF", "ECMA-48 8.3.51",
+     [](TerminalContext* ctx, unsigned char) { LineFeed(ctx); }},
+    {kCr, "CR", "carriage return", "ECMA-48 8.3.15",
+     [](TerminalContext* ctx, unsigned char) { CarriageReturn(ctx); }},
+    {kSo, "SO/LS1", "shift out: G1 into use", "ECMA-48 8.3.126",
+     [](TerminalContext* ctx, unsigned char) { ShiftTo(ctx, 1, ctx->emulator->g1Set); }},
+    {kSi, "SI/LS0", "shift in: G0 into use", "ECMA-48 8.3.119",
+     [](TerminalContext* ctx, unsigned char) { ShiftTo(ctx, 0, ctx->emulator->g0Set); }},
+    {kCan, "CAN", "cancel a sequence; CAN B 0 0/1 starts a ZMODEM transfer (917/907)",
+     "ECMA-48 8.3.6",
+     [](TerminalContext* ctx, unsigned char b) { ZmodemDetect(ctx->emulator, b); }},
+    {kEsc, "ESC", "escape: a sequence follows", "ECMA-48 8.3.48",
+     [](TerminalContext* ctx, unsigned char) { ctx->emulator->parserState = PS_ESCAPE; }},
+};
+
+constexpr auto kControlIndex = [] {
+    std::array<signed char, 32> index{};
+    index.fill(-1);
+    for (size_t i = 0; i < std::size(kControlCommands); ++i)
+        index[kControlCommands[i].control] = static_cast<signed char>(i);
+    return index;
+}();
+
+} // namespace
+
+std::span<const ControlCommand> ControlCommands() {
+    return kControlCommands;
+}
+
 void ControlChar(TerminalContext* ctx, unsigned char b) {
-    EmulatorState* es = ctx->emulator;
-    switch (b) {
-    case kEnq: // ENQ - enquiry: the answerback, ECMA-48 8.3.44
-        Vt220Answerback(ctx);
-        break;
-    case kBel: // BEL - bell, ECMA-48 8.3.3
-        SendNotify(es, NOTIFY_BELL, 1);
-        break;
-    case kBs: // BS - backspace, ECMA-48 8.3.5
-        Backspace(ctx);
-        break;
-    case kHt: // HT - character tabulation, ECMA-48 8.3.60
-        Tab(ctx);
-        break;
-    case kLf: // LF - line feed, ECMA-48 8.3.74
-    case kVt: // VT - line tabulation, as LF, ECMA-48 8.3.161
-    case kFf: // FF - form feed, as LF, ECMA-48 8.3.51
-        LineFeed(ctx);
-        break;
-    case kCr: // CR - carriage return, ECMA-48 8.3.15
-        CarriageReturn(ctx);
-        break;
-    case kSo: // SO / LS1 - shift out to G1, ECMA-48 8.3.126
-        ShiftTo(ctx, 1, es->g1Set);
-        break;
-    case kSi: // SI / LS0 - shift in to G0, ECMA-48 8.3.119
-        ShiftTo(ctx, 0, es->g0Set);
-        break;
-    case kCan: // CAN - cancel; here only the ZMODEM start detector, ECMA-48 8.3.6
-        ZmodemDetect(es, b);
-        break;
-    case kEsc: // ESC - escape, ECMA-48 8.3.48
-        es->parserState = PS_ESCAPE;
-        break;
-    default:
-        break;
-    }
+    if (b >= kControlIndex.size()) return;
+    int i = kControlIndex[b];
+    if (i >= 0) kControlCommands[i].run(ctx, b);
 }
 
 bool RunInSequenceControl(TerminalContext* ctx, unsigned char b) {

@@ -4,6 +4,8 @@
 #pragma once
 #include "video/context.h"
 
+#include <span>
+
 // Parser states. Ground, escape and parameters are served first; every
 // later state is served in the order of the state table in engine.cpp,
 // which is also what tells a live state from a stale one.
@@ -79,7 +81,19 @@ void IgnoreControlString(EmulatorState* es);
 // A column switch for the window, sent once when the block is done.
 void OweColumns(EmulatorState* es, int columns);
 
-// Ground-state control character (below 0x20).
+// One C0 control of the ground state: what runs and what the sequence
+// page lists.
+struct ControlCommand {
+    unsigned char control;
+    const char* mnemonic;
+    const char* effect;
+    const char* reference;
+    void (*run)(TerminalContext* ctx, unsigned char control);
+};
+// Every C0 control acted on, in byte order.
+std::span<const ControlCommand> ControlCommands();
+
+// Ground-state control character (below 0x20), through the table.
 void ControlChar(TerminalContext* ctx, unsigned char b);
 // BS, CR and LF inside a sequence run as in the ground state.
 bool RunInSequenceControl(TerminalContext* ctx, unsigned char b);
