@@ -41,6 +41,13 @@ void AnsiCsiFinal(TerminalContext* ctx, unsigned char b);
 // State 3, after ESC #.
 void AnsiEscHash(TerminalContext* ctx, unsigned char b);
 
+// The SGR values acted on, for the sequence page.
+struct SgrValue {
+    const char* values;
+    const char* effect;
+};
+std::span<const SgrValue> SgrValues();
+
 // SGR: one value applied to an attribute.
 CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v);
 // Graphics rendition on and off; both also change normalAttr.

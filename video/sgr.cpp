@@ -40,7 +40,30 @@ CellAttr ScoReverseFollows(const EmulatorState* es, CellAttr a) {
     return (a & ~0x00FF0000u) | (bg << 16) | (fg << 20);
 }
 
+// What each value does, for the sequence page; kept beside the switch
+// below, which it describes case by case.
+constexpr SgrValue kSgrValues[] = {
+    {"0, 22, none", "normal rendition; the colour a later bold takes returns to the default"},
+    {"1", "bold, in the colour chosen last (30-37) or the bold colour with BOLDOVERRIDE"},
+    {"4", "underline, in the underline colour unless bold (SCO-ANSI: keeps the colours)"},
+    {"5", "blink"},
+    {"7", "reverse video"},
+    {"8", "concealed"},
+    {"10", "graphics off (primary font)"},
+    {"12", "PC graphics on"},
+    {"24, 25, 27", "underline, blink, reverse off: the normal colours"},
+    {"30-37", "foreground colour"},
+    {"39", "default foreground: the normal text colour"},
+    {"40-47", "background colour"},
+    {"49", "default background: the screen background"},
+    {"80, 132", "font for 80 or 132 columns (930)"},
+};
+
 } // namespace
+
+std::span<const SgrValue> SgrValues() {
+    return kSgrValues;
+}
 
 CellAttr GraphicsOn(TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;

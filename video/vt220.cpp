@@ -60,6 +60,14 @@ const char* IdentityOf(int emulation) {
     }
 }
 
+} // namespace
+
+const char* Vt220IdentityOf(int emulation) {
+    return IdentityOf(emulation);
+}
+
+namespace {
+
 void CursorPositionReport(EmulatorState* es) {
     int row = es->curRow, col = es->curCol;
     if (col > es->activeCols - 1) { // wrap pending: where the next character goes
