@@ -408,6 +408,12 @@ void SequenceByte(TerminalContext* ctx, unsigned char b) {
         es->parserState = PS_HOST_STRING;
         break;
     default:
+        // Sub-parameters (':') and the intermediates no command uses make a
+        // sequence none of ours: it is consumed to its final.
+        if (b == ':' || (b >= 0x20 && b <= 0x2F)) {
+            es->parserState = PS_IGNORED_SEQUENCE;
+            break;
+        }
         es->parserState = PS_GROUND;
         AnsiCsiFinal(ctx, b);
         break;
@@ -525,6 +531,18 @@ void IgnoredStringEscape(TerminalContext* ctx, Block& blk, int state) {
     }
 }
 
+// Parameter and intermediate bytes go; the final ends the sequence. BS, CR
+// and LF run as inside any sequence; ESC and other controls abandon it.
+void IgnoredSequence(TerminalContext* ctx, Block& blk, int state) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == state) {
+        unsigned char b = *blk.p++;
+        if (b >= 0x20 && b <= 0x3F) continue;
+        if (b < 0x20 && RunInSequenceControl(ctx, b)) continue;
+        es->parserState = PS_GROUND;
+    }
+}
+
 void FinishKeyDefinition(EmulatorState* es) {
     es->parserState = PS_GROUND;
     SendNotify(es, NOTIFY_KEY_DEFINITION, 4);
@@ -601,6 +619,7 @@ constexpr LaterState kLaterStates[] = {
     {PS_SCO_COLOR, WhileIn<ScoColorByte>},
     {PS_IGNORED_STRING, IgnoredString},
     {PS_IGNORED_STRING_ESCAPE, IgnoredStringEscape},
+    {PS_IGNORED_SEQUENCE, IgnoredSequence},
 };
 
 constexpr int kStateLimit = 64;

@@ -32,6 +32,7 @@ enum : int {
     PS_SCO_COLOR = 35,
     PS_IGNORED_STRING = 36,        // OSC, APC, PM, SOS or an unknown DCS: consumed to ST
     PS_IGNORED_STRING_ESCAPE = 37, // ESC inside one: ST, or the start of an escape
+    PS_IGNORED_SEQUENCE = 38,      // a control sequence none of our commands: to its final
 };
 
 // Parameter slot values of the markers before the parameters: '?' and, for

@@ -82,8 +82,9 @@ void Escapes(std::string& page) {
 void ControlSequences(std::string& page) {
     page += "## Control sequences\n\n`CSI` is `ESC [` (or 0x9B with 8-bit controls). "
             "Parameters are decimal, separated by `;`, at most 257. A sequence with the "
-            "private marker `>` or `<` is consumed without effect, except `CSI > c` (below). "
-            "A final not listed ends the sequence without effect.\n\n";
+            "private marker `>` or `<`, with sub-parameters (`:`) or with an intermediate no "
+            "command below uses is consumed to its final without effect, except `CSI > c` "
+            "(below). A final not listed ends the sequence without effect.\n\n";
     TableHead(page, "Final");
     for (const CsiCommand& c : CsiCommands())
         Row(page, "CSI Ps " + ByteName(c.final), c.mnemonic, c.effect, c.reference);
