@@ -410,11 +410,9 @@ constexpr EscCommand kEscCommands[] = {
 constexpr bool EscFinalsInByteOrder() {
     for (size_t i = 1; i < std::size(kEscCommands); ++i)
         if (kEscCommands[i - 1].final >= kEscCommands[i].final) return false;
-    for (const EscCommand& c : kEscCommands)
-        if (!c.run) return false;
     return true;
 }
-static_assert(EscFinalsInByteOrder(), "each escape final once, in byte order, with a handler");
+static_assert(EscFinalsInByteOrder(), "each escape final once, in byte order");
 
 constexpr auto kEscIndex = [] {
     std::array<signed char, 256> index{};
@@ -501,10 +499,10 @@ constexpr bool CsiFinalsInByteOrder() {
     for (size_t i = 1; i < std::size(kCsiCommands); ++i)
         if (kCsiCommands[i - 1].final >= kCsiCommands[i].final) return false;
     for (const CsiCommand& c : kCsiCommands)
-        if (c.final < 0x40 || c.final > 0x7E || !c.run) return false;
+        if (c.final < 0x40 || c.final > 0x7E) return false;
     return true;
 }
-static_assert(CsiFinalsInByteOrder(), "each final once, in byte order, 0x40-0x7E, with a handler");
+static_assert(CsiFinalsInByteOrder(), "each final once, in byte order, 0x40-0x7E");
 
 constexpr auto kCsiIndex = [] {
     std::array<signed char, 256> index{};

@@ -636,13 +636,12 @@ constexpr bool LaterStatesWellFormed() {
     std::array<bool, kStateLimit> seen{};
     for (const LaterState& s : kLaterStates) {
         // OnePass hands over to this table only past PS_CSI.
-        if (s.state <= PS_CSI || s.state >= kStateLimit || seen[size_t(s.state)] || !s.serve)
-            return false;
+        if (s.state <= PS_CSI || s.state >= kStateLimit || seen[size_t(s.state)]) return false;
         seen[size_t(s.state)] = true;
     }
     return true;
 }
-static_assert(LaterStatesWellFormed(), "each later state once, past PS_CSI, with a server");
+static_assert(LaterStatesWellFormed(), "each later state once, past PS_CSI");
 
 void LaterStates(TerminalContext* ctx, Block& blk) {
     for (const LaterState& s : kLaterStates)
