@@ -234,7 +234,7 @@ void WritePlainSpan(TerminalContext* ctx, Block& blk) {
     }
 }
 
-// Step 1 of a printable byte: the 8-bit controls. True when it was one.
+// A printable byte is first tried as an 8-bit control. True when it was one.
 bool C1Control(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     if (!es->c1Controls) return false;
