@@ -63,6 +63,11 @@ void StringTerminator(EmulatorState* es) {
     SendNotify(es, NOTIFY_DCS_END, 0);
 }
 
+// OSC, SOS, PM and APC are consumed whole; VT52 mode has no control strings.
+void IgnoreString(TerminalContext* ctx, unsigned char) {
+    if (!Es(ctx)->vt52Mode) IgnoreControlString(Es(ctx));
+}
+
 // ---- control-sequence finals ---------------------------------------------
 
 void CursorUp(TerminalContext* ctx) {
@@ -137,13 +142,19 @@ void CursorReport(TerminalContext* ctx) {
     MoveCursor(ctx, SatAdd(P(ctx, 0), -1), SatAdd(P(ctx, 1), -1));
 }
 
+// The erase-in-display commands reach the last row of the screen whatever
+// the scroll region.
+int LastScreenRow(TerminalContext* ctx) {
+    return std::max(Es(ctx)->maxRows - 1, 0);
+}
+
 void EraseBelow(TerminalContext* ctx, bool selective) {
     EmulatorState* es = Es(ctx);
     auto erase = selective ? SelectiveEraseRect : EraseRect;
     int row = ScreenRowOf(ctx, es->curRow);
     erase(ctx, row, es->curCol, row, LastCol(ctx), es->eraseAttr);
-    if (es->curRow != es->marginBottom - 1 && es->curRow + 1 <= es->marginBottom - 1)
-        erase(ctx, es->curRow + 1, 0, es->marginBottom - 1, LastCol(ctx), es->eraseAttr);
+    if (es->curRow + 1 <= LastScreenRow(ctx))
+        erase(ctx, es->curRow + 1, 0, LastScreenRow(ctx), LastCol(ctx), es->eraseAttr);
 }
 
 void EraseAbove(TerminalContext* ctx, bool selective) {
@@ -165,7 +176,7 @@ void EraseDisplay(TerminalContext* ctx) {
         EraseAbove(ctx, selective);
     } else if (which == 2) {
         auto erase = selective ? SelectiveEraseRect : EraseRect;
-        erase(ctx, 0, 0, es->marginBottom - 1, LastCol(ctx), es->eraseAttr);
+        erase(ctx, 0, 0, LastScreenRow(ctx), LastCol(ctx), es->eraseAttr);
         MoveCursor(ctx, 0, 0);
         RepaintAll(ctx);
     }
@@ -286,128 +297,141 @@ void ResetTerminalFromHost(TerminalContext* ctx) {
     TerminalReset(ctx);
 }
 
+namespace {
+
+// Escape finals that only hand over to another parser state.
+template <int State> void EnterState(TerminalContext* ctx, unsigned char) {
+    Es(ctx)->parserState = State;
+}
+
+// Every escape final the parser acts on, with what it runs; the parser is
+// back in the ground state unless the command moves it on. The sequence
+// page is made from this table as well.
+constexpr EscCommand kEscCommands[] = {
+    {kBs, "BS", "runs inside the escape, which goes on", "ECMA-48 8.3.5",
+     [](TerminalContext* ctx, unsigned char) {
+         Backspace(ctx);
+         Es(ctx)->parserState = PS_ESCAPE;
+     }},
+    {' ', "S7C1T/S8C1T", "F or G follows: 7-bit or 8-bit controls", "DEC VT220",
+     EnterState<PS_SPACE_FINAL>},
+    {'!', "", "the next byte is dropped", "", EnterState<PS_SKIP_ONE>},
+    {'#', "", "DECDHL, DECSWL, DECDWL or DECALN follows", "DEC VT100", EnterState<PS_ESC_HASH>},
+    {'(', "SCS", "designate G0: the set follows", "DEC VT100", EnterState<PS_DESIGNATE_G0>},
+    {')', "SCS", "designate G1: the set follows", "DEC VT100", EnterState<PS_DESIGNATE_G1>},
+    {'*', "SCS", "designate G2: skipped, the escape goes on", "ECMA-35", EnterState<PS_ESCAPE>},
+    {'+', "SCS", "designate G3: skipped, the escape goes on", "ECMA-35", EnterState<PS_ESCAPE>},
+    {'7', "DECSC", "save cursor and attribute", "DEC VT100",
+     [](TerminalContext* ctx, unsigned char) { SaveCursor(ctx); }},
+    {'8', "DECRC", "restore cursor and attribute", "DEC VT100",
+     [](TerminalContext* ctx, unsigned char) { RestoreCursor(ctx); }},
+    {'<', "", "VT52 mode: enter ANSI mode", "DEC VT52", VariantEscapeFinal},
+    {'=', "DECKPAM", "keypad application mode", "DEC VT100",
+     [](TerminalContext* ctx, unsigned char) { SetKeypad(ctx, 1); }},
+    {'>', "DECKPNM", "keypad numeric mode", "DEC VT100",
+     [](TerminalContext* ctx, unsigned char) { SetKeypad(ctx, 0); }},
+    {'A', "", "cursor up", "DEC VT52",
+     [](TerminalContext* ctx, unsigned char) {
+         if (!Busy(ctx)) MoveCursor(ctx, Es(ctx)->curRow - 1, Es(ctx)->curCol);
+     }},
+    {'B', "", "cursor down", "DEC VT52",
+     [](TerminalContext* ctx, unsigned char) {
+         if (!Busy(ctx)) MoveCursor(ctx, SatAdd(Es(ctx)->curRow, 1), Es(ctx)->curCol);
+     }},
+    {'C', "", "cursor right", "DEC VT52",
+     [](TerminalContext* ctx, unsigned char) {
+         if (!Busy(ctx)) MoveCursor(ctx, Es(ctx)->curRow, SatAdd(Es(ctx)->curCol, 1));
+     }},
+    {'D', "IND", "index (VT52 mode: cursor left)", "DEC VT100",
+     [](TerminalContext* ctx, unsigned char b) {
+         if (Es(ctx)->vt52Mode)
+             VariantEscapeFinal(ctx, b);
+         else if (!Busy(ctx))
+             IndexLine(ctx);
+     }},
+    {'E', "NEL", "next line", "ECMA-48 8.3.86",
+     [](TerminalContext* ctx, unsigned char) { NextLine(ctx); }},
+    {'F', "", "graphics on", "DEC VT52", VariantEscapeFinal},
+    {'G', "", "graphics off", "DEC VT52", VariantEscapeFinal},
+    {'H', "HTS", "tab stop here (VT52 mode: cursor home)", "ECMA-48 8.3.62",
+     [](TerminalContext* ctx, unsigned char b) {
+         if (Es(ctx)->vt52Mode)
+             VariantEscapeFinal(ctx, b);
+         else if (!Busy(ctx))
+             SetTabStopHere(ctx);
+     }},
+    {'I', "", "VT52 mode: reverse line feed; VORIZU: erase to end of line", "DEC VT52",
+     VariantEscapeFinal},
+    {'J', "", "erase to the end of the region", "DEC VT52", VariantEscapeFinal},
+    {'K', "", "erase to the end of the line", "DEC VT52", VariantEscapeFinal},
+    {'L', "", "VT52 mode: reverse line feed; VORIZU: clear the screen", "DEC VT52",
+     VariantEscapeFinal},
+    {'M', "RI", "reverse line feed", "ECMA-48 8.3.104",
+     [](TerminalContext* ctx, unsigned char) { ReverseIndex(ctx); }},
+    {'N', "SS2", "single shift two", "ECMA-48 8.3.141", Vt220SingleShift},
+    {'O', "SS3", "single shift three", "ECMA-48 8.3.142", Vt220SingleShift},
+    {'P', "DCS", "device control string: parameters, kind and data follow", "ECMA-48 8.3.27",
+     [](TerminalContext* ctx, unsigned char) { StartDcs(Es(ctx)); }},
+    {'V', "SPA", "start of guarded area: protection on", "ECMA-48 8.3.129", Vt220Protection},
+    {'W', "EPA", "end of guarded area: protection off", "ECMA-48 8.3.46", Vt220Protection},
+    {'X', "SOS", "start of string: consumed to ST, ignored", "ECMA-48 8.3.128", IgnoreString},
+    {'Y', "", "direct cursor address: row and column follow", "DEC VT52",
+     EnterState<PS_CURSOR_ROW>},
+    {'Z', "DECID", "identify: the answerback (VT52 mode: ESC / Z)", "DEC VT100",
+     [](TerminalContext* ctx, unsigned char) { Vt220Identify(ctx); }},
+    {'[', "CSI", "control sequence introducer", "ECMA-48 8.3.16",
+     [](TerminalContext* ctx, unsigned char) {
+         ClearParams(Es(ctx));
+         Es(ctx)->parserState = PS_CSI;
+     }},
+    {'\\', "ST", "string terminator: ends a device-control string (934)", "ECMA-48 8.3.143",
+     [](TerminalContext* ctx, unsigned char) { StringTerminator(Es(ctx)); }},
+    {']', "OSC", "operating system command: consumed to ST or BEL, ignored", "ECMA-48 8.3.89",
+     IgnoreString},
+    {'^', "PM", "privacy message: consumed to ST, ignored", "ECMA-48 8.3.94", IgnoreString},
+    {'_', "APC", "application program command: consumed to ST, ignored", "ECMA-48 8.3.2",
+     IgnoreString},
+    {'c', "RIS", "reset to initial state (the scrollback stays)", "ECMA-48 8.3.105",
+     [](TerminalContext* ctx, unsigned char) { ResetTerminalFromHost(ctx); }},
+    {'n', "LS2", "locking shift two", "ECMA-48 8.3.78", Vt220LockingShift},
+    {'o', "LS3", "locking shift three", "ECMA-48 8.3.80", Vt220LockingShift},
+    {'v', "", "autowrap on", "DEC VT52",
+     [](TerminalContext* ctx, unsigned char) { SetAutowrap(ctx, 1); }},
+    {'w', "", "autowrap off", "DEC VT52",
+     [](TerminalContext* ctx, unsigned char) { SetAutowrap(ctx, 0); }},
+    {'|', "LS3R", "locking shift three right: the upper half", "ECMA-48 8.3.81",
+     [](TerminalContext* ctx, unsigned char) { Vt220UpperHalf(ctx); }},
+    {'}', "LS2R", "locking shift two right: the upper half", "ECMA-48 8.3.79",
+     [](TerminalContext* ctx, unsigned char) { Vt220UpperHalf(ctx); }},
+    {'~', "LS1R", "locking shift one right: G1 in the upper half", "ECMA-48 8.3.77",
+     [](TerminalContext* ctx, unsigned char) { Vt220LockG1UpperHalf(ctx); }},
+};
+
+constexpr bool EscFinalsInByteOrder() {
+    for (size_t i = 1; i < std::size(kEscCommands); ++i)
+        if (kEscCommands[i - 1].final >= kEscCommands[i].final) return false;
+    return true;
+}
+static_assert(EscFinalsInByteOrder(), "each escape final once, in byte order");
+
+constexpr auto kEscIndex = [] {
+    std::array<signed char, 256> index{};
+    index.fill(-1);
+    for (size_t i = 0; i < std::size(kEscCommands); ++i)
+        index[kEscCommands[i].final] = static_cast<signed char>(i);
+    return index;
+}();
+
+} // namespace
+
+std::span<const EscCommand> EscCommands() {
+    return kEscCommands;
+}
+
 void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b) {
-    EmulatorState* es = Es(ctx);
-    es->parserState = PS_GROUND;
-    switch (b) {
-    case kBs: // BS inside the escape runs and the escape goes on
-        Backspace(ctx);
-        es->parserState = PS_ESCAPE;
-        break;
-    case ' ': // S7C1T / S8C1T follow, DEC VT220
-        es->parserState = PS_SPACE_FINAL;
-        break;
-    case '!': // one byte follows and is dropped
-        es->parserState = PS_SKIP_ONE;
-        break;
-    case '#': // DECDHL / DECSWL / DECDWL / DECALN follow, DEC VT100
-        es->parserState = PS_ESC_HASH;
-        break;
-    case '(': // SCS - designate G0, ECMA-35 / DEC VT100
-        es->parserState = PS_DESIGNATE_G0;
-        break;
-    case ')': // SCS - designate G1, ECMA-35 / DEC VT100
-        es->parserState = PS_DESIGNATE_G1;
-        break;
-    case '*': // designate G2 / G3: the intermediate is skipped, ECMA-35
-    case '+':
-        es->parserState = PS_ESCAPE;
-        break;
-    case '7': // DECSC - save cursor, DEC VT100
-        SaveCursor(ctx);
-        break;
-    case '8': // DECRC - restore cursor, DEC VT100
-        RestoreCursor(ctx);
-        break;
-    case '=': // DECKPAM - keypad application mode, DEC VT100
-        SetKeypad(ctx, 1);
-        break;
-    case '>': // DECKPNM - keypad numeric mode, DEC VT100
-        SetKeypad(ctx, 0);
-        break;
-    case 'A': // cursor up, VT52
-        if (!Busy(ctx)) MoveCursor(ctx, es->curRow - 1, es->curCol);
-        break;
-    case 'B': // cursor down, VT52
-        if (!Busy(ctx)) MoveCursor(ctx, SatAdd(es->curRow, 1), es->curCol);
-        break;
-    case 'C': // cursor right, VT52
-        if (!Busy(ctx)) MoveCursor(ctx, es->curRow, SatAdd(es->curCol, 1));
-        break;
-    case 'D': // IND - index, DEC VT100 (VT52: cursor left)
-        if (es->vt52Mode)
-            VariantEscapeFinal(ctx, b);
-        else if (!Busy(ctx))
-            IndexLine(ctx);
-        break;
-    case 'E': // NEL - next line, ECMA-48 8.3.86
-        NextLine(ctx);
-        break;
-    case 'H': // HTS - tab stop here, ECMA-48 8.3.62 (VT52: cursor home)
-        if (es->vt52Mode)
-            VariantEscapeFinal(ctx, b);
-        else if (!Busy(ctx))
-            SetTabStopHere(ctx);
-        break;
-    case '<': // leave VT52 mode; F G graphics, J K erase (VT52), I L
-    case 'F':
-    case 'G':
-    case 'I':
-    case 'J':
-    case 'K':
-    case 'L':
-        VariantEscapeFinal(ctx, b);
-        break;
-    case 'M': // RI - reverse line feed, ECMA-48 8.3.104
-        ReverseIndex(ctx);
-        break;
-    case 'N': // SS2 - single shift two, ECMA-48 8.3.141
-    case 'O': // SS3 - single shift three, ECMA-48 8.3.142
-        Vt220SingleShift(ctx, b);
-        break;
-    case 'P': // DCS - device control string, ECMA-48 8.3.27
-        StartDcs(es);
-        break;
-    case 'V': // SPA - start of guarded area, ECMA-48 8.3.129
-    case 'W': // EPA - end of guarded area, ECMA-48 8.3.46
-        Vt220Protection(ctx, b);
-        break;
-    case 'Y': // direct cursor address, VT52
-        es->parserState = PS_CURSOR_ROW;
-        break;
-    case 'Z': // DECID - identify terminal, DEC VT100
-        Vt220Identify(ctx);
-        break;
-    case '[': // CSI - control sequence introducer, ECMA-48 8.3.16
-        ClearParams(es);
-        es->parserState = PS_CSI;
-        break;
-    case '\\': // ST - string terminator, ECMA-48 8.3.143
-        StringTerminator(es);
-        break;
-    case 'c': // RIS - reset to initial state, ECMA-48 8.3.105
-        ResetTerminalFromHost(ctx);
-        break;
-    case 'n': // LS2 - locking shift two, ECMA-48 8.3.78
-    case 'o': // LS3 - locking shift three, ECMA-48 8.3.80
-        Vt220LockingShift(ctx, b);
-        break;
-    case 'v': // autowrap on, VT52 family
-        SetAutowrap(ctx, 1);
-        break;
-    case 'w': // autowrap off, VT52 family
-        SetAutowrap(ctx, 0);
-        break;
-    case '|': // LS3R - locking shift three right, ECMA-48 8.3.81
-    case '}': // LS2R - locking shift two right, ECMA-48 8.3.79
-        Vt220UpperHalf(ctx);
-        break;
-    case '~': // LS1R - locking shift one right, ECMA-48 8.3.77
-        Vt220LockG1UpperHalf(ctx);
-        break;
-    default:
-        break;
-    }
+    Es(ctx)->parserState = PS_GROUND;
+    int i = kEscIndex[b];
+    if (i >= 0) kEscCommands[i].run(ctx, b);
 }
 
 namespace {
@@ -475,10 +499,10 @@ constexpr bool CsiFinalsInByteOrder() {
     for (size_t i = 1; i < std::size(kCsiCommands); ++i)
         if (kCsiCommands[i - 1].final >= kCsiCommands[i].final) return false;
     for (const CsiCommand& c : kCsiCommands)
-        if (c.final < 0x40 || c.final > 0x7E || !c.run) return false;
+        if (c.final < 0x40 || c.final > 0x7E) return false;
     return true;
 }
-static_assert(CsiFinalsInByteOrder(), "each final once, in byte order, 0x40-0x7E, with a handler");
+static_assert(CsiFinalsInByteOrder(), "each final once, in byte order, 0x40-0x7E");
 
 constexpr auto kCsiIndex = [] {
     std::array<signed char, 256> index{};
@@ -499,7 +523,24 @@ const CsiCommand* FindCsiCommand(unsigned char final) {
     return i < 0 ? nullptr : &kCsiCommands[i];
 }
 
+namespace {
+
+int PrivateMarker(const EmulatorState* es) {
+    int last = std::clamp(es->paramIndex, 0, kParamLast);
+    for (int i = 0; i <= last; ++i)
+        if (es->params[i] == kMarkerGreater || es->params[i] == kMarkerLess) return es->params[i];
+    return 0;
+}
+
+} // namespace
+
+// A sequence with '>' or '<' is none of the commands above: it is consumed,
+// and only the secondary device attributes request is answered.
 void AnsiCsiFinal(TerminalContext* ctx, unsigned char b) {
+    if (int marker = PrivateMarker(Es(ctx))) {
+        if (marker == kMarkerGreater && b == 'c') Vt220SecondaryDeviceAttributes(ctx);
+        return;
+    }
     if (const CsiCommand* command = FindCsiCommand(b)) command->run(ctx);
 }
 

@@ -17,6 +17,17 @@ struct CsiCommand {
     void (*run)(TerminalContext* ctx);
 };
 
+// One escape final (ESC and one byte): the same for the escape dispatch.
+struct EscCommand {
+    unsigned char final;
+    const char* mnemonic;
+    const char* effect;
+    const char* reference;
+    void (*run)(TerminalContext* ctx, unsigned char final);
+};
+// Every escape final acted on, in byte order (IBM 3101 has its own).
+std::span<const EscCommand> EscCommands();
+
 // Every accepted final, in byte order.
 std::span<const CsiCommand> CsiCommands();
 // The command of a final, or nullptr: the byte ends the sequence unheard.
@@ -30,11 +41,29 @@ void AnsiCsiFinal(TerminalContext* ctx, unsigned char b);
 // State 3, after ESC #.
 void AnsiEscHash(TerminalContext* ctx, unsigned char b);
 
+// The SGR values acted on, for the sequence page.
+struct SgrValue {
+    const char* values;
+    const char* effect;
+};
+std::span<const SgrValue> SgrValues();
+
 // SGR: one value applied to an attribute.
 CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v);
 // Graphics rendition on and off; both also change normalAttr.
 CellAttr GraphicsOn(TerminalContext* ctx);
 CellAttr GraphicsOff(TerminalContext* ctx);
+
+// One mode of CSI h / CSI l (set 1, reset 0).
+struct ModeCommand {
+    int mode;
+    const char* mnemonic;
+    const char* effect; // when set
+    const char* reference;
+    void (*set)(TerminalContext* ctx, int value);
+};
+std::span<const ModeCommand> AnsiModes();
+std::span<const ModeCommand> PrivateModes();
 
 // CSI h and l with value 1 and 0.
 void SetModes(TerminalContext* ctx, int value);

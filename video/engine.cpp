@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 void ClearParams(EmulatorState* es) {
@@ -56,6 +57,11 @@ void NextParam(EmulatorState* es) {
     if (es->paramIndex >= 6) es->params[es->paramIndex] = -1;
 }
 
+void IgnoreControlString(EmulatorState* es) {
+    es->dcsState = 0;
+    es->parserState = PS_IGNORED_STRING;
+}
+
 void OweColumns(EmulatorState* es, int columns) {
     es->printDetect[kColumnsOwedSlot] = columns;
 }
@@ -92,44 +98,56 @@ void ShiftTo(TerminalContext* ctx, int shiftedOut, int designation) {
 
 } // namespace
 
+namespace {
+
+// The C0 controls the ground state acts on; the sequence page is made
+// from this table as well.
+constexpr ControlCommand kControlCommands[] = {
+    {kEnq, "ENQ", "enquiry: sends the answerback (or the identification)", "ECMA-48 8.3.44",
+     [](TerminalContext* ctx, unsigned char) { Vt220Answerback(ctx); }},
+    {kBel, "BEL", "bell (922)", "ECMA-48 8.3.3",
+     [](TerminalContext* ctx, unsigned char) { SendNotify(ctx->emulator, NOTIFY_BELL, 1); }},
+    {kBs, "BS", "backspace; from column 1 to the end of the row above", "ECMA-48 8.3.5",
+     [](TerminalContext* ctx, unsigned char) { Backspace(ctx); }},
+    {kHt, "HT", "to the next tab stop", "ECMA-48 8.3.60",
+     [](TerminalContext* ctx, unsigned char) { Tab(ctx); }},
+    {kLf, "LF", "line feed (new line mode: also carriage return)", "ECMA-48 8.3.74",
+     [](TerminalContext* ctx, unsigned char) { LineFeed(ctx); }},
+    {kVt, "VT", "as LF", "ECMA-48 8.3.161",
+     [](TerminalContext* ctx, unsigned char) { LineFeed(ctx); }},
+    {kFf, "FF", "as LF", "ECMA-48 8.3.51",
+     [](TerminalContext* ctx, unsigned char) { LineFeed(ctx); }},
+    {kCr, "CR", "carriage return", "ECMA-48 8.3.15",
+     [](TerminalContext* ctx, unsigned char) { CarriageReturn(ctx); }},
+    {kSo, "SO/LS1", "shift out: G1 into use", "ECMA-48 8.3.126",
+     [](TerminalContext* ctx, unsigned char) { ShiftTo(ctx, 1, ctx->emulator->g1Set); }},
+    {kSi, "SI/LS0", "shift in: G0 into use", "ECMA-48 8.3.119",
+     [](TerminalContext* ctx, unsigned char) { ShiftTo(ctx, 0, ctx->emulator->g0Set); }},
+    {kCan, "CAN", "cancel a sequence; CAN B 0 0/1 starts a ZMODEM transfer (917/907)",
+     "ECMA-48 8.3.6",
+     [](TerminalContext* ctx, unsigned char b) { ZmodemDetect(ctx->emulator, b); }},
+    {kEsc, "ESC", "escape: a sequence follows", "ECMA-48 8.3.48",
+     [](TerminalContext* ctx, unsigned char) { ctx->emulator->parserState = PS_ESCAPE; }},
+};
+
+constexpr auto kControlIndex = [] {
+    std::array<signed char, 32> index{};
+    index.fill(-1);
+    for (size_t i = 0; i < std::size(kControlCommands); ++i)
+        index[kControlCommands[i].control] = static_cast<signed char>(i);
+    return index;
+}();
+
+} // namespace
+
+std::span<const ControlCommand> ControlCommands() {
+    return kControlCommands;
+}
+
 void ControlChar(TerminalContext* ctx, unsigned char b) {
-    EmulatorState* es = ctx->emulator;
-    switch (b) {
-    case kEnq: // ENQ - enquiry: the answerback, ECMA-48 8.3.44
-        Vt220Answerback(ctx);
-        break;
-    case kBel: // BEL - bell, ECMA-48 8.3.3
-        SendNotify(es, NOTIFY_BELL, 1);
-        break;
-    case kBs: // BS - backspace, ECMA-48 8.3.5
-        Backspace(ctx);
-        break;
-    case kHt: // HT - character tabulation, ECMA-48 8.3.60
-        Tab(ctx);
-        break;
-    case kLf: // LF - line feed, ECMA-48 8.3.74
-    case kVt: // VT - line tabulation, as LF, ECMA-48 8.3.161
-    case kFf: // FF - form feed, as LF, ECMA-48 8.3.51
-        LineFeed(ctx);
-        break;
-    case kCr: // CR - carriage return, ECMA-48 8.3.15
-        CarriageReturn(ctx);
-        break;
-    case kSo: // SO / LS1 - shift out to G1, ECMA-48 8.3.126
-        ShiftTo(ctx, 1, es->g1Set);
-        break;
-    case kSi: // SI / LS0 - shift in to G0, ECMA-48 8.3.119
-        ShiftTo(ctx, 0, es->g0Set);
-        break;
-    case kCan: // CAN - cancel; here only the ZMODEM start detector, ECMA-48 8.3.6
-        ZmodemDetect(es, b);
-        break;
-    case kEsc: // ESC - escape, ECMA-48 8.3.48
-        es->parserState = PS_ESCAPE;
-        break;
-    default:
-        break;
-    }
+    if (b >= kControlIndex.size()) return;
+    int i = kControlIndex[b];
+    if (i >= 0) kControlCommands[i].run(ctx, b);
 }
 
 bool RunInSequenceControl(TerminalContext* ctx, unsigned char b) {
@@ -216,7 +234,7 @@ void WritePlainSpan(TerminalContext* ctx, Block& blk) {
     }
 }
 
-// First for a printable byte: the 8-bit controls. True when it was one.
+// A printable byte is first tried as an 8-bit control. True when it was one.
 bool C1Control(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     if (!es->c1Controls) return false;
@@ -231,6 +249,8 @@ bool C1Control(TerminalContext* ctx, unsigned char b) {
     } else if (b == kCsi8) { // CSI - control sequence introducer, ECMA-48 8.3.16
         ClearParams(es);
         es->parserState = PS_CSI;
+    } else if (b == kOsc8 || b == kSos8 || b == kPm8 || b == kApc8) {
+        IgnoreControlString(es); // OSC, SOS, PM, APC: consumed, ignored
     } else {
         return false;
     }
@@ -304,11 +324,27 @@ bool GroundControls(TerminalContext* ctx, Block& blk) {
     return true;
 }
 
+// The bytes a device-control string header may hold before its data: the
+// kinds we know ('!' '$' '{' '|'), the private marker and ESC.
+bool KnownDcsHeaderByte(unsigned char b) {
+    return b == '!' || b == '$' || b == '{' || b == '|' || b == '?' || b == kEsc;
+}
+
+void MarkParameter(EmulatorState* es, int marker) {
+    es->params[std::clamp(es->paramIndex, 0, kParamLast)] = marker;
+    NextParam(es);
+}
+
 void SequenceByte(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     if (RunInSequenceControl(ctx, b)) return;
     if (IsDigit(b)) {
         AddParamDigit(es, b);
+        return;
+    }
+    // A device-control string of a kind we do not know is consumed whole.
+    if (es->dcsState == 1 && !KnownDcsHeaderByte(b)) {
+        IgnoreControlString(es);
         return;
     }
     switch (b) {
@@ -320,8 +356,13 @@ void SequenceByte(TerminalContext* ctx, unsigned char b) {
         NextParam(es);
         break;
     case '?':
-        es->params[std::clamp(es->paramIndex, 0, kParamLast)] = -2;
-        NextParam(es);
+        MarkParameter(es, kMarkerDecPrivate);
+        break;
+    case '>':
+        MarkParameter(es, kMarkerGreater);
+        break;
+    case '<':
+        MarkParameter(es, kMarkerLess);
         break;
     case ' ':
         es->parserState = PS_SPACE_FINAL;
@@ -367,6 +408,12 @@ void SequenceByte(TerminalContext* ctx, unsigned char b) {
         es->parserState = PS_HOST_STRING;
         break;
     default:
+        // Sub-parameters (':') and the intermediates no command uses make a
+        // sequence none of ours: it is consumed to its final.
+        if (b == ':' || (b >= 0x20 && b <= 0x2F)) {
+            es->parserState = PS_IGNORED_SEQUENCE;
+            break;
+        }
         es->parserState = PS_GROUND;
         AnsiCsiFinal(ctx, b);
         break;
@@ -458,6 +505,44 @@ void TitleCapture(TerminalContext* ctx, Block& blk, int state) {
     }
 }
 
+// Inside an ignored string: BEL ends an OSC, CAN and SUB cancel the
+// string, ST (ESC \\, or 0x9C with 8-bit controls) ends it; nothing shows.
+void IgnoredString(TerminalContext* ctx, Block& blk, int state) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == state) {
+        unsigned char b = *blk.p++;
+        if (b == kEsc)
+            es->parserState = PS_IGNORED_STRING_ESCAPE;
+        else if (b == kBel || b == kCan || b == kSub || (b == kSt8 && es->c1Controls))
+            es->parserState = PS_GROUND;
+    }
+}
+
+// ESC \\ ends the string; any other ESC ends it too and starts an escape
+// sequence with that byte.
+void IgnoredStringEscape(TerminalContext* ctx, Block& blk, int state) {
+    EmulatorState* es = ctx->emulator;
+    if (!blk.left() || es->parserState != state) return;
+    if (*blk.p == '\\') {
+        ++blk.p;
+        es->parserState = PS_GROUND;
+    } else {
+        es->parserState = PS_ESCAPE;
+    }
+}
+
+// Parameter and intermediate bytes go; the final ends the sequence. BS, CR
+// and LF run as inside any sequence; ESC and other controls abandon it.
+void IgnoredSequence(TerminalContext* ctx, Block& blk, int state) {
+    EmulatorState* es = ctx->emulator;
+    while (blk.left() && es->parserState == state) {
+        unsigned char b = *blk.p++;
+        if (b >= 0x20 && b <= 0x3F) continue;
+        if (b < 0x20 && RunInSequenceControl(ctx, b)) continue;
+        es->parserState = PS_GROUND;
+    }
+}
+
 void FinishKeyDefinition(EmulatorState* es) {
     es->parserState = PS_GROUND;
     SendNotify(es, NOTIFY_KEY_DEFINITION, 4);
@@ -532,6 +617,9 @@ constexpr LaterState kLaterStates[] = {
     {PS_HOST_STRING, HostString},
     {PS_DCS_DATA, DcsData},
     {PS_SCO_COLOR, WhileIn<ScoColorByte>},
+    {PS_IGNORED_STRING, IgnoredString},
+    {PS_IGNORED_STRING_ESCAPE, IgnoredStringEscape},
+    {PS_IGNORED_SEQUENCE, IgnoredSequence},
 };
 
 constexpr int kStateLimit = 64;
@@ -548,13 +636,12 @@ constexpr bool LaterStatesWellFormed() {
     std::array<bool, kStateLimit> seen{};
     for (const LaterState& s : kLaterStates) {
         // OnePass hands over to this table only past PS_CSI.
-        if (s.state <= PS_CSI || s.state >= kStateLimit || seen[size_t(s.state)] || !s.serve)
-            return false;
+        if (s.state <= PS_CSI || s.state >= kStateLimit || seen[size_t(s.state)]) return false;
         seen[size_t(s.state)] = true;
     }
     return true;
 }
-static_assert(LaterStatesWellFormed(), "each later state once, past PS_CSI, with a server");
+static_assert(LaterStatesWellFormed(), "each later state once, past PS_CSI");
 
 void LaterStates(TerminalContext* ctx, Block& blk) {
     for (const LaterState& s : kLaterStates)

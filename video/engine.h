@@ -4,6 +4,8 @@
 #pragma once
 #include "video/context.h"
 
+#include <span>
+
 // Parser states. Ground, escape and parameters are served first; every
 // later state is served in the order of the state table in engine.cpp,
 // which is also what tells a live state from a stale one.
@@ -28,7 +30,16 @@ enum : int {
     PS_HOST_STRING = 33,
     PS_DCS_DATA = 34,
     PS_SCO_COLOR = 35,
+    PS_IGNORED_STRING = 36,        // OSC, APC, PM, SOS or an unknown DCS: consumed to ST
+    PS_IGNORED_STRING_ESCAPE = 37, // ESC inside one: ST, or the start of an escape
+    PS_IGNORED_SEQUENCE = 38,      // a control sequence none of our commands: to its final
 };
+
+// Parameter slot values of the markers before the parameters: '?' and, for
+// sequences no command acts on, '>' and '<'.
+constexpr int kMarkerDecPrivate = -2;
+constexpr int kMarkerGreater = -3;
+constexpr int kMarkerLess = -4;
 
 // The C0 controls the parser acts on.
 constexpr unsigned char kEtx = 0x03; // IBM 3101: ESC ETX starts an attribute
@@ -43,11 +54,16 @@ constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kSo = 0x0E;
 constexpr unsigned char kSi = 0x0F;
 constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
 constexpr unsigned char kEsc = 0x1B;
 // The C1 controls taken while 8-bit controls are on.
 constexpr unsigned char kDcs8 = 0x90;
+constexpr unsigned char kSos8 = 0x98;
 constexpr unsigned char kCsi8 = 0x9B;
 constexpr unsigned char kSt8 = 0x9C;
+constexpr unsigned char kOsc8 = 0x9D;
+constexpr unsigned char kPm8 = 0x9E;
+constexpr unsigned char kApc8 = 0x9F;
 constexpr int kParamLast = kMaxParams - 1; // 256
 constexpr int kHostStringMax = 2046;
 constexpr int kDcsDataMax = 1022;
@@ -60,10 +76,25 @@ void AddParamDigit(EmulatorState* es, unsigned char digit);
 // ';': next parameter, at most 257 of them.
 void NextParam(EmulatorState* es);
 
+// Enters the state that consumes a control string to its terminator.
+void IgnoreControlString(EmulatorState* es);
+
 // A column switch for the window, sent once when the block is done.
 void OweColumns(EmulatorState* es, int columns);
 
-// Ground-state control character (below 0x20).
+// One C0 control of the ground state: what runs and what the sequence
+// page lists.
+struct ControlCommand {
+    unsigned char control;
+    const char* mnemonic;
+    const char* effect;
+    const char* reference;
+    void (*run)(TerminalContext* ctx, unsigned char control);
+};
+// Every C0 control acted on, in byte order.
+std::span<const ControlCommand> ControlCommands();
+
+// Ground-state control character (below 0x20), through the table.
 void ControlChar(TerminalContext* ctx, unsigned char b);
 // BS, CR and LF inside a sequence run as in the ground state.
 bool RunInSequenceControl(TerminalContext* ctx, unsigned char b);

@@ -13,22 +13,31 @@ void IndicatorRequest(EmulatorState* es, int indicator, int value) {
     SendNotify(es, NOTIFY_KEY_INDICATOR, LPARAM(MAKELPARAM(unsigned(value), unsigned(indicator))));
 }
 
+EmulatorState* Es(TerminalContext* ctx) {
+    return ctx->emulator;
+}
+
+// The ANSI modes (CSI h, CSI l); the sequence page is made from this table.
+constexpr ModeCommand kAnsiModes[] = {
+    {2, "KAM", "keyboard locked", "ECMA-48 7.2.10",
+     [](TerminalContext* ctx, int value) {
+         Es(ctx)->keyboardLocked = value;
+         IndicatorRequest(Es(ctx), INDICATOR_KEYBOARD_LOCK, value);
+     }},
+    {4, "IRM", "insert mode", "ECMA-48 7.2.10",
+     [](TerminalContext* ctx, int value) { Es(ctx)->insertMode = value; }},
+    {20, "LNM", "new line mode: LF also returns the carriage", "ANSI X3.64",
+     [](TerminalContext* ctx, int value) { Es(ctx)->newLineMode = value; }},
+};
+
+const ModeCommand* FindMode(std::span<const ModeCommand> table, int mode) {
+    for (const ModeCommand& m : table)
+        if (m.mode == mode) return &m;
+    return nullptr;
+}
+
 void SetAnsiMode(TerminalContext* ctx, int mode, int value) {
-    EmulatorState* es = ctx->emulator;
-    switch (mode) {
-    case 2: // KAM - keyboard action (lock), ECMA-48 7.2.10
-        es->keyboardLocked = value;
-        IndicatorRequest(es, INDICATOR_KEYBOARD_LOCK, value);
-        break;
-    case 4: // IRM - insert/replace, ECMA-48 7.2.10
-        es->insertMode = value;
-        break;
-    case 20: // LNM - line feed/new line, ANSI X3.64
-        es->newLineMode = value;
-        break;
-    default:
-        break;
-    }
+    if (const ModeCommand* m = FindMode(kAnsiModes, mode)) m->set(ctx, value);
 }
 
 // The window rebuilds its frame for a new column count; a host switching
@@ -58,71 +67,71 @@ void SetReverseScreen(TerminalContext* ctx, int value) {
     RepaintAll(ctx);
 }
 
+// The DEC private modes (CSI ? h, CSI ? l); the sequence page is made
+// from this table.
+constexpr ModeCommand kPrivateModes[] = {
+    {1, "DECCKM", "cursor keys send application sequences", "DEC VT100",
+     [](TerminalContext* ctx, int value) { Es(ctx)->cursorKeysApp = value; }},
+    {2, "DECANM", "reset: VT52 mode", "DEC VT100",
+     [](TerminalContext* ctx, int value) { Es(ctx)->vt52Mode = value ? 0 : 1; }},
+    {3, "DECCOLM", "132 columns (reset: 80); clears and homes", "DEC VT100", SetColumnMode},
+    {4, "DECSCLM", "smooth scroll", "DEC VT100",
+     [](TerminalContext* ctx, int value) { Es(ctx)->smoothScroll = value; }},
+    {5, "DECSCNM", "reverse screen", "DEC VT100", SetReverseScreen},
+    {6, "DECOM", "origin mode: rows count from the top margin", "DEC VT100",
+     [](TerminalContext* ctx, int value) {
+         Es(ctx)->originMode = value;
+         if (value) Es(ctx)->curRow = Es(ctx)->marginTop;
+     }},
+    {7, "DECAWM", "autowrap", "DEC VT100",
+     [](TerminalContext* ctx, int value) {
+         Es(ctx)->wrapMode = value;
+         ctx->autoWrap = value;
+     }},
+    {8, "DECARM", "auto repeat", "DEC VT100",
+     [](TerminalContext* ctx, int value) { Es(ctx)->autoRepeat = value; }},
+    {12, "", "caps lock indicator (929)", "",
+     [](TerminalContext* ctx, int value) {
+         IndicatorRequest(Es(ctx), INDICATOR_CAPS_LOCK, value);
+     }},
+    {20, "LNM", "new line mode, as the ANSI mode", "",
+     [](TerminalContext* ctx, int value) { Es(ctx)->newLineMode = value; }},
+    {26, "", "SCO-ANSI: 43 rows", "SCO",
+     [](TerminalContext* ctx, int) { VariantScreenHeightMode(ctx, 26); }},
+    {27, "", "SCO-ANSI: 25 rows", "SCO",
+     [](TerminalContext* ctx, int) { VariantScreenHeightMode(ctx, 27); }},
+    {60, "", "caps lock indicator (929)", "",
+     [](TerminalContext* ctx, int value) {
+         IndicatorRequest(Es(ctx), INDICATOR_CAPS_LOCK, value);
+     }},
+    {61, "", "num lock indicator (929)", "",
+     [](TerminalContext* ctx, int value) { IndicatorRequest(Es(ctx), INDICATOR_NUM_LOCK, value); }},
+    {62, "", "cursor shown (block when the third parameter is 2 or more)", "",
+     [](TerminalContext* ctx, int value) {
+         // The new shape shows when the caret is next created.
+         if (!value)
+             ctx->caretVisible = 0;
+         else
+             ctx->blockCursor = Es(ctx)->params[2] >= 2 ? 1 : 0;
+     }},
+    {63, "", "local echo", "", [](TerminalContext* ctx, int value) { ctx->localEcho = value; }},
+    {65, "", "carriage return added to each line feed", "",
+     [](TerminalContext* ctx, int value) { Es(ctx)->forceCr = value; }},
+    {67, "", "bell", "", [](TerminalContext* ctx, int value) { ctx->bellOn = value; }},
+};
+
 void SetPrivateMode(TerminalContext* ctx, int mode, int value) {
-    EmulatorState* es = ctx->emulator;
-    switch (mode) {
-    case 1: // DECCKM - cursor keys, DEC VT100
-        es->cursorKeysApp = value;
-        break;
-    case 2: // DECANM - ANSI/VT52, DEC VT100
-        es->vt52Mode = value ? 0 : 1;
-        break;
-    case 3: // DECCOLM - 132/80 columns, DEC VT100
-        SetColumnMode(ctx, value);
-        break;
-    case 4: // DECSCLM - smooth scroll, DEC VT100
-        es->smoothScroll = value;
-        break;
-    case 5: // DECSCNM - reverse screen, DEC VT100
-        SetReverseScreen(ctx, value);
-        break;
-    case 6: // DECOM - origin, DEC VT100
-        es->originMode = value;
-        if (value) es->curRow = es->marginTop;
-        break;
-    case 7: // DECAWM - autowrap, DEC VT100
-        es->wrapMode = value;
-        ctx->autoWrap = value;
-        break;
-    case 8: // DECARM - auto repeat, DEC VT100
-        es->autoRepeat = value;
-        break;
-    case 12: // caps lock indicator
-    case 60:
-        IndicatorRequest(es, INDICATOR_CAPS_LOCK, value);
-        break;
-    case 20: // LNM as a private mode
-        es->newLineMode = value;
-        break;
-    case 26: // 43 rows (SCO-ANSI)
-    case 27: // 25 rows (SCO-ANSI)
-        VariantScreenHeightMode(ctx, mode);
-        break;
-    case 61: // num lock indicator
-        IndicatorRequest(es, INDICATOR_NUM_LOCK, value);
-        break;
-    case 62: // cursor shape
-        // The new shape shows when the caret is next created.
-        if (!value)
-            ctx->caretVisible = 0;
-        else
-            ctx->blockCursor = es->params[2] >= 2 ? 1 : 0;
-        break;
-    case 63: // local echo
-        ctx->localEcho = value;
-        break;
-    case 65: // forced carriage return
-        es->forceCr = value;
-        break;
-    case 67: // bell
-        ctx->bellOn = value;
-        break;
-    default:
-        break;
-    }
+    if (const ModeCommand* m = FindMode(kPrivateModes, mode)) m->set(ctx, value);
 }
 
 } // namespace
+
+std::span<const ModeCommand> AnsiModes() {
+    return kAnsiModes;
+}
+std::span<const ModeCommand> PrivateModes() {
+    return kPrivateModes;
+}
 
 void SetModes(TerminalContext* ctx, int value) {
     EmulatorState* es = ctx->emulator;

@@ -18,9 +18,9 @@ void TerminalReset(TerminalContext* ctx) {
     es->activeCols = es->maxCols;
     es->marginTop = es->paramIndex = es->parserState = es->zmodemState = 0;
     es->cursorKeysApp = es->keypadApp = es->originMode = 0;
-    es->savedAttr = 0;
     es->insertMode = es->curCol = es->curRow = es->shiftedOut = 0;
     es->g0Set = es->g1Set = es->g0Uk = es->g1Uk = es->singleShiftPending = 0;
+    es->upperHalf = es->singleShift = 0;
     es->hScrollOffset = es->keyboardLocked = 0;
     es->autoRepeat = 1;
     es->newLineMode = es->vt52Mode = es->blinkPhase = es->leds = 0;
@@ -38,6 +38,8 @@ void TerminalReset(TerminalContext* ctx) {
     // too, or every later SGR 0 would bring line drawing back.
     es->normalAttr &= 0x00FF7FFFu;
     es->attr = es->normalAttr;
+    // ESC 8 before any ESC 7 restores the normal rendition, not black on black.
+    es->savedAttr = es->normalAttr;
     es->scoNormalColors = int(es->normalAttr);
     es->foreground = 7;
     es->scoColorFlags = 0;

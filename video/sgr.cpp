@@ -12,6 +12,8 @@ constexpr UINT kBlinkMs = 800;
 // SGR 30-37 and 40-47 in PC colour order.
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr CellAttr kLowColors = 0xFF;
+// The colour SGR 1 takes after a reset: white in PC order.
+constexpr int kResetForeground = 7;
 
 CellAttr ScoNormal(const EmulatorState* es) {
     return CellAttr(es->scoNormalColors);
@@ -38,7 +40,30 @@ CellAttr ScoReverseFollows(const EmulatorState* es, CellAttr a) {
     return (a & ~0x00FF0000u) | (bg << 16) | (fg << 20);
 }
 
+// What each value does, for the sequence page; kept beside the switch
+// below, which it describes case by case.
+constexpr SgrValue kSgrValues[] = {
+    {"0, 22, none", "normal rendition; the colour a later bold takes returns to the default"},
+    {"1", "bold, in the colour chosen last (30-37) or the bold colour with BOLDOVERRIDE"},
+    {"4", "underline, in the underline colour unless bold (SCO-ANSI: keeps the colours)"},
+    {"5", "blink"},
+    {"7", "reverse video"},
+    {"8", "concealed"},
+    {"10", "graphics off (primary font)"},
+    {"12", "PC graphics on"},
+    {"24, 25, 27", "underline, blink, reverse off: the normal colours"},
+    {"30-37", "foreground colour"},
+    {"39", "default foreground: the normal text colour"},
+    {"40-47", "background colour"},
+    {"49", "default background: the screen background"},
+    {"80, 132", "font for 80 or 132 columns (930)"},
+};
+
 } // namespace
+
+std::span<const SgrValue> SgrValues() {
+    return kSgrValues;
+}
 
 CellAttr GraphicsOn(TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;
@@ -57,7 +82,12 @@ CellAttr GraphicsOff(TerminalContext* ctx) {
 CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
     EmulatorState* es = ctx->emulator;
     bool sco = es->emulation == EMU_SCO_ANSI;
-    if (v <= 0 || v == 22) return SgrNormal(es, a);
+    // SGR 0 (and 22, the same here) also forgets the colour chosen last, so
+    // that a later bold is bold in the default colour.
+    if (v <= 0 || v == 22) {
+        es->foreground = kResetForeground;
+        return SgrNormal(es, a);
+    }
     switch (v) {
     case 1: { // bold, ECMA-48 8.3.117
         int fg = (es->boldOverride && !sco) ? 10 : es->foreground;
@@ -88,6 +118,16 @@ CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
         return (a & ~(ATTR_BLINK | kLowColors)) | ScoNormal(es);
     case 27: // positive image
         return (a & ~(ATTR_REVERSE | kLowColors)) | ScoNormal(es);
+    case 39: // default foreground: the normal text colour (bold: as SGR 1 picks it)
+        es->foreground = kResetForeground;
+        if (a & ATTR_BOLD)
+            a = (a & ~ATTR_FG_MASK) | CellAttr(((es->boldOverride && !sco) ? 10 : es->foreground));
+        else
+            a = (a & ~ATTR_FG_MASK) | (ScoNormal(es) & ATTR_FG_MASK);
+        return ScoReverseFollows(es, a);
+    case 49: // default background: the screen background
+        a = (a & ~ATTR_BG_MASK) | (ScoNormal(es) & ATTR_BG_MASK);
+        return ScoReverseFollows(es, a);
     case 80: // font columns, our own
     case 132:
         SendNotify(es, NOTIFY_FONT_COLUMNS, v);

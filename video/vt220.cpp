@@ -23,6 +23,19 @@ void SendFormatted(EmulatorState* es, const char* text) {
     SendHostReport(es, out);
 }
 
+// A report written with the 7-bit CSI (ESC [): the host gets the 8-bit CSI
+// only after it asked for 8-bit controls (S8C1T). Raw 0x9B would also break
+// a host that reads UTF-8.
+void SendReport(EmulatorState* es, const char* text) {
+    if (es->c1Controls && text[0] == kEsc && text[1] == '[') {
+        char eight[sizeof es->lineChars];
+        std::snprintf(eight, sizeof eight, "\x9b%s", text + 2);
+        SendFormatted(es, eight);
+    } else {
+        SendFormatted(es, text);
+    }
+}
+
 void SendAnswerback(EmulatorState* es) {
     char text[sizeof es->answerback + 1];
     std::memcpy(text, es->answerback, sizeof es->answerback);
@@ -33,9 +46,9 @@ void SendAnswerback(EmulatorState* es) {
 const char* IdentityOf(int emulation) {
     switch (emulation) {
     case EMU_VT220:
-        return "\x9b?62;1;2;6;8;9c"; // the 8-bit CSI whatever c1Controls says
+        return "\x1b[?62;1;2;6;8;9c";
     case EMU_VT320:
-        return "\x9b?63;1;2;4;6;8;9;15c";
+        return "\x1b[?63;1;2;4;6;8;9;15c";
     case EMU_VT102:
         return "\x1b[?6c";
     case EMU_VT100:
@@ -47,6 +60,14 @@ const char* IdentityOf(int emulation) {
     }
 }
 
+} // namespace
+
+const char* Vt220IdentityOf(int emulation) {
+    return IdentityOf(emulation);
+}
+
+namespace {
+
 void CursorPositionReport(EmulatorState* es) {
     int row = es->curRow, col = es->curCol;
     if (col > es->activeCols - 1) { // wrap pending: where the next character goes
@@ -56,7 +77,7 @@ void CursorPositionReport(EmulatorState* es) {
     row = std::min(row, es->marginBottom - 1);
     char text[64];
     std::snprintf(text, sizeof text, "\x1b[%d;%dR", SatAdd(row, 1), SatAdd(col, 1));
-    SendFormatted(es, text);
+    SendReport(es, text);
 }
 
 void SetC1Controls(EmulatorState* es, int on) {
@@ -209,8 +230,21 @@ void Vt220LocatorFinal(TerminalContext* ctx, unsigned char b) {
 
 void Vt220DeviceAttributes(TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;
-    if (es->params[0] == -2) return; // CSI ? c asks nothing of us
-    SendFormatted(es, IdentityOf(es->emulation));
+    if (es->params[0] == kMarkerDecPrivate) return; // CSI ? c asks nothing of us
+    SendReport(es, IdentityOf(es->emulation));
+}
+
+// CSI > c or CSI > 0 c: the terminal's type, firmware version and keyboard,
+// as a VT220 (type 1) or VT320 (type 24) gives them.
+void Vt220SecondaryDeviceAttributes(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    int last = std::clamp(es->paramIndex, 0, kParamLast);
+    for (int i = 0; i <= last; ++i)
+        if (es->params[i] > 0) return; // only 0 or nothing asks
+    if (es->emulation == EMU_VT220)
+        SendReport(es, "\x1b[>1;10;0c");
+    else if (es->emulation == EMU_VT320)
+        SendReport(es, "\x1b[>24;10;0c");
 }
 
 void Vt220DeviceStatus(TerminalContext* ctx) {
@@ -218,22 +252,22 @@ void Vt220DeviceStatus(TerminalContext* ctx) {
     bool isPrivate = es->params[0] == -2;
     int which = isPrivate ? es->params[1] : es->params[0];
     if (which == 5)
-        SendFormatted(es, "\x1b[0n");
+        SendReport(es, "\x1b[0n");
     else if (which == 6)
         CursorPositionReport(es);
     else if (which == 15 && isPrivate)
-        SendFormatted(es, "\x1b[?10n"); // no printer attached
+        SendReport(es, "\x1b[?10n"); // no printer attached
     else if (which == 55 && isPrivate)
-        SendFormatted(es, "\x1b[?50n"); // locator ready
+        SendReport(es, "\x1b[?50n"); // locator ready
 }
 
 void Vt220TerminalParameters(TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;
     int p1 = es->params[0];
     if (p1 == -1 || p1 == 0)
-        SendFormatted(es, "\x1b[2;1;1;120;120;1;0x");
+        SendReport(es, "\x1b[2;1;1;120;120;1;0x");
     else if (p1 == 1)
-        SendFormatted(es, "\x1b[3;1;1;120;120;1;0x");
+        SendReport(es, "\x1b[3;1;1;120;120;1;0x");
 }
 
 void Vt220LoadLeds(TerminalContext* ctx) {

@@ -38,3 +38,7 @@ void Vt220DeviceAttributes(TerminalContext* ctx);
 void Vt220DeviceStatus(TerminalContext* ctx);
 void Vt220TerminalParameters(TerminalContext* ctx);
 void Vt220LoadLeds(TerminalContext* ctx);
+// The answer to CSI c of an emulation, as written with 7-bit controls.
+const char* Vt220IdentityOf(int emulation);
+// CSI > c: the secondary device attributes (VT220 and VT320 only).
+void Vt220SecondaryDeviceAttributes(TerminalContext* ctx);

@@ -1,5 +1,8 @@
 #include "transcript_format.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <fstream>
 #include <sstream>
 
@@ -124,4 +127,46 @@ bool ReadTranscript(const std::string& path, std::vector<TranscriptCase>* cases,
         }
     }
     return true;
+}
+
+namespace {
+
+const char* const kColourNames[16] = {
+    "black",   "blue",       "green", "cyan",      "red",   "magenta",   "brown",      "white",
+    "reverse", "reverse-bg", "bold",  "underline", "blink", "concealed", "background", "normal",
+};
+
+} // namespace
+
+std::string DescribeAttr(unsigned a) {
+    unsigned fg = a & 0xF, bg = (a >> 4) & 0xF;
+    std::string out = std::string("fg=") + (fg == 15 ? "default" : kColourNames[fg]) +
+                      " bg=" + (bg == 14 ? "default" : kColourNames[bg]);
+    const struct {
+        unsigned bit;
+        const char* word;
+    } flags[] = {{0x400, "bold"},       {0x1000, "underline"}, {0x2000, "blink"},
+                 {0x200, "reverse"},    {0x8000, "graphics"},  {0x100, "pc-graphics"},
+                 {0x4000, "protected"}, {0x800, "selected"}};
+    for (const auto& f : flags)
+        if (a & f.bit) out += std::string(" ") + f.word;
+    char pair[40];
+    if (a & 0x00FF0000u) {
+        std::snprintf(pair, sizeof pair, " sco-reverse=%u/%u", (a >> 16) & 0xF, (a >> 20) & 0xF);
+        out += pair;
+    }
+    if (a & 0xFF000000u) {
+        std::snprintf(pair, sizeof pair, " sco-graphics=%u/%u", (a >> 24) & 0xF, (a >> 28) & 0xF);
+        out += pair;
+    }
+    return out;
+}
+
+std::string SortedWords(const std::string& words) {
+    std::vector<std::string> list = Words(words);
+    std::sort(list.begin(), list.end());
+    std::string out;
+    for (const std::string& w : list)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
 }

@@ -8,8 +8,11 @@
 //   size 24 80
 //   row 0 |text|            row text, trailing blanks ignored
 //   cursor 0 5
-//   attr 1 5 000004e4       CellAttr of one cell
-//   notify 921 "\e[0n"      the notifications, all of them, in order
+//   attr 1 5 bold fg=white bg=default
+//                           CellAttr of one cell, in words (any order) or hex
+//   notify 921 send-string "\e[0n"
+//                           the notifications, all of them, in order (the
+//                           name is optional and must be the number's)
 //   nonotify                no notification at all
 //   printer "bytes"
 //   status 6 "text"         a status bar text (with args --status-bar), in order
@@ -38,6 +41,14 @@ struct TranscriptCase {
     std::string input;
     std::vector<std::string> expect; // expectation lines as written
 };
+
+// A cell attribute in words: "fg=NAME bg=NAME" then the set flags (bold,
+// underline, blink, reverse, graphics, pc-graphics, protected, selected)
+// and the SCO colour pairs when set. Colours are the PC colours 0-7 by
+// name, the palette slots 8-15 by theirs; fg 15 and bg 14 read "default".
+std::string DescribeAttr(unsigned attr);
+// The same words in a fixed order, for comparing a written expectation.
+std::string SortedWords(const std::string& words);
 
 // Unescapes \e \r \n \t \\ \" \xHH; returns false on a bad escape.
 bool Unescape(const std::string& text, std::string* out);

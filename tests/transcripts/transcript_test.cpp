@@ -3,6 +3,7 @@
 // time (and in blocks of three) must give the same dump.
 #include "transcript_format.h"
 
+#include "video/notify.h"
 #include "video/tools/headless.h"
 #include "video/zelvideo.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -227,6 +229,46 @@ std::string RightTrim(std::string s) {
     return s;
 }
 
+// Notifications by name as well as number ("921 send-string ..."): the
+// name must be the number's; the dump prints the number only.
+const std::map<int, std::string>& NotificationNames() {
+    static const std::map<int, std::string> names = {
+        {NOTIFY_ZMODEM_SEND, "zmodem-send"},
+        {NOTIFY_ZMODEM_RECEIVE, "zmodem-receive"},
+        {NOTIFY_SEND_STRING, "send-string"},
+        {NOTIFY_BELL, "bell"},
+        {NOTIFY_KEYPAD, "keypad"},
+        {NOTIFY_PRINTER, "printer"},
+        {NOTIFY_PRINT_BUFFER_FULL, "print-buffer-full"},
+        {NOTIFY_ROWS, "rows"},
+        {NOTIFY_COLUMNS, "columns"},
+        {NOTIFY_KEY_INDICATOR, "key-indicator"},
+        {NOTIFY_FONT_COLUMNS, "font-columns"},
+        {NOTIFY_LEDS, "leds"},
+        {NOTIFY_HOST_STRING, "host-string"},
+        {NOTIFY_KEY_DEFINITION, "key-definition"},
+        {NOTIFY_DCS_END, "dcs-end"},
+        {NOTIFY_LOCATOR, "locator"},
+        {NOTIFY_SCO_SWITCH_WINDOW, "sco-switch-window"},
+    };
+    return names;
+}
+
+std::string WithoutNotificationName(const std::string& expected) {
+    std::istringstream in(expected);
+    int id = 0;
+    std::string name;
+    if (!(in >> id >> name)) return expected;
+    auto it = NotificationNames().find(id);
+    if (it == NotificationNames().end() || name.empty() || name[0] == '"' ||
+        std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '-')
+        return expected;
+    EXPECT_EQ(name, it->second) << "the name of notification " << id;
+    std::string rest;
+    std::getline(in, rest);
+    return std::to_string(id) + rest;
+}
+
 void Check(const TranscriptCase& c, const Dump& d, const std::string& raw) {
     std::vector<std::string> wanted, wantedStatus;
     bool notifyChecked = false;
@@ -260,10 +302,21 @@ void Check(const TranscriptCase& c, const Dump& d, const std::string& raw) {
             auto it = d.attrs.find(r);
             std::string got =
                 it != d.attrs.end() && col < int(it->second.size()) ? it->second[col] : "<missing>";
-            EXPECT_EQ(got, hex) << "attr of row " << r << " column " << col;
+            bool isHex = hex.size() == 8 && hex.find_first_not_of("0123456789abcdef") == hex.npos;
+            if (isHex) {
+                EXPECT_EQ(got, hex) << "attr of row " << r << " column " << col;
+            } else {
+                std::string words;
+                std::getline(a, words);
+                words = hex + words;
+                std::string described =
+                    got == "<missing>" ? got : DescribeAttr(unsigned(std::stoul(got, nullptr, 16)));
+                EXPECT_EQ(SortedWords(described), SortedWords(words))
+                    << "attr of row " << r << " column " << col << " (" << got << ")";
+            }
         } else if (head == "notify") {
             notifyChecked = true;
-            wanted.push_back(rest);
+            wanted.push_back(WithoutNotificationName(rest));
         } else if (head == "nonotify") {
             notifyChecked = true;
         } else if (head == "printer") {

@@ -281,3 +281,22 @@ TEST_F(EngineTest, ColumnSwitchFloodRebuildsTheFrameOncePerBlock) {
 }
 
 } // namespace
+
+#include "video/sequences.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The page is the dispatch tables' own output: a command added, changed or
+// removed without the page made again fails here.
+TEST(SequencePage, DocsPageIsTheTablesOutput) {
+    std::ifstream in(KELVANE_SEQUENCES_PAGE, std::ios::binary);
+    ASSERT_TRUE(in) << KELVANE_SEQUENCES_PAGE;
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(page, SequencePage())
+        << "run build/video/zelvideo-sequences > docs/sequences.md and commit it";
+}
+
+} // namespace

@@ -265,7 +265,9 @@ TEST(LogoReader, HeaderChecks) {
 
 TEST(LogoReader, ShortFilesAreRefused) {
     std::vector<std::uint8_t> bmp = MakeBmp(BmpSpec{});
-    EXPECT_NE(ReadLogoBitmap(bmp.data(), bmp.size()), nullptr);
+    LogoBitmap* whole = ReadLogoBitmap(bmp.data(), bmp.size());
+    EXPECT_NE(whole, nullptr);
+    FreeLogoBitmap(whole);
     for (size_t cut : {size_t(1), size_t(100), size_t(13)}) {
         std::vector<std::uint8_t> shorter(bmp.begin(), bmp.end() - long(cut));
         EXPECT_EQ(ReadLogoBitmap(shorter.data(), shorter.size()), nullptr) << cut;
