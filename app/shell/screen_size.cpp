@@ -65,7 +65,9 @@ void SelectColumnFont(HWND, TerminalContext* ctx, int columns) {
     DoRefresh(ctx, 0, ctx->rows, 0, ctx->cols);
 }
 
-void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
+namespace {
+
+void applySize(HWND hwnd, TerminalContext* ctx, int rows, int cols, bool mayRecentre) {
     rows = std::clamp(rows, 1, kMaxRows);
     cols = std::clamp(cols, 1, kMaxCols);
     bool shorter = rows < ctx->rows;
@@ -85,6 +87,29 @@ void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
     chooseFontHeight(ctx);
     DeriveFonts(ctx);
     SizeTTY(hwnd, ctx, GetClientRect(hwnd).bottom, 0);
-    if (changed) recentreWindow(hwnd, ctx->session);
+    SyncScrollBars(hwnd, ctx);
+    if (changed && mayRecentre) recentreWindow(hwnd, ctx->session);
     if (ctx->connected) DoRefresh(ctx, 0, rows, 0, cols);
+}
+
+} // namespace
+
+void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
+    applySize(hwnd, ctx, rows, cols, true);
+}
+
+void FollowUserResize(HWND hwnd, TerminalContext* ctx) {
+    if (ctx->charHeight <= 0 || ctx->charWidth <= 0) return;
+    RECT r = GetClientRect(hwnd);
+    // The status bar's height counts one border that overlaps the last row.
+    int room = r.bottom - ctx->toolbarHeight - ctx->buttonBarHeight - ctx->statusHeight + 1;
+    int rows = std::clamp(room / ctx->charHeight, 1, kMaxRows);
+    int cols = ctx->cols;
+    if (!ctx->session->hScroll132) cols = std::clamp(int(r.right) / ctx->charWidth, 1, kMaxCols);
+    if (rows == ctx->rows && cols == ctx->cols) {
+        SizeTTY(hwnd, ctx, r.bottom, 0);
+        SyncScrollBars(hwnd, ctx);
+        return;
+    }
+    applySize(hwnd, ctx, rows, cols, false);
 }
