@@ -36,9 +36,6 @@ void FramedWindowTest::SetUp() {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     setenv("KELVANE_WINDOWS_DIR", dir_.c_str(), 1);
-    // Only what makes this directory's settings file the one used (not a
-    // file beside the test program, which parallel runs would share).
-    std::ofstream(dir_ + "/kelvane.ini") << "[TERM]\nModemSetup=ATZ\n";
     SetMessageBoxHook([](const MessageBoxRecord&) { return IDCANCEL; });
     SetDialogHook([](QDialog* d) {
         auto drive = std::move(nextDialog());
@@ -69,7 +66,10 @@ void FramedWindowTest::TearDown() {
     std::filesystem::remove_all(dir_);
 }
 
-bool FramedWindowTest::Create() {
+bool FramedWindowTest::Create(const std::string& settings) {
+    // ModemSetup makes this directory's settings file the one used (not a
+    // file beside the test program, which parallel runs would share).
+    std::ofstream(dir_ + "/kelvane.ini") << "[TERM]\nModemSetup=ATZ\n" << settings;
     hwnd = CreateMainWindow(MainWindowParams{SW_SHOWNORMAL, true});
     if (!hwnd) return false;
     ctx = MainContext(hwnd);

@@ -24,8 +24,8 @@ class FramedWindowTest : public testing::Test {
 
   public: // the table-driven cases call these through a reference
     // Creates and shows the window, then waits until the window system has
-    // placed it and it holds still.
-    bool Create();
+    // placed it and it holds still. settings go into the settings file.
+    bool Create(const std::string& settings = "");
     // Pumps until the frame and the surface have held still for a while (the
     // window manager answers asynchronously); false after the time-out.
     bool Settle(int ms = 10000);
