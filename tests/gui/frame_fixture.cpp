@@ -166,3 +166,11 @@ void FramedWindowTest::ExpectLaidOut() const {
         EXPECT_EQ(tools->y(), 0) << "toolbar";
     }
 }
+
+void FramedWindowTest::Shot(const char* name) const {
+    const char* dir = std::getenv("KELVANE_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    PumpFor(300); // the last paint reaches the screen
+    QString file = QString::fromLocal8Bit(dir) + "/" + name + ".png";
+    EXPECT_EQ(QProcess::execute("import", {"-window", "root", file}), 0) << "import";
+}

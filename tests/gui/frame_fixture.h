@@ -43,6 +43,9 @@ class FramedWindowTest : public testing::Test {
     QMenuBar* MenuBar() const;
     QPoint SurfaceOnScreen() const;
     bool UnderWindowManager() const;
+    // With KELVANE_SCREENSHOT_DIR set: the whole screen into name.png there,
+    // for people to look at.
+    void Shot(const char* name) const;
     // Menu bar on top, the surface right below it and as wide as the frame
     // less the scroll bar, the status bar at the surface's bottom, the
     // toolbar at its top.

@@ -33,6 +33,7 @@ class LayoutTest : public FramedWindowTest {
 struct Trigger {
     const char* name;
     std::function<void(LayoutTest&)> run;
+    const char* shot = nullptr;
     // A new screen size re-centres a window with no position of its own.
     bool recentres = false;
 };
@@ -54,7 +55,8 @@ TEST_F(LayoutTest, EveryTriggerKeepsTheFrameAndItsSurfaceInPlace) {
          [](LayoutTest& t) {
              t.OnDialog([](QDialog* d) { d->reject(); });
              SendMessage(t.hwnd, WM_COMMAND, CMD_PHONE_DIRECTORY, 0);
-         }},
+         },
+         "after-phone-directory-cancel"},
         {"File > Connect",
          [](LayoutTest& t) {
              t.OnDialog([](QDialog* d) { d->reject(); });
@@ -68,7 +70,8 @@ TEST_F(LayoutTest, EveryTriggerKeepsTheFrameAndItsSurfaceInPlace) {
              });
              SendMessage(t.hwnd, WM_COMMAND, CMD_FONT, 0);
              SetFontChooserHook(nullptr);
-         }},
+         },
+         "after-font-change"},
         {"Desktop rows and columns OK",
          [](LayoutTest& t) {
              t.OnDialog([&t](QDialog* d) {
@@ -80,7 +83,7 @@ TEST_F(LayoutTest, EveryTriggerKeepsTheFrameAndItsSurfaceInPlace) {
              EXPECT_EQ(t.ctx->rows, 30);
              EXPECT_EQ(t.ctx->cols, 100);
          },
-         true},
+         nullptr, true},
         {"SmartButton OK",
          [](LayoutTest& t) {
              t.OnDialog([&t](QDialog* d) {
@@ -98,6 +101,7 @@ TEST_F(LayoutTest, EveryTriggerKeepsTheFrameAndItsSurfaceInPlace) {
         const QPoint start = SurfaceOnScreen();
         trigger.run(*this);
         EXPECT_TRUE(Settle());
+        if (trigger.shot) Shot(trigger.shot);
         ExpectLaidOut();
         if (trigger.recentres)
             ExpectCentred(0);
@@ -121,6 +125,7 @@ TEST_F(LayoutTest, AUserResizeResizesTheTerminalWithoutMovingAnything) {
                       frame->height() - 5 * ctx->charHeight + 2);
     ASSERT_TRUE(PumpUntil([&] { return ctx->rows != oldRows; }));
     EXPECT_TRUE(Settle());
+    Shot("after-user-resize");
     ExpectLaidOut();
     EXPECT_EQ(SurfaceOnScreen(), start);
     EXPECT_EQ(ctx->rows, oldRows - 5);

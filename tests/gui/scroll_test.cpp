@@ -167,6 +167,7 @@ TEST_F(ScrollTest, TheBarTheWheelAndShiftPageWalkTheScrollback) {
     EXPECT_EQ(ctx->scrollPos, 0);
     EXPECT_EQ(ctx->viewBackLines, live);
     EXPECT_EQ(bar->value(), 0);
+    Shot("scrollback-top-after-seq-500");
     // The oldest lines: the prompt with the command, then 1, 2, 3 ...
     int one = -1;
     for (int r = 0; r < ctx->rows && one < 0; ++r)
