@@ -87,6 +87,12 @@ class MainFrame : public QWidget {
         int cap = GetFrameMetric(FrameMetric::CaptionHeight);
         QSize inside(std::max(100, outer.right - outer.left - 2 * bw),
                      std::max(100, outer.bottom - outer.top - cap - 2 * bh));
+        // A maximised or full-screen frame keeps the size the window system
+        // gave it; the terminal follows that size instead.
+        if (isMaximized() || isFullScreen()) {
+            noteRect();
+            return;
+        }
         placing_ = true;
         if (move && QPoint(outer.left, outer.top) != frameGeometry().topLeft())
             QWidget::move(outer.left, outer.top);

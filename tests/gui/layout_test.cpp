@@ -6,6 +6,7 @@
 
 #include "app/settings/dialogs/dialog_run.h"
 #include "app/shell/commands.h"
+#include "app/shell/frame.h"
 #include "platform/window.h"
 
 #include <QDialog>
@@ -131,6 +132,24 @@ TEST_F(LayoutTest, AUserResizeResizesTheTerminalWithoutMovingAnything) {
     EXPECT_EQ(ctx->rows, oldRows - 5);
     EXPECT_EQ(ctx->cols, oldCols - 10);
     // The rows fit between the bars.
+    int room = Surface()->height() - ctx->toolbarHeight - ctx->buttonBarHeight - ctx->statusHeight;
+    EXPECT_LE(ctx->rows * ctx->charHeight, room + 1);
+    EXPECT_GT((ctx->rows + 1) * ctx->charHeight, room + 1);
+}
+
+// Maximised, the frame keeps the window manager's size and the terminal
+// takes the rows and columns it holds.
+TEST_F(LayoutTest, AMaximisedWindowKeepsItsSizeAndTheTerminalFillsIt) {
+    if (!UnderWindowManager()) GTEST_SKIP() << "only a window manager maximises";
+    ASSERT_TRUE(Create());
+    const int oldRows = ctx->rows;
+    ShowMainFrame(hwnd, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->isMaximized() && ctx->rows > oldRows; }));
+    EXPECT_TRUE(Settle());
+    EXPECT_TRUE(Frame()->isMaximized());
+    ExpectLaidOut();
+    QRect screen = Frame()->screen()->availableGeometry();
+    EXPECT_GT(Frame()->width(), screen.width() * 9 / 10);
     int room = Surface()->height() - ctx->toolbarHeight - ctx->buttonBarHeight - ctx->statusHeight;
     EXPECT_LE(ctx->rows * ctx->charHeight, room + 1);
     EXPECT_GT((ctx->rows + 1) * ctx->charHeight, room + 1);
