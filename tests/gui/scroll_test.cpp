@@ -2,6 +2,7 @@
 // in a telnet session with a real telnetd, on a real X server.
 #include "tests/gui/frame_fixture.h"
 
+#include "app/settings/dialogs/dialog_run.h"
 #include "app/shell/commands.h"
 #include "platform/dc.h"
 #include "platform/keys.h"
@@ -224,4 +225,41 @@ TEST_F(ScrollTest, TheHorizontalBarShowsColumns81To132) {
     EXPECT_EQ(ctx->emulator->hScrollOffset, 78);
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(ctx->emulator->hScrollOffset, 0);
+}
+
+// A font change in a session: the layout holds, and at 14 pixels (where the
+// cell once cut it) the underscore's ink lies inside its cell.
+TEST_F(ScrollTest, AFontChangeInASessionKeepsTheLayoutAndTheUnderscore) {
+    ASSERT_TRUE(Connect());
+    Type("echo ___PREEMPT_DYNAMIC___\r");
+    ASSERT_TRUE(PumpUntil([this] { return PromptShown() && ScreenHas("___PREEMPT_DYNAMIC___"); }));
+    const QPoint start = SurfaceOnScreen();
+    SetFontChooserHook([](LogFont* f, COLORREF*) {
+        f->lfHeight = -14;
+        return true;
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_FONT, 0);
+    SetFontChooserHook(nullptr);
+    EXPECT_TRUE(Settle());
+    ExpectLaidOut();
+    EXPECT_EQ(SurfaceOnScreen(), start);
+    Type("echo ___PREEMPT_DYNAMIC___\r");
+    int row = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int r = 0; r < ctx->rows; ++r)
+            if (Row(r) == "___PREEMPT_DYNAMIC___") row = r;
+        return row >= 0 && PromptShown();
+    }));
+    PumpFor(100);
+    Shot("after-font-change-in-a-session");
+    // The underscore's lowest row of ink is inside the cell: the last pixel
+    // rows of the cell hold it, and the next row's top is background.
+    const QImage* back = WindowBackBuffer(hwnd);
+    int top = ctx->toolbarHeight + ctx->buttonBarHeight + row * ctx->charHeight;
+    QRgb bg = back->pixel(ctx->charWidth / 2, top);
+    int lowest = -1;
+    for (int y = 0; y < ctx->charHeight; ++y)
+        if (back->pixel(ctx->charWidth / 2, top + y) != bg) lowest = y;
+    EXPECT_GE(lowest, 0) << "no underscore drawn";
+    EXPECT_GE(lowest, ctx->charHeight / 2) << "the underscore sits low in its cell";
 }
