@@ -92,6 +92,39 @@ HFONT defaultFont() {
     return f;
 }
 
+// Rows of visible ink above and below the baseline (the baseline's own row
+// counts below), over every character of the code page. A pixel counts from
+// a quarter of full strength: fainter edge shading is not missed when cut.
+struct Ink {
+    int above = 0;
+    int below = 0;
+};
+Ink visibleInk(const QFont& font, CodePage page, const QFontMetrics& m) {
+    int span = m.ascent() + m.descent();
+    int base = 2 * span;
+    QImage img(3 * std::max(1, m.maxWidth()), 4 * span, QImage::Format_Grayscale8);
+    img.fill(0);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    QString one(1, QChar(' '));
+    for (int b = 0x21; b <= 0xFF; ++b) {
+        char16_t u = ByteToUnicode(std::uint8_t(b), page);
+        if (!u) continue;
+        one[0] = QChar(u);
+        p.drawText(QPoint(m.maxWidth(), base), one);
+    }
+    p.end();
+    Ink ink;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* row = img.constScanLine(y);
+        if (std::none_of(row, row + img.width(), [](uchar v) { return v >= 64; })) continue;
+        if (y < base) ink.above = std::max(ink.above, base - y);
+        if (y >= base) ink.below = std::max(ink.below, y - base + 1);
+    }
+    return ink;
+}
+
 void measure(FontRec* f, int wantWidth) {
     QFontMetrics m(f->font);
     if (wantWidth > 0) {
@@ -108,9 +141,13 @@ void measure(FontRec* f, int wantWidth) {
     m = QFontMetrics(f->font);
     wantWidth = cell;
     TextMetrics& tm = f->metrics;
-    tm.tmAscent = m.ascent();
-    tm.tmDescent = m.descent();
-    tm.tmHeight = m.ascent() + m.descent();
+    // The font's rounded ascent and descent can cut the lowest row of '_'
+    // or 'g' (and the top of accented capitals) at some sizes: the cell
+    // holds the visible ink of every character the font draws.
+    Ink ink = visibleInk(f->font, f->page, m);
+    tm.tmAscent = std::max(m.ascent(), ink.above);
+    tm.tmDescent = std::max(m.descent(), ink.below);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max(0, tm.tmHeight - f->font.pixelSize());
     tm.tmExternalLeading = std::max(0, m.leading());
     tm.tmAveCharWidth = wantWidth > 0 ? wantWidth : m.horizontalAdvance(QLatin1Char('x'));

@@ -251,3 +251,15 @@ void ResetKeyboardState() {
     std::memset(keyState, 0, sizeof keyState);
 }
 
+int ScanCodeOf(int vk, bool keypad, bool* extended) {
+    for (const KeyRow& r : keyTable) {
+        if (r.vk == vk && r.keypad == keypad) {
+            if (extended) *extended = r.extended;
+            return r.scan;
+        }
+    }
+    if (vk >= 'A' && vk <= 'Z') return letterScan[vk - 'A'];
+    if (vk >= '0' && vk <= '9') return digitScan[vk - '0'];
+    if (vk >= VK_F1 && vk < VK_F1 + 12) return functionScan[vk - VK_F1];
+    return 0;
+}

@@ -77,6 +77,9 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
 // digits nothing. The widget posts WM_CHAR with this value.
 int WindowsCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch);
 
+// The PC scan code of a virtual key, and whether it is an extended key.
+int ScanCodeOf(int vk, bool keypad, bool* extended);
+
 // The program's keyboard state, one byte per virtual key as on Windows: bit 7
 // while the key is held, bit 0 for the toggle of Caps, Num and Scroll Lock.
 // TranslateQtKey keeps it up to date; the lock toggles follow presses of the

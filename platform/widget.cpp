@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 enum : unsigned {
@@ -131,6 +134,20 @@ void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
 
 void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) postMouse(WM_LBUTTONDBLCLK, e);
+}
+
+// WM_MOUSEWHEEL as Windows sends it: keys in the low word, the signed delta
+// (120 a notch) in the high word, the pointer's position in lParam.
+void SurfaceWidget::wheelEvent(QWheelEvent* e) {
+    int delta = e->angleDelta().y();
+    if (delta == 0) return;
+    unsigned keys = 0;
+    if (e->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    QPoint pos = e->position().toPoint();
+    PostMessage(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(keys, unsigned(std::clamp(delta, -32768, 32767))),
+                MAKELPARAM(unsigned(pos.x()), unsigned(pos.y())));
+    e->accept();
 }
 
 void SurfaceWidget::focusInEvent(QFocusEvent*) {

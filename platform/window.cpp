@@ -356,7 +356,32 @@ RECT GetClientRect(HWND hwnd) {
 void MoveWindowTo(HWND hwnd, int x, int y, int width, int height) {
     if (!IsWindow(hwnd)) return;
     hwnd->windowRect = RECT{x, y, x + width, y + height};
-    if (hwnd->widget) hwnd->widget->setGeometry(x, y, width, height);
+    // A copy: the handler may re-enter through the frame's resize.
+    if (auto place = hwnd->placementHandler)
+        place(hwnd->windowRect, true);
+    else if (hwnd->widget)
+        hwnd->widget->setGeometry(x, y, width, height);
+}
+
+void SetWindowSize(HWND hwnd, int width, int height) {
+    if (!IsWindow(hwnd)) return;
+    RECT& r = hwnd->windowRect;
+    if (!hwnd->placementHandler) {
+        MoveWindowTo(hwnd, r.left, r.top, width, height);
+        return;
+    }
+    r.right = r.left + width;
+    r.bottom = r.top + height;
+    auto place = hwnd->placementHandler;
+    place(r, false);
+}
+
+void SetWindowPlacementHandler(HWND hwnd, PlacementHandler handler) {
+    if (IsWindow(hwnd)) hwnd->placementHandler = std::move(handler);
+}
+
+void NoteWindowRect(HWND hwnd, const RECT& outer) {
+    if (IsWindow(hwnd)) hwnd->windowRect = outer;
 }
 
 RECT GetWindowRect(HWND hwnd) { return IsWindow(hwnd) ? hwnd->windowRect : RECT{}; }

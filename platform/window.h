@@ -43,8 +43,21 @@ void* GetWindowData(HWND hwnd);
 void SetClientSize(HWND hwnd, int width, int height);
 RECT GetClientRect(HWND hwnd);
 // Position of a top-level window on the screen (headless windows keep it).
+// A window with a placement handler (its frame) is placed by the handler;
+// otherwise the widget, a child, takes the rectangle in its parent.
 void MoveWindowTo(HWND hwnd, int x, int y, int width, int height);
+// Resizes and keeps the position wherever it is, also where the window
+// system is still to choose it.
+void SetWindowSize(HWND hwnd, int width, int height);
 RECT GetWindowRect(HWND hwnd);
+// How a frame places a top-level window. The handler gets the outer
+// rectangle and whether its position is meant (false: size only). One per
+// window; an empty handler removes it.
+using PlacementHandler = std::function<void(const RECT& outer, bool move)>;
+void SetWindowPlacementHandler(HWND hwnd, PlacementHandler handler);
+// Where the window system has put a framed window (the user moved or sized
+// it): GetWindowRect answers this, and no handler is called.
+void NoteWindowRect(HWND hwnd, const RECT& outer);
 void ShowWindow(HWND hwnd, int showMode);
 bool IsWindowVisible(HWND hwnd);
 void SetFocus(HWND hwnd);

@@ -39,6 +39,7 @@ struct WindowRec {
     QImage backBuffer; // what the window's device contexts paint into
     RECT dirty;        // part of the back buffer not yet copied to the widget
     std::function<void(const std::string&)> titleListener;
+    std::function<void(const RECT&, bool)> placementHandler;
 };
 
 // Other platform parts that keep per-window state hear of changes here.

@@ -1,5 +1,5 @@
 #include "video/caret.h"
-#include "video/platform_pending.h"
+#include "video/window_services.h"
 #include "video/zelvideo.h"
 
 namespace {
@@ -19,15 +19,14 @@ void PlaceCaret(TerminalContext* ctx, int row, int col) {
     ctx->caretCol = col;
     int x = CaretX(ctx, col);
     int y = CaretY(ctx, row);
-    if (ctx->caretVisible && x >= 0 && y >= 0 && ctx->hasFocus)
-        PendingSetCaretPos(ctx->window, x, y);
+    if (ctx->caretVisible && x >= 0 && y >= 0 && ctx->hasFocus) WsSetCaretPos(ctx->window, x, y);
 }
 
 } // namespace
 
 int CreateTheCurser(HWND hwnd, TerminalContext* ctx) {
-    PendingCreateCaret(hwnd, ctx->charWidth, ctx->blockCursor ? ctx->charHeight : 2);
-    if (ctx->caretVisible) PendingShowCaret(hwnd);
+    WsCreateCaret(hwnd, ctx->charWidth, ctx->blockCursor ? ctx->charHeight : 2);
+    if (ctx->caretVisible) WsShowCaret(hwnd);
     return 1;
 }
 
@@ -62,8 +61,8 @@ int SetTTYFocus(HWND hwnd, TerminalContext* ctx) {
 int KillTTYFocus(HWND hwnd, TerminalContext* ctx) {
     ctx->hasFocus = 0;
     if (ctx->connected) {
-        PendingHideCaret(hwnd);
-        PendingDestroyCaret(hwnd);
+        WsHideCaret(hwnd);
+        WsDestroyCaret(hwnd);
     }
     return 1;
 }
@@ -71,9 +70,9 @@ int KillTTYFocus(HWND hwnd, TerminalContext* ctx) {
 void CaretShow(TerminalContext* ctx, bool show) {
     if (!ctx->window) return;
     if (show)
-        PendingShowCaret(ctx->window);
+        WsShowCaret(ctx->window);
     else
-        PendingHideCaret(ctx->window);
+        WsHideCaret(ctx->window);
 }
 
 int ToggleCursor(TerminalContext* ctx, int show) {

@@ -1,9 +1,9 @@
 #include "video/context.h"
 
 #include "platform/window.h"
-#include "video/platform_pending.h"
 #include "video/screen.h"
 #include "video/session_view.h"
+#include "video/window_services.h"
 #include "video/zelvideo.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ constexpr std::uint8_t kDefaultQuality = 0;
 constexpr COLORREF kFrameGrey = 0xC0C0C0;
 
 void DeleteFontIfAny(HFONT& font) {
-    if (font) PendingDeleteFont(font);
+    if (font) WsDeleteFont(font);
     font = nullptr;
 }
 
@@ -37,13 +37,13 @@ CellAttr ClearAttr(const TerminalContext* ctx) {
 
 int CreateTTYInfo(HWND hwnd, TerminalContext* ctx) {
     ctx->savedDcFont = nullptr;
-    ctx->frameBrush = PendingCreateBrush(kFrameGrey);
+    ctx->frameBrush = WsCreateBrush(kFrameGrey);
     ctx->connected = 0;
     ctx->caretCol = ctx->caretRow = 0;
     ctx->currentFont = ctx->normalFont = ctx->underlineFont = nullptr;
     ctx->window = hwnd;
-    if (ctx->hasVScroll) PendingSetScrollPos(hwnd, PENDING_SB_VERT, 0, false);
-    if (ctx->hasHScroll) PendingSetScrollPos(hwnd, PENDING_SB_HORZ, 0, false);
+    if (ctx->hasVScroll) WsSetScrollPos(hwnd, SB_VERT, 0, false);
+    if (ctx->hasHScroll) WsSetScrollPos(hwnd, SB_HORZ, 0, false);
     ResetScreenBuffer(ctx);
     ResetTTYScreen(hwnd, ctx);
     return 1;
@@ -56,7 +56,7 @@ int DestroyTTYInfo(HWND, TerminalContext* ctx) {
     DeleteFontIfAny(ctx->lineDrawUnderlineFont);
     DeleteFontIfAny(ctx->altLineDrawFont);
     ctx->currentFont = nullptr;
-    if (ctx->frameBrush) PendingDeleteBrush(ctx->frameBrush);
+    if (ctx->frameBrush) WsDeleteBrush(ctx->frameBrush);
     ctx->frameBrush = nullptr;
     return 1;
 }
@@ -68,10 +68,10 @@ int ResetTTYScreen(HWND hwnd, TerminalContext* ctx) {
         ctx->logFont.lfPitchAndFamily = kFixedPitch;
         ctx->logFont.lfQuality = kDefaultQuality;
     }
-    ctx->normalFont = PendingCreateFont(ctx->logFont, false);
-    ctx->underlineFont = PendingCreateFont(ctx->logFont, true);
+    ctx->normalFont = WsCreateFont(ctx->logFont, false);
+    ctx->underlineFont = WsCreateFont(ctx->logFont, true);
     ctx->currentFont = ctx->normalFont;
-    PendingFontMetrics m = PendingMeasureFont(hwnd, ctx->normalFont);
+    WsFontMetrics m = WsMeasureFont(hwnd, ctx->normalFont);
     ctx->emulator->trueTypeFont = m.trueType;
     ctx->charWidth = m.averageWidth;
     ctx->charHeight = m.height;
@@ -106,7 +106,7 @@ int BlankScreen(TerminalContext* ctx) {
     RECT r = GetClientRect(ctx->window);
     r.top += ctx->toolbarHeight + ctx->buttonBarHeight;
     r.bottom = ctx->scrollBottom;
-    if (ctx->window && r.bottom > r.top) PendingFillRect(ctx->window, r, ctx->palette[index]);
+    if (ctx->window && r.bottom > r.top) WsFillRect(ctx->window, r, ctx->palette[index]);
     ToggleCursor(ctx, 1);
     return 1;
 }
@@ -172,33 +172,34 @@ int SetScrollLimits(EmulatorState* es, TerminalContext* ctx) {
 }
 
 int AdjustFrame(TerminalContext* ctx) {
-    int frameX = PendingGetSystemMetrics(PENDING_CX_FRAME);
-    int frameY = PendingGetSystemMetrics(PENDING_CY_FRAME);
-    ctx->frameWidth = 2 * frameX + ctx->textWidth +
-                      (ctx->hasVScroll ? PendingGetSystemMetrics(PENDING_CX_VSCROLL) : 0);
-    ctx->frameHeight = ctx->textHeight + PendingGetSystemMetrics(PENDING_CY_CAPTION) + 2 * frameY +
+    int frameX = WsGetSystemMetrics(SM_CXFRAME);
+    int frameY = WsGetSystemMetrics(SM_CYFRAME);
+    ctx->frameWidth =
+        2 * frameX + ctx->textWidth + (ctx->hasVScroll ? WsGetSystemMetrics(SM_CXVSCROLL) : 0);
+    ctx->frameHeight = ctx->textHeight + WsGetSystemMetrics(SM_CYCAPTION) + 2 * frameY +
                        ctx->menuHeight + ctx->toolbarHeight + ctx->buttonBarHeight +
                        ctx->statusHeight +
-                       (ctx->hasHScroll ? PendingGetSystemMetrics(PENDING_CY_HSCROLL) : 0) - 1;
+                       (ctx->hasHScroll ? WsGetSystemMetrics(SM_CYHSCROLL) : 0) - 1;
     return ctx->frameHeight;
 }
 
 int DoSize(HWND hwnd, TerminalContext* ctx) {
     if (!hwnd) return 1;
-    RECT r = GetWindowRect(hwnd);
-    MoveWindowTo(hwnd, r.left, r.top, ctx->frameWidth, ctx->frameHeight);
+    // The window keeps its place: a frame stays where the user or the
+    // window system put it.
+    WsResizeWindow(hwnd, ctx->frameWidth, ctx->frameHeight);
     return 1;
 }
 
 int SizeTTY(HWND hwnd, TerminalContext* ctx, int clientHeight, int) {
     (void)(clientHeight & 0xFFFF);
     if (ctx->hasVScroll) {
-        PendingSetScrollPos(hwnd, PENDING_SB_VERT, 0, false);
-        PendingSetScrollRange(hwnd, PENDING_SB_VERT, 0, 22, false);
+        WsSetScrollPos(hwnd, SB_VERT, 0, false);
+        WsSetScrollRange(hwnd, SB_VERT, 0, 22, false);
     }
     if (ctx->hasHScroll) {
-        PendingSetScrollPos(hwnd, PENDING_SB_HORZ, 0, false);
-        PendingSetScrollRange(hwnd, PENDING_SB_HORZ, 0, 79, false);
+        WsSetScrollPos(hwnd, SB_HORZ, 0, false);
+        WsSetScrollRange(hwnd, SB_HORZ, 0, 79, false);
     }
     return DoSize(hwnd, ctx);
 }

@@ -4,7 +4,7 @@
 // library's interface: add nothing in the middle.
 #pragma once
 #include "platform/types.h"
-#include "video/platform_pending.h"
+#include "video/window_services.h"
 
 #include <cstdint>
 #include <cstdio>

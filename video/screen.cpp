@@ -1,9 +1,9 @@
 #include "video/screen.h"
 
 #include "video/caret.h"
-#include "video/platform_pending.h"
 #include "video/render.h"
 #include "video/scrollback.h"
+#include "video/window_services.h"
 #include "video/zelvideo.h"
 
 #include <algorithm>
@@ -111,7 +111,7 @@ void ScrollUp(TerminalContext* ctx) {
         FillRow(ctx, bottom - 1, 0, kRowStride - 1, ' ', blank);
     }
     ctx->scrollPos = SatAdd(ctx->scrollPos, 1);
-    PendingSetScrollPos(ctx->window, PENDING_SB_VERT, ctx->scrollPos, true);
+    WsSetScrollPos(ctx->window, SB_VERT, ctx->scrollPos, true);
     RepaintAfterScroll(ctx);
 }
 

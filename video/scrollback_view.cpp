@@ -1,7 +1,7 @@
 #include "video/scrollback_view.h"
 
-#include "video/platform_pending.h"
 #include "video/render.h"
+#include "video/window_services.h"
 
 #include <algorithm>
 #include <climits>
@@ -74,6 +74,6 @@ int Scroll_Lines(EmulatorState* es, TerminalContext* ctx, int delta) {
     FillFromScrollback(ctx, es, ctx->scrollPos, h);
     if (ctx->viewBackLines == 0) CopyFromHold(ctx);
     DoRefresh(ctx, std::clamp(es->marginTop, 0, h), h, 0, ctx->cols);
-    PendingSetScrollPos(ctx->window, PENDING_SB_VERT, ctx->scrollPos, true);
+    WsSetScrollPos(ctx->window, SB_VERT, ctx->scrollPos, true);
     return 1;
 }

@@ -5,6 +5,8 @@
 #include "platform/window.h"
 #include "video/context.h"
 
+#include <algorithm>
+
 namespace {
 int centred(int screen, int window, int shift) {
     if (window > screen) return -shift;
@@ -30,15 +32,33 @@ int RecenterWindowPosition(int posX, int posY, int screenWidth, int screenHeight
     return 1;
 }
 
+POINT CascadePosition(POINT at, int copy, int screenWidth, int screenHeight, int windowWidth,
+                      int windowHeight) {
+    int step =
+        GetFrameMetric(FrameMetric::CaptionHeight) + GetFrameMetric(FrameMetric::BorderHeight);
+    if (copy <= 0 || step <= 0) return at;
+    int room = std::min(screenWidth - windowWidth - at.x, screenHeight - windowHeight - at.y);
+    int steps = room / step + 1; // places that stay on the screen, at included
+    if (steps <= 1) return at;
+    int k = copy % steps;
+    return POINT{at.x + k * step, at.y + k * step};
+}
+
 int PlaceMainWindow(TerminalContext* ctx, int startedWithCommandLine, int repaint) {
     SessionRecord* s = ctx->session;
     if (!s->hwndMain) return 0;
-    RECT now = GetWindowRect(s->hwndMain);
-    POINT at{now.left, now.top};
-    StartupWindowPosition(
-        s->posX, s->posY, startedWithCommandLine, GetFrameMetric(FrameMetric::ScreenWidth),
-        GetFrameMetric(FrameMetric::ScreenHeight), ctx->frameWidth, ctx->frameHeight, &at);
-    MoveWindowTo(s->hwndMain, at.x, at.y, ctx->frameWidth, ctx->frameHeight);
+    int screenW = GetFrameMetric(FrameMetric::ScreenWidth);
+    int screenH = GetFrameMetric(FrameMetric::ScreenHeight);
+    POINT at{};
+    if (StartupWindowPosition(s->posX, s->posY, startedWithCommandLine, screenW, screenH,
+                              ctx->frameWidth, ctx->frameHeight, &at)) {
+        // The window list counts this window too.
+        int copy = std::max(0, s->instanceNumber - 1);
+        at = CascadePosition(at, copy, screenW, screenH, ctx->frameWidth, ctx->frameHeight);
+        MoveWindowTo(s->hwndMain, at.x, at.y, ctx->frameWidth, ctx->frameHeight);
+    } else {
+        SetWindowSize(s->hwndMain, ctx->frameWidth, ctx->frameHeight);
+    }
     if (repaint) InvalidateRect(s->hwndMain, nullptr);
     return 1;
 }

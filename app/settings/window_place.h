@@ -15,6 +15,14 @@ int StartupWindowPosition(int posX, int posY, int startedWithCommandLine, int sc
 int RecenterWindowPosition(int posX, int posY, int screenWidth, int screenHeight, int windowWidth,
                            int windowHeight, POINT* out);
 
+// Copy number copy (0 the first) of a window meant for at: stepped down and
+// right by a title bar a copy, so copies never hide each other; starts over
+// at at once the next step would leave the screen.
+POINT CascadePosition(POINT at, int copy, int screenWidth, int screenHeight, int windowWidth,
+                      int windowHeight);
+
 // Places and sizes the main window (frameWidth x frameHeight) at start-up;
+// a window with no place of its own is only sized, and the window system
+// places it; copies of the program cascade (instanceNumber);
 // with repaint the window is redrawn. Returns 1, 0 without a main window.
 int PlaceMainWindow(TerminalContext* ctx, int startedWithCommandLine, int repaint = 1);

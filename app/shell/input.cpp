@@ -12,6 +12,7 @@
 #include "platform/caret.h"
 #include "platform/dc.h"
 #include "platform/keys.h"
+#include "platform/scrollbar.h"
 #include "platform/widget.h"
 #include "platform/window.h"
 #include "video/font.h"
@@ -184,26 +185,20 @@ void SendLocatorAtMouse(HWND, TerminalContext* ctx) {
 }
 
 void HandleScroll(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM) {
-    enum {
-        SB_LINEUP = 0,
-        SB_LINEDOWN = 1,
-        SB_PAGEUP = 2,
-        SB_PAGEDOWN = 3,
-        SB_THUMBPOSITION = 4,
-        SB_THUMBTRACK = 5
-    };
     if (!screenExists(ctx)) return;
     EmulatorState* es = ctx->emulator;
     int code = int(LOWORD(wParam));
     int thumb = int(HIWORD(wParam));
     if (msg == WM_HSCROLL) {
         int off = es->hScrollOffset;
-        if (code == SB_LINEUP) off -= 1;
-        if (code == SB_LINEDOWN) off += 1;
-        if (code == SB_PAGEUP) off = 0;
-        if (code == SB_PAGEDOWN) off = 79;
+        if (code == SB_LINELEFT) off -= 1;
+        if (code == SB_LINERIGHT) off += 1;
+        if (code == SB_PAGELEFT || code == SB_LEFT) off = 0;
+        if (code == SB_PAGERIGHT || code == SB_RIGHT) off = 79;
         if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) off = thumb;
-        es->hScrollOffset = std::clamp(off, 0, 79);
+        off = std::clamp(off, 0, 79);
+        if (off == es->hScrollOffset) return;
+        es->hScrollOffset = off;
         DoRefresh(ctx, 0, ctx->rows, 0, ctx->cols);
         SetTheCursor(ctx, es->curRow, es->curCol);
         return;
@@ -214,6 +209,8 @@ void HandleScroll(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPAR
     if (code == SB_PAGEUP) delta = 1 - ctx->rows;
     if (code == SB_PAGEDOWN) delta = ctx->rows - 1;
     if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) delta = thumb - ctx->scrollPos;
+    if (code == SB_TOP) delta = -ctx->scrollPos;
+    if (code == SB_BOTTOM) delta = ctx->viewBackLines;
     if (delta == 0) return;
     Scroll_Lines(es, ctx, delta);
     if (ctx->viewBackLines != 0)

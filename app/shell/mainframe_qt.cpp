@@ -1,11 +1,12 @@
 // The frame of the main window (Qt): menu bar on top, the terminal surface
 // below. It only translates: menu choices become WM_COMMAND messages, a
-// close click becomes WM_CLOSE, and the stored window placement (the
-// main window moved and sized as a whole) is applied to the frame.
+// close click becomes WM_CLOSE, and moving or sizing the main window moves
+// or sizes this frame. The main window's scroll bars sit beside the surface.
 #include "app/shell/frame.h"
 
 #include "app/shell/menu.h"
 #include "platform/dc.h"
+#include "platform/scrollbar_widget.h"
 #include "platform/widget.h"
 #include "platform/window.h"
 
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -33,6 +35,8 @@ class MainFrame : public QWidget {
         setWindowTitle(QString::fromLatin1(GetWindowText(hwnd).c_str()));
         surface_ = new SurfaceWidget(hwnd, this);
         surface_->installEventFilter(this);
+        vbar_ = new ScrollBarWidget(hwnd, SB_VERT, this);
+        hbar_ = new ScrollBarWidget(hwnd, SB_HORZ, this);
         resize(640, 480);
         layoutChildren();
         // Any part of the program may retitle the window; the frame shows
@@ -41,6 +45,19 @@ class MainFrame : public QWidget {
         SetWindowTitleListener(hwnd, [self](const std::string& title) {
             if (self) self->setWindowTitle(QString::fromLatin1(title.c_str()));
         });
+        // Moving or sizing the main window moves or sizes this frame; the
+        // surface always stays below the menu bar.
+        SetWindowPlacementHandler(hwnd, [self](const RECT& outer, bool move) {
+            if (self) self->place(outer, move);
+        });
+        SetScrollBarListener(hwnd, [self](int bar) {
+            if (self) self->scrollBarChanged(bar);
+        });
+    }
+    ~MainFrame() override {
+        if (!IsWindow(hwnd_)) return;
+        SetWindowPlacementHandler(hwnd_, nullptr);
+        SetScrollBarListener(hwnd_, nullptr);
     }
     SurfaceWidget* surface() const { return surface_; }
     int menuHeight() const { return bar_->sizeHint().height(); }
@@ -61,21 +78,44 @@ class MainFrame : public QWidget {
         });
     }
 
-    // Applies a placement made through MoveWindowTo on the surface.
-    void syncPlacement() {
-        if (layingOut_) return;
-        QRect g = surface_->geometry();
-        if (g == expectedSurface()) return;
+    // The outer rectangle counts the frame the way the window's size is
+    // reckoned (border and caption metrics); the window system's own
+    // decoration may differ, so only the inside is sized from it.
+    void place(const RECT& outer, bool move) {
         int bw = GetFrameMetric(FrameMetric::BorderWidth);
         int bh = GetFrameMetric(FrameMetric::BorderHeight);
         int cap = GetFrameMetric(FrameMetric::CaptionHeight);
-        move(g.x(), g.y());
-        resize(std::max(100, g.width() - 2 * bw), std::max(100, g.height() - cap - 2 * bh));
+        QSize inside(std::max(100, outer.right - outer.left - 2 * bw),
+                     std::max(100, outer.bottom - outer.top - cap - 2 * bh));
+        // A maximised or full-screen frame keeps the size the window system
+        // gave it; the terminal follows that size instead.
+        if (isMaximized() || isFullScreen()) {
+            noteRect();
+            return;
+        }
+        placing_ = true;
+        if (move && QPoint(outer.left, outer.top) != frameGeometry().topLeft())
+            QWidget::move(outer.left, outer.top);
+        if (inside != size()) resize(inside);
+        placing_ = false;
         layoutChildren();
+        noteRect();
+    }
+
+    void scrollBarChanged(int bar) {
+        ScrollBarWidget* w = bar == SB_VERT ? vbar_ : hbar_;
+        w->refresh();
+        if (w->isVisibleTo(this) != IsScrollBarShown(hwnd_, bar)) layoutChildren();
     }
 
   protected:
-    void resizeEvent(QResizeEvent*) override { layoutChildren(); }
+    void resizeEvent(QResizeEvent*) override {
+        layoutChildren();
+        if (!placing_) noteRect();
+    }
+    void moveEvent(QMoveEvent*) override {
+        if (!placing_) noteRect();
+    }
     void closeEvent(QCloseEvent* e) override {
         // The window procedure decides whether the window closes.
         e->ignore();
@@ -83,7 +123,6 @@ class MainFrame : public QWidget {
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched != surface_) return false;
-        if (e->type() == QEvent::Move || e->type() == QEvent::Resize) syncPlacement();
         // ShowWindow on the main window minimises or maximises the surface;
         // the frame is what the window system shows.
         if (e->type() == QEvent::WindowStateChange) followSurfaceState();
@@ -100,15 +139,29 @@ class MainFrame : public QWidget {
         else if (state & Qt::WindowMaximized)
             showMaximized();
     }
-    QRect expectedSurface() const {
-        int top = menuHeight();
-        return QRect(0, top, width(), std::max(0, height() - top));
+    // Where the window system has the frame, as the main window's rectangle.
+    void noteRect() {
+        int bw = GetFrameMetric(FrameMetric::BorderWidth);
+        int bh = GetFrameMetric(FrameMetric::BorderHeight);
+        int cap = GetFrameMetric(FrameMetric::CaptionHeight);
+        QPoint at = frameGeometry().topLeft();
+        NoteWindowRect(hwnd_, RECT{at.x(), at.y(), at.x() + width() + 2 * bw,
+                                   at.y() + height() + cap + 2 * bh});
     }
+    // Menu bar on top; the surface below it, the vertical bar at its right
+    // down to the horizontal bar, which spans the surface's width.
     void layoutChildren() {
-        layingOut_ = true;
-        bar_->setGeometry(0, 0, width(), menuHeight());
-        surface_->setGeometry(expectedSurface());
-        layingOut_ = false;
+        int top = menuHeight();
+        int across = GetFrameMetric(FrameMetric::ScrollBarWidth);
+        int vw = IsScrollBarShown(hwnd_, SB_VERT) ? across : 0;
+        int hh = IsScrollBarShown(hwnd_, SB_HORZ) ? across : 0;
+        int w = std::max(0, width() - vw), h = std::max(0, height() - top - hh);
+        bar_->setGeometry(0, 0, width(), top);
+        surface_->setGeometry(0, top, w, h);
+        vbar_->setGeometry(w, top, vw, h);
+        vbar_->setVisible(vw > 0);
+        hbar_->setGeometry(0, top + h, w, hh);
+        hbar_->setVisible(hh > 0);
     }
     void rebuildBar() {
         bar_->clear();
@@ -157,7 +210,9 @@ class MainFrame : public QWidget {
     HWND hwnd_;
     QMenuBar* bar_;
     SurfaceWidget* surface_ = nullptr;
-    bool layingOut_ = false;
+    ScrollBarWidget* vbar_ = nullptr;
+    ScrollBarWidget* hbar_ = nullptr;
+    bool placing_ = false;
     bool rebuildQueued_ = false;
 };
 
@@ -203,7 +258,6 @@ bool HasMainFrame(HWND hwnd) {
 void ShowMainFrame(HWND hwnd, int showMode) {
     MainFrame* f = frameOf(hwnd);
     if (!f) return;
-    f->syncPlacement();
     ShowWindow(hwnd, showMode == SW_HIDE ? SW_HIDE : SW_SHOW);
     switch (showMode) {
     case SW_HIDE:

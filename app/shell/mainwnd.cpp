@@ -97,10 +97,7 @@ void onSize(HWND hwnd, TerminalContext* ctx, WPARAM wParam) {
     // The SmartButton bar spans the new width (SIZE_RESTORED, 0).
     if (s->hwndButtonBar) SendMessage(s->hwndButtonBar, WM_SIZE, 0, 0);
     // While starting, the size is ours to set: the user's sizes come later.
-    if (!s->starting && ctx->charHeight > 0) {
-        RECT r = GetClientRect(hwnd);
-        SizeTTY(hwnd, ctx, r.bottom, 0);
-    }
+    if (!s->starting && ctx->charHeight > 0) FollowUserResize(hwnd, ctx);
     if (s->windowTitle[0]) SetWindowText(hwnd, s->windowTitle);
 }
 
@@ -199,7 +196,11 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         ButtonClicked(hwnd, ctx, lParam);
         ScriptEvent(ctx, wParam, lParam);
         return 0;
+    case WM_MOUSEWHEEL:
+        HandleMouseWheel(hwnd, ctx, wParam);
+        return 0;
     }
+    if (PageViewByKey(hwnd, ctx, msg, wParam)) return 0;
     bool handled = false;
     LRESULT r = OnKeyMessage(hwnd, ctx, msg, wParam, lParam, &handled);
     return handled ? r : 0;
@@ -216,7 +217,11 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == WM_CLOSE) DestroyWindow(hwnd);
         return 0;
     }
-    return dispatch(hwnd, ctx, msg, wParam, lParam);
+    LRESULT r = dispatch(hwnd, ctx, msg, wParam, lParam);
+    // Whatever the message did to the view or the scrollback, the bars show.
+    if (msg != WM_PAINT && !program().closingDown && MainContext(hwnd) == ctx)
+        SyncScrollBars(hwnd, ctx);
+    return r;
 }
 
 TerminalContext* MainContext(HWND hwnd) {

@@ -21,12 +21,24 @@ LRESULT OnKeyMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, L
                      bool* handled);
 LRESULT HandleMouseMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam);
 void HandleScroll(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam);
+// scroll_view.cpp: the scroll bars show the scrollback (the thumb at the
+// bottom is the live screen) and the 132-column view.
+void SyncScrollBars(HWND hwnd, TerminalContext* ctx);
+// The wheel scrolls three lines a notch as the scroll bar's line steps do.
+void HandleMouseWheel(HWND hwnd, TerminalContext* ctx, WPARAM wParam);
+// Shift+PgUp / Shift+PgDn page the view while there is scrollback to page
+// through; true when the key was taken (it is not sent to the host).
+bool PageViewByKey(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM vk);
 // A locator report for the mouse's last position (the host asked for it).
 void SendLocatorAtMouse(HWND hwnd, TerminalContext* ctx);
 // notify.cpp: notifications 920..949 from the terminal library.
 void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam);
 // The new screen size (rows, cols) from the host or the Desktop dialog.
 void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols);
+// After the user sized the window: the terminal takes the rows (and, without
+// horizontal scrolling, the columns) the client area holds; the window keeps
+// its place and is trimmed to whole cells.
+void FollowUserResize(HWND hwnd, TerminalContext* ctx);
 // The font kept for 80 or for 132 columns becomes the screen's font.
 void SelectColumnFont(HWND hwnd, TerminalContext* ctx, int columns);
 // screen_size.cpp

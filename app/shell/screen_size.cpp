@@ -65,7 +65,9 @@ void SelectColumnFont(HWND, TerminalContext* ctx, int columns) {
     DoRefresh(ctx, 0, ctx->rows, 0, ctx->cols);
 }
 
-void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
+namespace {
+
+void applySize(HWND hwnd, TerminalContext* ctx, int rows, int cols, bool mayRecentre) {
     rows = std::clamp(rows, 1, kMaxRows);
     cols = std::clamp(cols, 1, kMaxCols);
     bool shorter = rows < ctx->rows;
@@ -83,6 +85,47 @@ void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
     chooseFontHeight(ctx);
     DeriveFonts(ctx);
     SizeTTY(hwnd, ctx, GetClientRect(hwnd).bottom, 0);
-    if (changed) recentreWindow(hwnd, ctx->session);
+    SyncScrollBars(hwnd, ctx);
+    if (changed && mayRecentre) recentreWindow(hwnd, ctx->session);
     if (ctx->connected) DoRefresh(ctx, 0, rows, 0, cols);
+}
+
+} // namespace
+
+void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
+    applySize(hwnd, ctx, rows, cols, true);
+}
+
+namespace {
+
+// The rows the client area holds between the bars in the current cell. The
+// status bar's height counts one border that overlaps the last row.
+int rowsThatFit(HWND hwnd, const TerminalContext* ctx) {
+    RECT r = GetClientRect(hwnd);
+    int room = r.bottom - ctx->toolbarHeight - ctx->buttonBarHeight - ctx->statusHeight + 1;
+    return std::clamp(room / ctx->charHeight, 1, kMaxRows);
+}
+
+} // namespace
+
+void FollowUserResize(HWND hwnd, TerminalContext* ctx) {
+    if (ctx->charHeight <= 0 || ctx->charWidth <= 0) return;
+    RECT r = GetClientRect(hwnd);
+    int rows = rowsThatFit(hwnd, ctx);
+    int cols = ctx->cols;
+    if (!ctx->session->hScroll132) cols = std::clamp(int(r.right) / ctx->charWidth, 1, kMaxCols);
+    if (rows == ctx->rows && cols == ctx->cols) {
+        SizeTTY(hwnd, ctx, r.bottom, 0);
+        SyncScrollBars(hwnd, ctx);
+        return;
+    }
+    int cellHeight = ctx->charHeight;
+    applySize(hwnd, ctx, rows, cols, false);
+    // Reaching or leaving 132 columns changes the font and its cell: the
+    // rows follow the new cell once; the columns stay, or the font would
+    // switch back.
+    if (ctx->charHeight != cellHeight && ctx->charHeight > 0) {
+        rows = rowsThatFit(hwnd, ctx);
+        if (rows != ctx->rows) applySize(hwnd, ctx, rows, ctx->cols, false);
+    }
 }

@@ -130,6 +130,10 @@ void createTerminalScreen(HWND hwnd, TerminalContext* ctx) {
         std::snprintf(ctx->logFont.lfFaceName, sizeof ctx->logFont.lfFaceName, "zel_oem");
     }
     ctx->emulator->hwndNotify = hwnd;
+    // The scrollback is paged with the vertical bar; the horizontal one
+    // moves an 80-column view over 132 columns.
+    ctx->hasVScroll = 1;
+    ctx->hasHScroll = ctx->session->hScroll132 ? 1 : 0;
     CreateTTYInfo(hwnd, ctx);
     DeriveLineDrawFonts(ctx);
     HMENU menu = static_cast<HMENU>(ctx->session->hMenu);
@@ -144,8 +148,11 @@ void createBars(HWND hwnd, TerminalContext* ctx) {
     SetStatusField(3, ctx->emulator->emulationName);
     SetStatusField(STATBAR_PANE_LINE, TransportOf(ctx).name);
     ctx->scrollPos = 0;
+    // The frame counts the bars just made.
+    AdjustFrame(ctx);
     RECT r = GetClientRect(hwnd);
     SizeTTY(hwnd, ctx, r.bottom, 0);
+    SyncScrollBars(hwnd, ctx);
 }
 
 void loadLogo(HWND hwnd, TerminalContext* ctx) {

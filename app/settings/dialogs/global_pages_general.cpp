@@ -97,6 +97,8 @@ SheetPage MakeGeneralPage(HWND window, TerminalContext* ctx) {
     grid->addWidget(wide, 2, 1);
     QObject::connect(wide, &QCheckBox::clicked, page, [window, ctx](bool on) {
         ctx->session->hScroll132 = on;
+        ctx->hasHScroll = on ? 1 : 0;
+        if (!on && ctx->emulator) ctx->emulator->hScrollOffset = 0;
         rebuildScreen(window, ctx);
     });
     AddFlag(page, grid, 3, 0, "20113", "Allow Program Calls", &s->allowProgramCalls);

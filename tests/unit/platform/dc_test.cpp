@@ -3,10 +3,14 @@
 #include "platform/dc.h"
 #include "platform/window.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 LogFont mono(int height, int width = 0, const char* face = "DejaVu Sans Mono") {
@@ -120,4 +124,62 @@ TEST(Caret, StartsHiddenAndCountsShowAndHide) {
     EXPECT_EQ(GetCaretState().x, 16);
     DestroyWindow(h);
     EXPECT_EQ(GetCaretState().owner, nullptr) << "the caret goes with its window";
+}
+
+// Every character of a font stays inside its cell at every size the font
+// chooser offers (the point sizes at 96 dpi, and the same numbers as
+// pixels), so the next row's paint never cuts a descender or an accent;
+// and the cell is no taller than its ink.
+TEST(DeviceContext, GlyphsFitTheirCellAtEveryOfferedSize) {
+    std::vector<int> pixels;
+    for (int pt : QFontDatabase::standardSizes()) {
+        pixels.push_back(pt);
+        pixels.push_back((pt * 96 + 36) / 72);
+    }
+    for (int charSet : {0, 255}) {
+        for (int px : pixels) {
+            SCOPED_TRACE(std::to_string(px) + " px, character set " + std::to_string(charSet));
+            LogFont lf = mono(-px);
+            lf.lfCharSet = std::uint8_t(charSet);
+            HFONT f = CreateFontFrom(lf);
+            TextMetrics tm;
+            QImage probe(8, 8, QImage::Format_RGB32);
+            HDC measure = CreateImageDC(&probe);
+            SelectFont(measure, f);
+            ASSERT_TRUE(GetTextMetrics(measure, &tm));
+            DeleteDC(measure);
+            // The cell in the middle of three rows, every byte drawn in it.
+            const int h = tm.tmHeight, w = tm.tmAveCharWidth;
+            QImage img(3 * w, 3 * h, QImage::Format_RGB32);
+            img.fill(Qt::black);
+            HDC dc = CreateImageDC(&img);
+            SelectFont(dc, f);
+            SetTextColor(dc, RGB(255, 255, 255));
+            // One opaque cell, then every byte over it.
+            SetBkColor(dc, RGB(0, 0, 255));
+            TextOut(dc, w, h, " ", 1);
+            SetBkMode(dc, TRANSPARENT);
+            for (int b = 0x21; b <= 0xFF; ++b) {
+                char c = char(b);
+                TextOut(dc, w, h, &c, 1);
+            }
+            DeleteDC(dc);
+            // Rows are what the lines above and below paint over; columns
+            // may overhang a little (the cells beside are drawn later). Ink
+            // counts from a quarter of full strength.
+            auto inked = [](QRgb p) { return qGray(p) >= 64 && p != qRgb(0, 0, 255); };
+            int above = 0, below = 0, lowestInk = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    QRgb p = img.pixel(x, y);
+                    if (y < h) above += inked(p);
+                    if (y >= 2 * h) below += inked(p);
+                    if (y >= h && y < 2 * h && inked(p)) lowestInk = std::max(lowestInk, y);
+                }
+            EXPECT_EQ(above, 0) << "ink above the cell";
+            EXPECT_EQ(below, 0) << "ink below the cell";
+            EXPECT_EQ(lowestInk, 2 * h - 1) << "the lowest row holds ink";
+            DeleteFont(f);
+        }
+    }
 }

@@ -71,6 +71,15 @@ TEST_F(SettingsTest, PlaceMainWindowMovesAndSizes) {
     EXPECT_EQ(rect.top, 35);
     EXPECT_EQ(rect.right - rect.left, 300);
     EXPECT_EQ(rect.bottom - rect.top, 200);
+    // Started with a command line and no place of its own: only sized, the
+    // window system places it.
+    s()->posX = s()->posY = -1;
+    ctx()->frameWidth = 320;
+    ASSERT_EQ(PlaceMainWindow(ctx(), 1, 1), 1);
+    rect = GetWindowRect(s()->hwndMain);
+    EXPECT_EQ(rect.left, 25);
+    EXPECT_EQ(rect.top, 35);
+    EXPECT_EQ(rect.right - rect.left, 320);
     DestroyWindow(s()->hwndMain);
     s()->hwndMain = nullptr;
     EXPECT_EQ(PlaceMainWindow(ctx(), 0, 0), 0);

@@ -166,6 +166,30 @@ TEST(WindowPlace, StartupPosition) {
     }
 }
 
+TEST(WindowPlace, CopiesCascadeWhileTheyStayOnTheScreen) {
+    int step =
+        GetFrameMetric(FrameMetric::CaptionHeight) + GetFrameMetric(FrameMetric::BorderHeight);
+    struct Case {
+        int copy, x, y;
+    } cases[] = {
+        {0, 100, 50},
+        {1, 100 + step, 50 + step},
+        {3, 100 + 3 * step, 50 + 3 * step},
+        // 1024 - 600 - 100 leaves room for 324 / step more places.
+        {324 / step + 1, 100, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copy);
+        POINT at = CascadePosition(POINT{100, 50}, c.copy, 1024, 1024, 600, 400);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+    }
+    // No room at all: every copy at the same place rather than off the screen.
+    POINT at = CascadePosition(POINT{0, 0}, 2, 600, 400, 600, 400);
+    EXPECT_EQ(at.x, 0);
+    EXPECT_EQ(at.y, 0);
+}
+
 TEST(WindowPlace, RecentreOnlyWithoutSavedPosition) {
     POINT at{};
     EXPECT_EQ(RecenterWindowPosition(-1, -1, 1024, 768, 600, 400, &at), 1);

@@ -1,4 +1,4 @@
-#include "video/platform_pending.h"
+#include "video/window_services.h"
 
 #include "platform/caret.h"
 #include "platform/window.h"
@@ -6,43 +6,50 @@
 // Headless terminals (tools, tests, fuzzing) have no window: every call
 // with a null window does nothing.
 
-void PendingCreateCaret(HWND hwnd, int width, int height) {
+void WsCreateCaret(HWND hwnd, int width, int height) {
     if (hwnd) CreateCaret(hwnd, width, height);
 }
-void PendingDestroyCaret(HWND hwnd) {
+void WsDestroyCaret(HWND hwnd) {
     if (hwnd && GetCaretState().owner == hwnd) DestroyCaret();
 }
-void PendingShowCaret(HWND hwnd) {
+void WsShowCaret(HWND hwnd) {
     if (hwnd) ShowCaret(hwnd);
 }
-void PendingHideCaret(HWND hwnd) {
+void WsHideCaret(HWND hwnd) {
     if (hwnd) HideCaret(hwnd);
 }
-void PendingSetCaretPos(HWND hwnd, int x, int y) {
+void WsSetCaretPos(HWND hwnd, int x, int y) {
     if (hwnd && GetCaretState().owner == hwnd) SetCaretPos(x, y);
 }
 
-// No scroll bars in the platform layer yet.
-void PendingSetScrollPos(HWND, int, int, bool) {}
-void PendingSetScrollRange(HWND, int, int, int, bool) {}
+void WsSetScrollPos(HWND hwnd, int bar, int pos, bool redraw) {
+    if (hwnd) SetScrollPos(hwnd, bar, pos, redraw);
+}
+void WsSetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, bool redraw) {
+    if (hwnd) SetScrollRange(hwnd, bar, minPos, maxPos, redraw);
+}
 
-int PendingGetSystemMetrics(int index) {
+void WsResizeWindow(HWND hwnd, int width, int height) {
+    if (hwnd) SetWindowSize(hwnd, width, height);
+}
+
+int WsGetSystemMetrics(int index) {
     switch (index) {
-    case PENDING_CX_FRAME:
+    case SM_CXFRAME:
         return GetFrameMetric(FrameMetric::BorderWidth);
-    case PENDING_CY_FRAME:
+    case SM_CYFRAME:
         return GetFrameMetric(FrameMetric::BorderHeight);
-    case PENDING_CY_CAPTION:
+    case SM_CYCAPTION:
         return GetFrameMetric(FrameMetric::CaptionHeight);
-    case PENDING_CX_VSCROLL:
-    case PENDING_CY_HSCROLL:
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
         return GetFrameMetric(FrameMetric::ScrollBarWidth);
     default:
         return 0;
     }
 }
 
-void PendingFillRect(HWND hwnd, const RECT& rect, COLORREF color) {
+void WsFillRect(HWND hwnd, const RECT& rect, COLORREF color) {
     if (!hwnd) return;
     HDC dc = GetDC(hwnd);
     if (!dc) return;
@@ -50,19 +57,19 @@ void PendingFillRect(HWND hwnd, const RECT& rect, COLORREF color) {
     ReleaseDC(hwnd, dc);
 }
 
-HFONT PendingCreateFont(const LOGFONT& font, bool underline) {
+HFONT WsCreateFont(const LOGFONT& font, bool underline) {
     LOGFONT lf = font;
     lf.lfUnderline = underline ? 1 : 0;
     return CreateFontFrom(lf);
 }
 
-void PendingDeleteFont(HFONT font) {
+void WsDeleteFont(HFONT font) {
     if (font) DeleteFont(font);
 }
 
 // Without a window to measure in, the cell is the classic 8 x 16.
-PendingFontMetrics PendingMeasureFont(HWND hwnd, HFONT font) {
-    PendingFontMetrics m{8, 16, 1};
+WsFontMetrics WsMeasureFont(HWND hwnd, HFONT font) {
+    WsFontMetrics m{8, 16, 1};
     if (!hwnd || !font) return m;
     HDC dc = GetDC(hwnd);
     if (!dc) return m;
@@ -77,9 +84,9 @@ PendingFontMetrics PendingMeasureFont(HWND hwnd, HFONT font) {
     return m;
 }
 
-HBRUSH PendingCreateBrush(COLORREF color) {
+HBRUSH WsCreateBrush(COLORREF color) {
     return CreateSolidBrush(color);
 }
-void PendingDeleteBrush(HBRUSH brush) {
+void WsDeleteBrush(HBRUSH brush) {
     if (brush) DeleteBrush(brush);
 }
