@@ -222,9 +222,9 @@ TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
     std::string before = ReadFile(SettingsPath());
     ASSERT_TRUE(Create());
     s->allowProgramCalls = 1; // a normal exit would write it
-    TerminalContext* kept = ctx;
     // The close waits in the queue and is taken while the connect pumps;
-    // a connect in progress counts as connected, so the user is asked.
+    // a connect in progress counts as connected, so the user is asked. The
+    // window ends once the connect has returned, its blocks freed then.
     boxAnswer = IDYES;
     PostMessage(hwnd, WM_CLOSE, 0, 0);
     auto started = std::chrono::steady_clock::now();
@@ -237,8 +237,6 @@ TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
         SawBox("A Network call is still active!\nKelvane will exit when it has completed!"));
     EXPECT_EQ(ReadFile(SettingsPath()), before);
     EXPECT_TRUE(QuitPending());
-    EXPECT_EQ(kept->connected, 0);
-    ReleaseKept(kept);
     for (int f : fillers)
         close(f);
     close(listener);
