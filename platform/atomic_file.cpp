@@ -57,13 +57,30 @@ bool copyAttributes(int fd, const std::string& target) {
 
 } // namespace
 
-bool ReadWholeFile(const char* path, std::string* out) {
+bool ReadWholeFile(const char* path, std::string* out, size_t limit) {
     out->clear();
     if (!path) return false;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so opening a pipe with no writer does not hang.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false; // errno tells a missing file from an unreadable one
+    struct stat st;
+    int refused = fstat(fd, &st) != 0          ? errno
+                  : !S_ISREG(st.st_mode)       ? EINVAL
+                  : size_t(st.st_size) > limit ? EFBIG
+                                               : 0;
+    if (refused) {
+        close(fd);
+        errno = refused;
+        return false;
+    }
     char buf[65536];
     for (;;) {
+        if (out->size() > limit) { // it grew while we read
+            close(fd);
+            out->clear();
+            errno = EFBIG;
+            return false;
+        }
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

@@ -4,9 +4,16 @@
 #pragma once
 #include <string>
 
+#include <cstddef>
+
+// Bigger files are refused: every file we read whole is small text.
+constexpr size_t kReadWholeFileLimit = 16u << 20;
+
 // Reads the whole file into out. Returns false (out empty, errno set) when it
-// cannot be opened or read; errno ENOENT means there is no such file.
-bool ReadWholeFile(const char* path, std::string* out);
+// cannot be opened or read; errno ENOENT means there is no such file. A file
+// that is not a regular file (a device, a pipe, a directory) is refused with
+// EINVAL, one over limit bytes with EFBIG.
+bool ReadWholeFile(const char* path, std::string* out, size_t limit = kReadWholeFileLimit);
 
 // Replaces (or creates) path with contents. An existing file keeps its mode
 // and, where permitted, its owner; a new file gets mode 0600. A symbolic link

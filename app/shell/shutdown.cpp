@@ -21,6 +21,7 @@
 #include "app/shell/toolbar.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "video/font.h"
 #include "video/logo.h"
@@ -121,12 +122,15 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     }
     if (ctx->connected) CloseConnection(hwnd, ctx);
     NetUnloadLibrary(ctx);
-    if (!afterNetworkCall) {
-        WriteBackGlobalSettings(ctx, 1, kWriteBackFirstPart);
-        SmartPrintAtExit(ctx);
+    {
+        ProfileBatch batch; // the whole write-back costs one write of the file
+        if (!afterNetworkCall) {
+            WriteBackGlobalSettings(ctx, 1, kWriteBackFirstPart);
+            SmartPrintAtExit(ctx);
+        }
+        StopPrinterLogging(ctx);
+        if (!afterNetworkCall) WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
     }
-    StopPrinterLogging(ctx);
-    if (!afterNetworkCall) WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
     RemoveUserFonts();
     RemoveZelFonts(ctx);
     RemoveFont(ctx);

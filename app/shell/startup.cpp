@@ -100,7 +100,9 @@ void loadMenus(HWND hwnd, TerminalContext* ctx) {
 bool readSettings(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     if (!LocateSettingsFile(ctx)) return false;
+    if (!CheckProfileFile(s->hwndMain, s->iniPath)) return false;
     if (ProgramCommandLineGiven()) ParseCommandLine(ctx, ProgramCommandLine());
+    if (!CheckProfileFile(s->hwndMain, s->iniPath)) return false;
     DecideReadOnly(ctx);
     CheckMenuItem(static_cast<HMENU>(s->hMenu), CMD_TRANSPARENT_OFF, MF_CHECKED);
     ReadGlobalSettings(ctx, ReadPhase::Start);
@@ -183,7 +185,7 @@ void applyHostToWindow(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     if (IsWindow(ctx->window) && ctx->normalFont) DeriveFonts(ctx);
     SelectKeySet(ctx, s->keySetName);
-    if (s->mappingFile[0]) {
+    if (s->mappingFile[0] && CheckProfileFile(s->hwndMain, s->mappingFile)) {
         LoadVideoMap(ctx);
         LoadKeyMap(ctx);
     }

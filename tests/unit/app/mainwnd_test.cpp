@@ -70,6 +70,20 @@ TEST_F(MainWindowTest, NoWindowsDirectoryEndsTheStartWithItsMessage) {
     EXPECT_FALSE(QuitPending());
 }
 
+// A settings or mapping file that is a device (or too big) is refused with
+// the file error, never read whole.
+TEST_F(MainWindowTest, UnreadableProfileFilesShowTheFileError) {
+    const std::string kError = "An error occurred processing the following file!\n/dev/zero";
+    WriteSettings("INIFILE=/dev/zero\n");
+    EXPECT_FALSE(Create());
+    EXPECT_EQ(hwnd, nullptr);
+    EXPECT_TRUE(SawBox(kError));
+    boxes.clear();
+    WriteSettings("HOST=Near\n[Near]\nnetwork=2\nMAPPING=/dev/zero\n");
+    ASSERT_TRUE(Create());
+    EXPECT_TRUE(SawBox(kError));
+}
+
 TEST_F(MainWindowTest, FirstClockTickClearsStartingAndShowsTheTime) {
     ASSERT_TRUE(Create());
     SendMessage(hwnd, WM_TIMER, 7, 0);
