@@ -17,6 +17,7 @@
 #include "app/shell/strings.h"
 #include "platform/dc.h"
 #include "platform/widget.h"
+#include "platform/windir.h"
 #include "platform/window.h"
 #include "video/font.h"
 #include "video/logo.h"
@@ -224,6 +225,7 @@ TerminalContext* MainContext(HWND hwnd) {
 }
 
 bool RegisterMainWindowClass() {
+    SetOutsideMessageFilter(kMainClassName, MainWindowTakesFromOutside);
     return RegisterWindowClass(kMainClassName, MainWndProc);
 }
 
