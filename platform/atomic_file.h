@@ -22,4 +22,11 @@ bool ReadWholeFile(const char* path, std::string* out, size_t limit = kReadWhole
 // Returns false and leaves the old file untouched on any failure. durable
 // also syncs the data to disk before the rename; files that live only while
 // the program runs can do without.
+// errno tells why it failed.
 bool ReplaceFileAtomically(const char* path, const std::string& contents, bool durable = true);
+
+// Removes the temporary files a rewrite of path left when the process doing
+// it was killed: our own (same user), named as a rewrite names them, regular
+// files, last changed a minute or more before this process started (a copy
+// writing right now keeps its own). Returns how many were removed.
+int RemoveStaleTemporaries(const char* path);

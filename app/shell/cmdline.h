@@ -23,8 +23,9 @@ CommandLineOptions ReadCommandLine(const char* commandLine);
 
 // Applies the command line to the window's session and the settings file.
 // Returns 1 when it was valid; an invalid one shows string 3145 and changes
-// nothing. Runs before READONLYINI is read, so its writes are made even when
-// the file is marked read-only.
+// nothing. When the host cannot be written into the settings file, shows the
+// file error with the reason and returns -1: the start must end there. Runs before READONLYINI is
+// read, so its writes are made even when the file is marked read-only.
 int ParseCommandLine(TerminalContext* ctx, const char* commandLine);
 
 // --help and --version: the text to print and exit with 0, or false when the

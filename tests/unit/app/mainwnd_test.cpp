@@ -12,14 +12,17 @@
 #include "video/zelvideo.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -82,6 +85,37 @@ TEST_F(MainWindowTest, UnreadableProfileFilesShowTheFileError) {
     WriteSettings("HOST=Near\n[Near]\nnetwork=2\nMAPPING=/dev/zero\n");
     ASSERT_TRUE(Create());
     EXPECT_TRUE(SawBox(kError));
+}
+
+// The host of the command line cannot be recorded: the start ends with the
+// reason, before anything connects to what the file still names.
+TEST_F(MainWindowTest, CommandLineHostThatCannotBeWrittenEndsTheStart) {
+    // No file can be made there, not even by root.
+    const std::string kUnwritable = "/proc/self/kelvane.ini";
+    WriteSettings("INIFILE=" + kUnwritable + "\n");
+    std::string before = ReadFile(SettingsPath());
+    SetProgramCommandLine("near.example");
+    EXPECT_FALSE(Create());
+    EXPECT_EQ(hwnd, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string kStart =
+        "An error occurred processing the following file!\n" + kUnwritable + "\n";
+    EXPECT_EQ(boxes[0].text.substr(0, kStart.size()), kStart);
+    EXPECT_GT(boxes[0].text.size(), kStart.size()) << "the reason is shown";
+    EXPECT_FALSE(SawCommand(CMD_CONNECT_HOST));
+    EXPECT_EQ(ReadFile(SettingsPath()), before);
+    PumpFor(50);
+    EXPECT_EQ(boxes.size(), 1u); // no lookup error follows
+}
+
+TEST_F(MainWindowTest, StartRemovesATemporaryAKilledWriteLeft) {
+    WriteSettings("");
+    std::string stale = dir_ + "/.kelvane.ini.kelvQ7wE2r";
+    std::ofstream(stale) << "[TERM]\nModemSe";
+    timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+    ASSERT_TRUE(Create());
+    EXPECT_NE(access(stale.c_str(), F_OK), 0);
 }
 
 TEST_F(MainWindowTest, FirstClockTickClearsStartingAndShowsTheTime) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -483,6 +484,34 @@ TEST_F(ProfileFile, BatchReportsAFailedWrite) {
     ProfileBeginBatch();
     EXPECT_EQ(ProfileWriteString("a", "k", "v", (dir + "/no/such/dir.ini").c_str()), 1);
     EXPECT_FALSE(ProfileEndBatch());
+}
+
+// What a rewrite killed half-way leaves is removed at the next start; only
+// our own, old, regular files named as a rewrite names them.
+TEST_F(ProfileFile, StaleTemporariesOfOurOwnAreRemoved) {
+    put("[a]\nk=v\n");
+    auto make = [&](const std::string& name, time_t age) {
+        std::string file = dir + "/" + name;
+        FILE* f = fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("[a]\nk=half", f);
+        fclose(f);
+        timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    make(".kelvane.ini.kelvAb3xYz", 3600); // killed an hour ago
+    make(".kelvane.ini.kelvNow123", 0);    // being written now
+    make(".kelvane.ini.kelvShort", 3600);  // not our name
+    make(".kelvane.ini.kelv12345!", 3600); // not our name
+    make(".other.ini.kelvAb3xYz", 3600);   // another file's
+    ASSERT_EQ(symlink("kelvane.ini", (dir + "/.kelvane.ini.kelvLinked").c_str()), 0);
+    EXPECT_EQ(RemoveStaleTemporaries(path.c_str()), 1);
+    std::vector<std::string> left = files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".kelvane.ini.kelv12345!", ".kelvane.ini.kelvLinked",
+                                              ".kelvane.ini.kelvNow123", ".kelvane.ini.kelvShort",
+                                              ".other.ini.kelvAb3xYz", "kelvane.ini"}));
+    EXPECT_EQ(contents(), "[a]\nk=v\n");
 }
 
 } // namespace
