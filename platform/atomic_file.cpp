@@ -1,8 +1,11 @@
 #include "platform/atomic_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -55,15 +58,70 @@ bool copyAttributes(int fd, const std::string& target) {
     return true;
 }
 
+std::string temporaryPrefix(const std::string& base) {
+    return "." + base + ".kelv";
+}
+
+// When the program started, near enough: the library is loaded at start.
+const time_t processStart = time(nullptr);
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); i++)
+        if (!isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
 } // namespace
 
-bool ReadWholeFile(const char* path, std::string* out) {
+int RemoveStaleTemporaries(const char* path) {
+    if (!path || !*path) return 0;
+    std::string target = resolveTarget(path);
+    size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string dir = directoryOf(target);
+    std::string prefix = temporaryPrefix(base);
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (dirent* e = readdir(d)) {
+        if (!isTemporaryName(e->d_name, prefix)) continue;
+        std::string file = dir + "/" + e->d_name;
+        struct stat st;
+        if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+            st.st_mtime > processStart - 60)
+            continue;
+        if (unlink(file.c_str()) == 0) removed++;
+    }
+    closedir(d);
+    return removed;
+}
+
+bool ReadWholeFile(const char* path, std::string* out, size_t limit) {
     out->clear();
     if (!path) return false;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so opening a pipe with no writer does not hang.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false; // errno tells a missing file from an unreadable one
+    struct stat st;
+    int refused = fstat(fd, &st) != 0          ? errno
+                  : !S_ISREG(st.st_mode)       ? EINVAL
+                  : size_t(st.st_size) > limit ? EFBIG
+                                               : 0;
+    if (refused) {
+        close(fd);
+        errno = refused;
+        return false;
+    }
     char buf[65536];
     for (;;) {
+        if (out->size() > limit) { // it grew while we read
+            close(fd);
+            out->clear();
+            errno = EFBIG;
+            return false;
+        }
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -89,14 +147,16 @@ bool ReplaceFileAtomically(const char* path, const std::string& contents, bool d
     std::string dir = directoryOf(target);
     size_t slash = target.rfind('/');
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = dir + "/." + base + ".kelvXXXXXX";
+    std::string temp = dir + "/" + temporaryPrefix(base) + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = copyAttributes(fd, target) && writeAll(fd, contents) && (!durable || fsync(fd) == 0);
     if (close(fd) != 0) ok = false;
     if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) {
+        int e = errno;
         unlink(temp.c_str());
+        errno = e;
         return false;
     }
     if (durable) syncDirectory(dir);

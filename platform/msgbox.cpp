@@ -2,8 +2,12 @@
 
 #include "platform/window.h"
 
+#include "platform/window_internal.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -43,16 +47,52 @@ int answerOf(int button) {
     default: return IDCANCEL;
     }
 }
+
+// What a box ended without a click answers: the choice that goes ahead
+// with nothing.
+int dismissedAnswer(unsigned flags) {
+    switch (flags & MB_TYPEMASK) {
+    case MB_OK:
+        return IDOK;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
+// Set while a modal loop runs, so a closing window can end it.
+int dismissals = 0;
 } // namespace
 
 void SetMessageBoxHook(MessageBoxHook h) { hook() = std::move(h); }
 
+void PlatformEndModalLoops() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog || !dialog->isVisible() || !dialog->isModal()) continue;
+        ++dismissals;
+        dialog->reject();
+    }
+}
+
 int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags) {
     MessageBoxRecord rec{owner, text ? text : "", caption ? caption : "", flags};
+    // A window closing under this wait: nothing more is asked.
+    if (PumpInterrupted() && !QuitPending()) return dismissedAnswer(flags);
     if (hook()) return hook()(rec);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDCANCEL;
-    QMessageBox box(iconOf(flags), QString::fromLocal8Bit(rec.caption.c_str()),
-                    QString::fromLocal8Bit(rec.text.c_str()), QMessageBox::NoButton, WindowWidget(owner));
-    addButtons(box, flags);
-    return answerOf(box.exec());
+    // On the heap and watched: the owner's widget may be deleted while the
+    // box runs, and takes its children along.
+    QPointer<QMessageBox> box = new QMessageBox(
+        iconOf(flags), QString::fromLocal8Bit(rec.caption.c_str()),
+        QString::fromLocal8Bit(rec.text.c_str()), QMessageBox::NoButton, WindowWidget(owner));
+    addButtons(*box, flags);
+    box->setModal(true);
+    int before = dismissals;
+    int button = box->exec();
+    bool dismissed = dismissals != before || !box;
+    delete box.data();
+    return dismissed ? dismissedAnswer(flags) : answerOf(button);
 }

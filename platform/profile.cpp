@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,13 +21,95 @@ std::string profilePath(const char* file) {
     return dir.empty() ? std::string() : JoinPath(dir, file);
 }
 
-// Loads file; a missing file is an empty profile. False when it exists but
-// cannot be read, so a write never replaces a file it could not see.
-bool loadProfile(const std::string& path, ProfileText* p) {
-    p->text.clear();
-    if (path.empty()) return false;
-    if (!ReadWholeFile(path.c_str(), &p->text) && errno != ENOENT) return false;
-    ParseProfile(p);
+// What tells a file changed on disk since we read or wrote it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1; // -1: no such file
+    timespec modified{};
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileIdentity identityOf(const std::string& path) {
+    FileIdentity id;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = st.st_mtim;
+    return id;
+}
+
+// A parsed file, kept while its identity stays. File times tick coarsely,
+// so a file changed within the last moment may change again unseen: such
+// an entry is read again next time.
+struct CachedProfile {
+    FileIdentity identity;
+    bool trusted = false;
+    bool dirty = false; // changed in a batch, not yet written
+    ProfileText profile;
+};
+
+constexpr size_t kCachedFiles = 8;
+
+struct ProfileCache {
+    std::map<std::string, CachedProfile> files;
+    int batchDepth = 0;
+};
+
+ProfileCache& cache() {
+    static ProfileCache c;
+    return c;
+}
+
+bool settled(const FileIdentity& id) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return id.size < 0 || now.tv_sec - id.modified.tv_sec >= 2;
+}
+
+// The parsed file; a missing file is an empty profile. Null when it exists
+// but cannot be read (or is refused), so a write never replaces a file it
+// could not see.
+ProfileText* loadProfile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    ProfileCache& c = cache();
+    auto it = c.files.find(path);
+    if (it != c.files.end()) {
+        if (it->second.dirty) return &it->second.profile;
+        if (it->second.trusted && it->second.identity == identityOf(path))
+            return &it->second.profile;
+        c.files.erase(it);
+    }
+    FileIdentity before = identityOf(path);
+    ProfileText p;
+    if (!ReadWholeFile(path.c_str(), &p.text) && errno != ENOENT) return nullptr;
+    ParseProfile(&p);
+    if (c.files.size() >= kCachedFiles && c.batchDepth == 0) c.files.clear();
+    CachedProfile& entry = c.files[path];
+    entry.profile = std::move(p);
+    entry.identity = before;
+    entry.trusted = settled(before) && identityOf(path) == before;
+    return &entry.profile;
+}
+
+// Writes the cached text of path; afterwards the entry stands for the file
+// we wrote, or is dropped when the write failed.
+bool storeProfile(const std::string& path) {
+    ProfileCache& c = cache();
+    auto it = c.files.find(path);
+    if (it == c.files.end()) return false;
+    it->second.dirty = false;
+    if (!ReplaceFileAtomically(path.c_str(), it->second.profile.text)) {
+        c.files.erase(it);
+        return false;
+    }
+    it->second.identity = identityOf(path);
+    it->second.trusted = true;
     return true;
 }
 
@@ -37,8 +122,9 @@ std::string_view stripQuotes(std::string_view v) {
 // The value of key, or false when the file, section or key is missing.
 bool lookUp(const char* section, const char* key, const char* file, std::string* out) {
     if (!section || !key) return false;
-    ProfileText p;
-    if (!loadProfile(profilePath(file), &p)) return false;
+    const ProfileText* loaded = loadProfile(profilePath(file));
+    if (!loaded) return false;
+    const ProfileText& p = *loaded;
     int header = FindProfileSection(p, section);
     if (header < 0) return false;
     int k = FindProfileKey(p, header, key);
@@ -79,25 +165,20 @@ std::string cutAtLineBreak(const char* v) {
     return s;
 }
 
-// Makes sure the text before pos ends with a line end.
-void terminateLineBefore(ProfileText* p, size_t* pos, const std::string& eol) {
-    if (*pos == 0) return;
-    char last = p->text[*pos - 1];
-    if (last == '\n') return;
-    p->text.insert(*pos, eol);
-    *pos += eol.size();
+// What goes before new text at pos so the line before it is ended.
+std::string lineEndBefore(const ProfileText& p, size_t pos, const std::string& eol) {
+    return pos == 0 || p.text[pos - 1] == '\n' ? std::string() : eol;
 }
 
 void eraseLines(ProfileText* p, int from, int to) {
     size_t a = p->lines[size_t(from)].start;
     size_t b = p->lines[size_t(to - 1)].end;
-    p->text.erase(a, b - a);
+    ProfileSplice(p, a, b, "");
 }
 
 bool deleteSection(ProfileText* p, const char* section, bool* changed) {
     for (int h = FindProfileSection(*p, section); h >= 0; h = FindProfileSection(*p, section)) {
         eraseLines(p, h, ProfileSectionEnd(*p, h));
-        ParseProfile(p);
         *changed = true;
     }
     return true;
@@ -108,7 +189,6 @@ bool deleteKey(ProfileText* p, const char* section, const char* key, bool* chang
     if (h < 0) return true;
     for (int k = FindProfileKey(*p, h, key); k >= 0; k = FindProfileKey(*p, h, key)) {
         eraseLines(p, k, k + 1);
-        ParseProfile(p);
         *changed = true;
     }
     return true;
@@ -117,9 +197,10 @@ bool deleteKey(ProfileText* p, const char* section, const char* key, bool* chang
 void appendSection(ProfileText* p, const char* section, const std::string& line,
                    const std::string& eol) {
     size_t pos = p->text.size();
-    terminateLineBefore(p, &pos, eol);
-    if (!p->lines.empty() && p->lines.back().kind != ProfileLineKind::Blank) p->text += eol;
-    p->text += "[" + std::string(ProfileTrim(section)) + "]" + eol + line + eol;
+    std::string add = lineEndBefore(*p, pos, eol);
+    if (!p->lines.empty() && p->lines.back().kind != ProfileLineKind::Blank) add += eol;
+    add += "[" + std::string(ProfileTrim(section)) + "]" + eol + line + eol;
+    ProfileSplice(p, pos, pos, add);
 }
 
 // After the last non-blank line of the section, so trailing blank lines keep
@@ -129,8 +210,7 @@ void insertKey(ProfileText* p, int header, const std::string& line, const std::s
     for (int i = header + 1; i < ProfileSectionEnd(*p, header); i++)
         if (p->lines[size_t(i)].kind != ProfileLineKind::Blank) last = i;
     size_t pos = p->lines[size_t(last)].end;
-    terminateLineBefore(p, &pos, eol);
-    p->text.insert(pos, line + eol);
+    ProfileSplice(p, pos, pos, lineEndBefore(*p, pos, eol) + line + eol);
 }
 
 bool setKey(ProfileText* p, const char* section, const char* key, const char* value,
@@ -148,7 +228,7 @@ bool setKey(ProfileText* p, const char* section, const char* key, const char* va
         if (std::string_view(p->text).substr(l.afterEquals, l.textEnd - l.afterEquals) == v)
             return true;
         // Keep the key as written and the spacing around "=", replace the rest.
-        p->text.replace(l.afterEquals, l.textEnd - l.afterEquals, v);
+        ProfileSplice(p, l.afterEquals, l.textEnd, v);
     }
     *changed = true;
     return true;
@@ -193,39 +273,66 @@ int ProfileGetInt(const char* section, const char* key, int def, const char* fil
 int ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
     if (!validSection(section) || (key && !validKey(key))) return 0;
     std::string path = profilePath(file);
-    ProfileText p;
-    if (!loadProfile(path, &p)) return 0;
+    ProfileText* p = loadProfile(path);
+    if (!p) return 0;
     bool changed = false;
     if (!key)
-        deleteSection(&p, section, &changed);
+        deleteSection(p, section, &changed);
     else if (!value)
-        deleteKey(&p, section, key, &changed);
+        deleteKey(p, section, key, &changed);
     else
-        setKey(&p, section, key, value, &changed);
+        setKey(p, section, key, value, &changed);
     if (!changed) return 1;
-    return ReplaceFileAtomically(path.c_str(), p.text) ? 1 : 0;
+    if (cache().batchDepth > 0) {
+        cache().files[path].dirty = true;
+        return 1;
+    }
+    return storeProfile(path) ? 1 : 0;
+}
+
+void ProfileBeginBatch() {
+    cache().batchDepth++;
+}
+
+bool ProfileEndBatch() {
+    ProfileCache& c = cache();
+    if (c.batchDepth == 0 || --c.batchDepth > 0) return true;
+    bool ok = true;
+    std::vector<std::string> dirty;
+    for (auto& [path, entry] : c.files)
+        if (entry.dirty) dirty.push_back(path);
+    for (const std::string& path : dirty)
+        ok = storeProfile(path) && ok;
+    return ok;
+}
+
+bool ProfileFileUsable(const char* file) {
+    std::string path = profilePath(file);
+    return !path.empty() && loadProfile(path) != nullptr;
 }
 
 std::vector<std::string> ProfileSectionNames(const char* file) {
     std::vector<std::string> names;
-    ProfileText p;
-    if (!loadProfile(profilePath(file), &p)) return names;
+    const ProfileText* loaded = loadProfile(profilePath(file));
+    if (!loaded) return names;
+    const ProfileText& p = *loaded;
     for (size_t i = 0; i < p.lines.size(); i++)
         if (p.lines[i].kind == ProfileLineKind::Section &&
-            FindProfileSection(p, p.lines[i].name) == int(i))
-            names.emplace_back(p.lines[i].name);
+            FindProfileSection(p, ProfileLineName(p, p.lines[i])) == int(i))
+            names.emplace_back(ProfileLineName(p, p.lines[i]));
     return names;
 }
 
 std::vector<std::string> ProfileKeyNames(const char* section, const char* file) {
     std::vector<std::string> names;
-    ProfileText p;
-    if (!section || !loadProfile(profilePath(file), &p)) return names;
+    const ProfileText* loaded = section ? loadProfile(profilePath(file)) : nullptr;
+    if (!loaded) return names;
+    const ProfileText& p = *loaded;
     int h = FindProfileSection(p, section);
     if (h < 0) return names;
     for (int i = h + 1; i < ProfileSectionEnd(p, h); i++)
         if (p.lines[size_t(i)].kind == ProfileLineKind::Key &&
-            FindProfileKey(p, h, p.lines[size_t(i)].name) == i)
-            names.emplace_back(p.lines[size_t(i)].name);
+            FindProfileKey(p, h, ProfileLineName(p, p.lines[size_t(i)])) == i)
+            names.emplace_back(ProfileLineName(p, p.lines[size_t(i)]));
     return names;
 }

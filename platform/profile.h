@@ -4,8 +4,10 @@
 //   Windows-1252 letters); surrounding blanks of names and values are ignored.
 // - A value enclosed in a matching pair of single or double quotes is read
 //   without them.
-// - A missing file or key gives the default; the file is read afresh on every
-//   call and never kept open.
+// - A missing file or key gives the default; the file is never kept open.
+//   Its parsed text is kept and read again once its size, time or inode
+//   changed, so many keys cost one read. A file that is not a regular file
+//   or is larger than kReadWholeFileLimit counts as unreadable.
 // - A write changes only the line it concerns: a new key goes after the last
 //   non-blank line of its section, a new section to the end of the file; all
 //   other lines (comments, blank lines, odd spacing, CRLF or LF) stay byte for
@@ -37,6 +39,21 @@ int ProfileGetInt(const char* section, const char* key, int def, const char* fil
 // the whole section. Deleting what is not there succeeds without writing.
 // Returns 1 on success, 0 on failure (bad name, unreadable file, failed write).
 int ProfileWriteString(const char* section, const char* key, const char* value, const char* file);
+
+// Writes between these go to the kept text only; the end of the outermost
+// batch writes each changed file once. Returns false when a write failed.
+void ProfileBeginBatch();
+bool ProfileEndBatch();
+class ProfileBatch {
+  public:
+    ProfileBatch() { ProfileBeginBatch(); }
+    ~ProfileBatch() { ProfileEndBatch(); }
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+};
+
+// True when the file is missing (an empty profile) or can be read.
+bool ProfileFileUsable(const char* file);
 
 // Section names in file order, each name once (first spelling kept).
 std::vector<std::string> ProfileSectionNames(const char* file);

@@ -1,5 +1,6 @@
 // The line structure of a profile file, kept as offsets into its text so a
-// write can splice one line and leave every other byte where it was.
+// write can splice one line and leave every other byte where it was, and
+// the structure follows a splice without parsing the whole file again.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -13,7 +14,8 @@ struct ProfileLine {
     size_t textEnd = 0; // end of the line's text, before its line end
     size_t end = 0;     // after the line end
     ProfileLineKind kind = ProfileLineKind::Blank;
-    std::string_view name; // section or key name, blanks trimmed
+    size_t nameStart = 0; // section or key name, blanks trimmed
+    size_t nameLength = 0;
     size_t valueStart = 0; // key lines: the value, blanks trimmed
     size_t valueEnd = 0;
     size_t afterEquals = 0; // key lines: first byte after "=" and its blanks
@@ -24,8 +26,13 @@ struct ProfileText {
     std::vector<ProfileLine> lines;
 };
 
-// Splits text into lines and classifies them. The views point into p->text.
+// Splits text into lines and classifies them.
 void ParseProfile(ProfileText* p);
+// Replaces the bytes [from, to) of p->text with text; only the lines it
+// touches are parsed again.
+void ProfileSplice(ProfileText* p, size_t from, size_t to, std::string_view text);
+// The section or key name of a line (a view into p.text).
+std::string_view ProfileLineName(const ProfileText& p, const ProfileLine& l);
 
 // Case-insensitive comparison of names (ASCII and Windows-1252 letters).
 bool ProfileNameEqual(std::string_view a, std::string_view b);

@@ -8,9 +8,12 @@
 // to its own window on its window thread. Entries of processes that have
 // ended are skipped and removed. Only the user's own processes can connect.
 //
-// A message from another process carries integers, never pointers: standard
-// messages below WM_USER are refused except WM_NULL, WM_CLOSE, WM_COMMAND and
-// WM_SYSCOMMAND. To name a window in a parameter, pass ProgramWindowToken.
+// A message from another process carries integers, never pointers, and a
+// window takes from outside only what its class lets through: WM_NULL,
+// WM_CLOSE and the restore and minimise system commands (lParam 0) always,
+// anything else only when the class's filter accepts it with its parameters.
+// Standard messages below WM_USER other than WM_COMMAND never pass. To name a
+// window in a parameter, pass ProgramWindowToken.
 #pragma once
 #include "platform/types.h"
 
@@ -41,6 +44,12 @@ bool FindProgramWindow(const char* className, ProgramWindow* out);
 bool FindWindowOfProcess(int pid, ProgramWindow* out);
 // A program that registers no window is represented by its process.
 ProgramWindow ProcessWindow(int pid);
+
+// What a class takes from other processes besides the messages every window
+// takes; true lets the message through. One filter per class (names ignore
+// case); nullptr removes it.
+using OutsideMessageFilter = bool (*)(UINT msg, WPARAM wParam, LPARAM lParam);
+void SetOutsideMessageFilter(const char* className, OutsideMessageFilter filter);
 
 // Queues the message for the window (PostMessage in its process). Returns 1
 // when it was handed over, 0 when the window or its process is gone.

@@ -11,7 +11,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <string>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,11 +38,38 @@ struct Reply {
 };
 static_assert(sizeof(Request) == 32 && sizeof(Reply) == 16);
 
-// Parameters from another process are integers; a pointer in them would be
-// meaningless here, so the standard messages that carry one are refused.
-bool acceptedFromOutside(UINT msg) {
-    return msg >= WM_USER || msg == WM_NULL || msg == WM_CLOSE || msg == WM_COMMAND ||
-           msg == WM_SYSCOMMAND;
+struct CaseLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+std::map<std::string, OutsideMessageFilter, CaseLess>& filters() {
+    static std::map<std::string, OutsideMessageFilter, CaseLess> f;
+    return f;
+}
+
+// Windows' numbers of the system commands copies send each other.
+constexpr WPARAM kRestore = 0xF120, kMinimize = 0xF020;
+
+// What every window takes: none of these reads its parameters as more than
+// numbers.
+bool takenByEveryWindow(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NULL) return true;
+    if (msg == WM_CLOSE) return wParam == 0 && lParam == 0;
+    if (msg == WM_SYSCOMMAND)
+        return lParam == 0 && ((wParam & 0xFFF0) == kRestore || (wParam & 0xFFF0) == kMinimize);
+    return false;
+}
+
+// Parameters from another process are integers; the notifications and
+// standard messages that carry a pointer would hand us any address, so only
+// what the class names passes.
+bool acceptedFromOutside(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (takenByEveryWindow(msg, wParam, lParam)) return true;
+    if (msg < WM_USER && msg != WM_COMMAND) return false;
+    auto f = filters().find(GetClassName(hwnd));
+    return f != filters().end() && f->second(msg, wParam, lParam);
 }
 
 bool peerIsSameUser(QLocalSocket* c) {
@@ -68,7 +98,7 @@ Reply perform(const Request& r) {
     if (r.op == kShow) {
         showLocal(hwnd, int(r.wParam));
         out.ok = 1;
-    } else if (acceptedFromOutside(r.msg)) {
+    } else if (acceptedFromOutside(hwnd, r.msg, WPARAM(r.wParam), LPARAM(r.lParam))) {
         if (r.op == kPost) out.ok = PostMessage(hwnd, r.msg, WPARAM(r.wParam), LPARAM(r.lParam));
         if (r.op == kSend) {
             out.result = SendMessage(hwnd, r.msg, WPARAM(r.wParam), LPARAM(r.lParam));
@@ -138,6 +168,14 @@ bool transmit(const ProgramWindow& w, const Request& r, Reply* reply, int timeou
 constexpr int kPostTimeoutMs = 5000;
 
 } // namespace
+
+void SetOutsideMessageFilter(const char* className, OutsideMessageFilter filter) {
+    if (!className) return;
+    if (filter)
+        filters()[className] = filter;
+    else
+        filters().erase(className);
+}
 
 bool StartDirectoryServer() {
     static QLocalServer* server = nullptr;

@@ -127,9 +127,15 @@ void wake() {
 
 bool onWindowThread() { return !windowThread || QThread::currentThread() == windowThread; }
 
+void finishPendingDestroy(HWND hwnd);
+
 LRESULT callProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (!IsWindow(hwnd)) return 0;
-    return hwnd->proc(hwnd, msg, w, l);
+    ++hwnd->handlerDepth;
+    LRESULT r = hwnd->proc(hwnd, msg, w, l);
+    --hwnd->handlerDepth;
+    finishPendingDestroy(hwnd);
+    return r;
 }
 
 void runCrossSends() {
@@ -257,6 +263,30 @@ void stopActiveLoops() {
     for (QEventLoop* l : activeLoops()) l->quit();
 }
 
+// Windows marked by a DestroyWindow that had to wait.
+int closingWindows = 0;
+
+bool subtreeBusy(HWND hwnd) {
+    if (hwnd->handlerDepth > 0) return true;
+    return std::any_of(hwnd->children.begin(), hwnd->children.end(), subtreeBusy);
+}
+
+void destroyNow(HWND hwnd);
+
+// After a procedure call returns: the outermost marked window above it whose
+// calls have all returned is destroyed now.
+void finishPendingDestroy(HWND hwnd) {
+    if (closingWindows == 0) return;
+    std::vector<HWND> chain;
+    for (HWND h = hwnd; h && liveWindows().count(h); h = h->parent)
+        chain.push_back(h);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!(*it)->closePending || subtreeBusy(*it)) continue;
+        destroyNow(*it);
+        return;
+    }
+}
+
 void dropQueuedFor(HWND hwnd) {
     std::lock_guard<std::mutex> g(queue().lock);
     auto& p = queue().posted;
@@ -288,14 +318,32 @@ HWND CreateWindowOf(const char* className, const char* title, HWND parent, void*
         DestroyWindow(h);
         return nullptr;
     }
-    return h;
+    // A close taken while creating may have ended it already.
+    return IsWindow(h) ? h : nullptr;
 }
 
 void DestroyWindow(HWND hwnd) {
-    if (!IsWindow(hwnd) || hwnd->destroying) return;
+    if (!IsWindow(hwnd) || hwnd->destroying || hwnd->closePending) return;
+    if (subtreeBusy(hwnd)) {
+        hwnd->closePending = true;
+        ++closingWindows;
+        stopActiveLoops();
+        PlatformEndModalLoops();
+        return;
+    }
+    destroyNow(hwnd);
+}
+
+namespace {
+void destroyNow(HWND hwnd) {
+    if (hwnd->closePending) {
+        hwnd->closePending = false;
+        --closingWindows;
+    }
     hwnd->destroying = true;
     std::vector<HWND> kids = hwnd->children;
-    for (HWND k : kids) DestroyWindow(k);
+    for (HWND k : kids)
+        if (IsWindow(k) && !k->destroying) destroyNow(k);
     callProc(hwnd, WM_DESTROY, 0, 0);
     for (auto& t : hwnd->timers) delete t.second.timer;
     hwnd->timers.clear();
@@ -310,8 +358,13 @@ void DestroyWindow(HWND hwnd) {
     liveWindows().erase(hwnd);
     delete hwnd;
 }
+} // namespace
 
 bool IsWindow(HWND hwnd) { return hwnd && liveWindows().count(hwnd) > 0 && !hwnd->dead; }
+
+bool WindowClosing(HWND hwnd) {
+    return IsWindow(hwnd) && hwnd->closePending;
+}
 
 HWND GetParent(HWND hwnd) { return IsWindow(hwnd) ? hwnd->parent : nullptr; }
 const char* GetClassName(HWND hwnd) { return IsWindow(hwnd) ? hwnd->className.c_str() : ""; }
@@ -491,11 +544,15 @@ bool PumpMessages(PumpMode mode) {
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     drainQueue();
     modeStack().pop_back();
-    return !quitPending;
+    return !PumpInterrupted();
 }
 
 bool PumpFor(int ms) {
     if (quitPending) return false;
+    if (closingWindows > 0) {
+        PumpMessages();
+        return false;
+    }
     QEventLoop loop;
     QTimer::singleShot(std::max(0, ms), &loop, &QEventLoop::quit);
     activeLoops().push_back(&loop);
@@ -504,7 +561,7 @@ bool PumpFor(int ms) {
     loop.exec();
     modeStack().pop_back();
     activeLoops().pop_back();
-    return !quitPending;
+    return !PumpInterrupted();
 }
 
 int RunMessageLoop() {
@@ -520,6 +577,9 @@ int RunMessageLoop() {
 }
 
 bool QuitPending() { return quitPending; }
+bool PumpInterrupted() {
+    return quitPending || closingWindows > 0;
+}
 
 void InvalidateRect(HWND hwnd, const RECT* rect) {
     if (!IsWindow(hwnd)) return;

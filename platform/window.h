@@ -22,8 +22,15 @@ bool UnregisterWindowClass(const char* className);
 HWND CreateWindowOf(const char* className, const char* title, HWND parent, void* createParam);
 // Sends WM_DESTROY, destroys child windows first, kills the window's timers
 // and drops its queued messages. Safe to call once per window.
+// While a procedure call of the window (or of a child) is on the stack, for
+// instance a handler waiting in a nested pump or a modal box, the window is
+// only marked: every nested wait ends (PumpInterrupted), and the destruction
+// runs when the outermost of those calls returns, so no caller below ever
+// sees its blocks freed.
 void DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
+// Destroyed and waiting for its handlers to return (see DestroyWindow).
+bool WindowClosing(HWND hwnd);
 
 HWND GetParent(HWND hwnd);
 const char* GetClassName(HWND hwnd);
@@ -78,11 +85,16 @@ enum class PumpMode {
     KeyboardOnly, // only keyboard messages; the rest stays queued
 };
 // Dispatches what is waiting now and returns. Returns false when a WM_QUIT
-// was taken; the quit stays pending so the outer loop ends as well.
+// was taken (the quit stays pending so the outer loop ends as well) or when
+// PumpInterrupted().
 bool PumpMessages(PumpMode mode = PumpMode::All);
 // Waits up to ms milliseconds for messages, dispatching them (a tick of a
-// long operation). Returns false when a quit is pending.
+// long operation). Returns false at once, after one dispatch, when
+// PumpInterrupted().
 bool PumpFor(int ms);
+// True while a quit is pending or a window waits for its handlers to return
+// before it is destroyed: every nested wait must end.
+bool PumpInterrupted();
 // The program's message loop: runs until WM_QUIT and returns its exit code.
 int RunMessageLoop();
 bool QuitPending();

@@ -31,6 +31,8 @@ struct WindowRec {
     bool visible = false;
     bool destroying = false;
     bool dead = false;
+    int handlerDepth = 0;      // calls of the procedure now on the stack
+    bool closePending = false; // destroyed while busy: destruction waits
     RECT updateRegion;
     bool paintQueued = false;
     long long lastPaintMs = -1000000; // when a paint message last ran (pacing)
@@ -49,3 +51,6 @@ void AddWindowRetitledHook(WindowHook hook);
 void PlatformWindowGone(HWND hwnd);
 void PlatformWindowRetitled(HWND hwnd);
 void PlatformResizeBackBuffer(HWND hwnd);
+// Ends every modal box and dialog now running (msgbox.cpp): their loops are
+// nested waits, and a window closing under them ends them.
+void PlatformEndModalLoops();

@@ -42,8 +42,7 @@ constexpr int kSliceMs = 50;
 
 // One dispatch step of a wait loop: false when the loop must stop.
 bool dispatchStep() {
-    PumpMessages();
-    return !QuitPending() && globals.cancelRequest == 0;
+    return PumpMessages() && globals.cancelRequest == 0;
 }
 
 // Waits up to ms for the socket, keeping the window's messages moving.
@@ -57,8 +56,7 @@ int waitSocket(int socket, short events, int ms) {
         if (rc > 0) return (p.revents & POLLNVAL) ? -1 : 1;
         waited += slice;
         if (waited >= ms) return 0;
-        PumpMessages();
-        if (QuitPending() || globals.cancelRequest) return 0;
+        if (!PumpMessages() || globals.cancelRequest) return 0;
     }
 }
 
@@ -115,7 +113,11 @@ bool lookupByName(TerminalContext* ctx, const char* lookup, in_addr* address, ch
                 }
                 return false;
             }
-            PumpFor(kSliceMs);
+            // A quit or a closing window ends the wait; the answer is dropped.
+            if (!PumpFor(kSliceMs)) {
+                SocketLookupCancel(globals.lookupHandle);
+                return false;
+            }
         }
         if (globals.lookupResult == 1) {
             HostEntry entry;
@@ -159,7 +161,7 @@ int awaitSocksReply(TerminalContext* ctx) {
             return 0;
         }
         SetStatusText("Waiting %d seconds for firewall", waits - i);
-        if (QuitPending() || globals.cancelRequest) {
+        if (PumpInterrupted() || globals.cancelRequest) {
             NetClose(ctx);
             return 0;
         }
@@ -468,7 +470,8 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
         TelnetStateUrgent(t, urgentBefore, urgentAfter);
         if (!t->abortReceive) TelnetReceive(ctx, data, count);
         data = buffer;
-        if (s->netSocket < 0 || !NetReadable(s->netSocket)) break;
+        // A window closing meanwhile stops the reading: its handler must return.
+        if (s->netSocket < 0 || !NetReadable(s->netSocket) || PumpInterrupted()) break;
         urgentBefore = urgentPending(s->netSocket);
         count = NetReceive(s->netSocket, buffer, kReadBlock, 30);
         urgentAfter = urgentPending(s->netSocket);

@@ -120,6 +120,7 @@ int TracePlayFile(HWND window, TerminalContext* ctx, const char* path, int lineD
         }
         SetStatusText("Trace line = %d", ++number);
         if (lineDelayMs > 0) PumpFor(lineDelayMs);
+        if (PumpInterrupted()) break;
     }
     std::fclose(f);
     HideCaret(window);

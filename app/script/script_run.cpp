@@ -2,6 +2,7 @@
 #include "app/script/script_internal.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "platform/window.h"
 #include "video/context.h"
 
 #include <cstdarg>
@@ -116,7 +117,8 @@ void ScriptShowUnderlined(ScriptRun& run, const char* text, int length) {
 }
 
 bool ScriptStillOwned(const ScriptRun& run) {
-    return run.ctx->portReadSuspended != 0;
+    // A window closing under the run ends it: its handler has to return.
+    return run.ctx->portReadSuspended != 0 && !PumpInterrupted();
 }
 
 bool ScriptOnModem(const ScriptRun& run) {
@@ -169,7 +171,7 @@ int RunScript(HWND window, TerminalContext* ctx, const char* path, const char* d
     ScriptResetRead();
     ScriptRun run{window, ctx, st};
     for (int lines = 1; st->stop == 0; ++lines) {
-        if (!ctx->portReadSuspended) {
+        if (!ScriptStillOwned(run)) {
             endRun(st);
             return SCRIPT_ABORTED;
         }

@@ -43,6 +43,7 @@ void ReadGlobalSettings(TerminalContext* ctx, ReadPhase phase) {
 }
 
 void WriteBackGlobalSettings(TerminalContext* ctx, int from, int to) {
+    ProfileBatch batch; // one read and one write of the file for all the keys
     int count = 0;
     const SettingKey* keys = GlobalKeys(&count);
     int last = 0;

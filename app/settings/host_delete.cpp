@@ -28,7 +28,8 @@ std::string withoutSection(const std::string& text, const char* name) {
         std::string_view body(parsed.text.data() + line.start, line.textEnd - line.start);
         std::string_view trimmed = ProfileTrim(body);
         if (!trimmed.empty() && trimmed.front() == '[')
-            skipping = line.kind == ProfileLineKind::Section && ProfileNameEqual(line.name, name);
+            skipping = line.kind == ProfileLineKind::Section &&
+                       ProfileNameEqual(ProfileLineName(parsed, line), name);
         if (!skipping) out.append(parsed.text, line.start, line.end - line.start);
     }
     return out;

@@ -75,6 +75,13 @@ int LocateSettingsFile(TerminalContext* ctx) {
     return 1;
 }
 
+int CheckProfileFile(HWND owner, const char* file) {
+    if (!file || !*file || ProfileFileUsable(file)) return 1;
+    std::string text = std::string(LoadString(IDS_FILE_ERROR)) + "\n" + file;
+    MessageBox(owner, text.c_str(), kAppCaption, MB_OK | MB_ICONERROR);
+    return 0;
+}
+
 int DecideReadOnly(TerminalContext* ctx) {
     char value[16];
     ProfileGetString(kTermSection, "READONLYINI", "0", value, sizeof value, ctx->session->iniPath);

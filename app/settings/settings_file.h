@@ -1,6 +1,8 @@
 // The settings file: where it is found, read-only mode, and the one write
 // operation through which every profile file is written.
 #pragma once
+#include "platform/types.h"
+
 #include <cstddef>
 
 struct TerminalContext;
@@ -32,6 +34,10 @@ int SeedSettingsFile(const char* programDir, const char* windowsDir);
 // The command line (its -i option replaces iniPath) is parsed after this and
 // before DecideReadOnly.
 int LocateSettingsFile(TerminalContext* ctx);
+// A profile file that exists but cannot be read as one (not a regular file,
+// too big, unreadable): shows "An error occurred processing the following
+// file!" with its path and returns 0. A missing file is fine (1).
+int CheckProfileFile(HWND owner, const char* file);
 // Reads READONLYINI from the chosen file; non-zero switches read-only mode on.
 int DecideReadOnly(TerminalContext* ctx);
 

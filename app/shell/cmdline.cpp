@@ -11,6 +11,7 @@
 #include "video/context.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -133,15 +134,24 @@ int ParseCommandLine(TerminalContext* ctx, const std::vector<std::string>& args)
     if (o.argumentCount == 0) return 1;
     const char* ini = s->iniPath;
     std::string target = kTelnetDefaultHost;
+    // The connect that follows reads the host from the file: each write must hold.
+    int err = 0;
+    auto write = [&](const char* section, const char* key, const char* value) {
+        if (err == 0 && !SettingsWrite(section, key, value, ini)) err = errno ? errno : EIO;
+    };
     if (sectionIsHost(o.host, ini)) {
         target = o.host;
     } else {
-        SettingsWrite(target.c_str(), "Phone", o.host.c_str(), ini);
-        SettingsWrite(target.c_str(), "TELNETPORT", o.port.empty() ? "23" : o.port.c_str(), ini);
+        write(target.c_str(), "Phone", o.host.c_str());
+        write(target.c_str(), "TELNETPORT", o.port.empty() ? "23" : o.port.c_str());
     }
-    if (!o.script.empty()) SettingsWrite(target.c_str(), "SCRIPT", o.script.c_str(), ini);
-    SettingsWrite(kTermSection, "HOST", target.c_str(), ini);
-    return 1;
+    if (!o.script.empty()) write(target.c_str(), "SCRIPT", o.script.c_str());
+    write(kTermSection, "HOST", target.c_str());
+    if (err == 0) return 1;
+    std::string text =
+        std::string(LoadString(IDS_FILE_ERROR)) + "\n" + ini + "\n" + std::strerror(err);
+    MessageBox(s->hwndMain, text.c_str(), kAppCaption, MB_OK | MB_ICONERROR);
+    return -1;
 }
 
 bool InformationRequest(int argc, char** argv, std::string* text) {

@@ -30,8 +30,10 @@ CommandLineOptions ReadCommandLine(const std::vector<std::string>& args);
 // Applies the command line to the window's session and the settings file.
 // Returns 1 when it was valid; an invalid option shows string 3145, a host,
 // port or script that cannot be one shows why it was refused, and both
-// change nothing. Runs before READONLYINI is read, so its writes are made
-// even when the file is marked read-only.
+// change nothing. When the host cannot be written into the settings file,
+// shows the file error with the reason and returns -1: the start must end
+// there. Runs before READONLYINI is read, so its writes are made even when
+// the file is marked read-only.
 int ParseCommandLine(TerminalContext* ctx, const std::vector<std::string>& args);
 
 // --help and --version: the text to print and exit with 0, or false when the

@@ -1,6 +1,7 @@
 #include "app/shell/lockdown_apply.h"
 
 #include "app/settings/menu_lockdown.h"
+#include "app/settings/settings_file.h"
 #include "app/shell/menu.h"
 #include "app/shell/menu_resource.h"
 #include "app/session/session.h"
@@ -92,6 +93,7 @@ int ApplyMenuLockdown(TerminalContext* ctx) {
                    MB_OK | MB_ICONERROR);
         return 0;
     }
+    if (!CheckProfileFile(s->hwndMain, s->protectFile)) return 0;
     auto list = std::make_unique<MenuLockdown>();
     ReadMenuLockdown(s->protectFile, list.get());
     return ApplyLockdownList(ctx, *list);

@@ -18,6 +18,7 @@
 #include "app/session/strings.h"
 #include "platform/dc.h"
 #include "platform/widget.h"
+#include "platform/windir.h"
 #include "platform/window.h"
 #include "video/font.h"
 #include "video/logo.h"
@@ -229,6 +230,7 @@ TerminalContext* MainContext(HWND hwnd) {
 }
 
 bool RegisterMainWindowClass() {
+    SetOutsideMessageFilter(kMainClassName, MainWindowTakesFromOutside);
     return RegisterWindowClass(kMainClassName, MainWndProc);
 }
 

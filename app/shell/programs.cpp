@@ -3,6 +3,7 @@
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
 #include "app/session/choosers.h"
+#include "app/session/commands.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/mainwnd_internal.h"
@@ -128,6 +129,14 @@ void HandleSysCommand(HWND hwnd, WPARAM wParam) {
         ShowWindow(hwnd, SW_RESTORE);
         RaiseMainFrame(hwnd);
     }
+}
+
+bool MainWindowTakesFromOutside(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND) return wParam == CMD_FTP_SERVER_STATE && (lParam == 0 || lParam == 1);
+    if (msg == WM_USER_SWITCH)
+        return wParam >= 1 && wParam <= WPARAM(kMaxSwitchNumber) &&
+               ProgramWindowFromToken(lParam, nullptr);
+    return false;
 }
 
 int BroadcastCommand(TerminalContext* ctx, WPARAM command, LPARAM param) {

@@ -34,6 +34,12 @@ LRESULT HandleSwitchRequest(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPAR
 // WM_SYSCOMMAND minimise and restore, as other copies ask for them.
 void HandleSysCommand(HWND hwnd, WPARAM wParam);
 
+// What a main window takes from other copies: the broadcast of the FTP
+// server state (command 301, lParam 0 or 1) and user message 2 (a switch
+// number 1-12 and the sender's window token). The restore and minimise
+// system commands and the close request every window takes.
+bool MainWindowTakesFromOutside(UINT msg, WPARAM wParam, LPARAM lParam);
+
 // Command message with wParam, lParam to every KelvaneClass window, this one
 // included. Returns the number of windows reached.
 int BroadcastCommand(TerminalContext* ctx, WPARAM command, LPARAM param);

@@ -127,9 +127,9 @@ int SendPaced(TerminalContext* ctx, const std::string& text) {
         unsigned char b = static_cast<unsigned char>(c);
         if (!SendHostByte(ctx, b)) break;
         sent++;
-        PumpMessages();
+        if (!PumpMessages()) break;
         int pause = b == '\n' ? s->lineDelay : s->charDelay;
-        if (pause > 0) PumpFor(pause);
+        if (pause > 0 && !PumpFor(pause)) break;
     }
     return sent;
 }

@@ -21,6 +21,7 @@
 #include "app/shell/toolbar.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "video/font.h"
 #include "video/logo.h"
@@ -59,6 +60,10 @@ void destroyWindowsAndScreen(HWND hwnd, TerminalContext* ctx) {
     CloseEmulatorScreen(ctx->emulator);
 }
 
+// A close taken while a blocking network call ran in a handler below it:
+// the window ends once the call has returned, without the write-back.
+TerminalContext* closedDuringNetworkCall = nullptr;
+
 } // namespace
 
 LRESULT HandleCloseRequest(HWND hwnd, TerminalContext* ctx) {
@@ -71,6 +76,10 @@ LRESULT HandleCloseRequest(HWND hwnd, TerminalContext* ctx) {
         std::string ask = joinedStrings(IDS_STILL_CONNECTED, IDS_STILL_WANT_EXIT);
         if (MessageBox(hwnd, ask.c_str(), kAppCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return 0;
+    }
+    if (s->networkCallActive) {
+        AbortConnect(hwnd, ctx);
+        closedDuringNetworkCall = ctx;
     }
     DestroyWindow(hwnd);
     return 0;
@@ -96,6 +105,12 @@ void FreeWindowMemory(HWND hwnd, TerminalContext* ctx) {
 
 void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
+    bool afterNetworkCall = closedDuringNetworkCall == ctx;
+    closedDuringNetworkCall = nullptr;
+    if (afterNetworkCall && !s->networkCallActive) {
+        std::string text = joinedStrings(IDS_NETWORK_CALL_ACTIVE, IDS_EXIT_WHEN_COMPLETED);
+        MessageBox(hwnd, text.c_str(), kAppCaption, MB_OK | MB_ICONWARNING);
+    }
     if (s->networkCallActive) {
         // The call still runs on the stack below us and uses these blocks:
         // stop it, keep everything, and leave once it has returned.
@@ -109,10 +124,15 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     }
     if (ctx->connected) CloseConnection(hwnd, ctx);
     NetUnloadLibrary(ctx);
-    WriteBackGlobalSettings(ctx, 1, kWriteBackFirstPart);
-    SmartPrintAtExit(ctx);
-    StopPrinterLogging(ctx);
-    WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
+    {
+        ProfileBatch batch; // the whole write-back costs one write of the file
+        if (!afterNetworkCall) {
+            WriteBackGlobalSettings(ctx, 1, kWriteBackFirstPart);
+            SmartPrintAtExit(ctx);
+        }
+        StopPrinterLogging(ctx);
+        if (!afterNetworkCall) WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);
+    }
     RemoveUserFonts();
     RemoveZelFonts(ctx);
     RemoveFont(ctx);

@@ -30,6 +30,7 @@
 #include "app/shell/statusbar.h"
 #include "app/settings/terminal_reset.h"
 #include "app/shell/toolbar.h"
+#include "platform/atomic_file.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -100,7 +101,11 @@ void loadMenus(HWND hwnd, TerminalContext* ctx) {
 bool readSettings(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     if (!LocateSettingsFile(ctx)) return false;
-    if (ProgramCommandLineGiven()) ParseCommandLine(ctx, ProgramCommandLine());
+    if (!CheckProfileFile(s->hwndMain, s->iniPath)) return false;
+    if (ProgramCommandLineGiven() && ParseCommandLine(ctx, ProgramCommandLine()) < 0) return false;
+    if (!CheckProfileFile(s->hwndMain, s->iniPath)) return false;
+    // What a rewrite killed half-way left beside the file.
+    RemoveStaleTemporaries(s->iniPath);
     DecideReadOnly(ctx);
     CheckMenuItem(static_cast<HMENU>(s->hMenu), CMD_TRANSPARENT_OFF, MF_CHECKED);
     ReadGlobalSettings(ctx, ReadPhase::Start);
@@ -190,7 +195,7 @@ void applyHostToWindow(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     if (IsWindow(ctx->window) && ctx->normalFont) DeriveFonts(ctx);
     SelectKeySet(ctx, s->keySetName);
-    if (s->mappingFile[0]) {
+    if (s->mappingFile[0] && CheckProfileFile(s->hwndMain, s->mappingFile)) {
         LoadVideoMap(ctx);
         LoadKeyMap(ctx);
     }

@@ -27,11 +27,19 @@ std::vector<WPARAM>& SpyCommands() {
     return c;
 }
 
+int& SpyHandlerDepth() {
+    static int depth = 0;
+    return depth;
+}
+
 namespace {
 
 LRESULT SpyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND) SpyCommands().push_back(wParam);
-    return MainWndProc(hwnd, msg, wParam, lParam);
+    ++SpyHandlerDepth();
+    LRESULT r = MainWndProc(hwnd, msg, wParam, lParam);
+    --SpyHandlerDepth();
+    return r;
 }
 
 } // namespace

@@ -62,3 +62,5 @@ class MainWindowTest : public testing::Test {
 
 // Commands the spy saw, in order.
 std::vector<WPARAM>& SpyCommands();
+// How many calls of the window procedure are on the stack now.
+int& SpyHandlerDepth();

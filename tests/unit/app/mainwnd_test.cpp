@@ -12,14 +12,17 @@
 #include "video/zelvideo.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -68,6 +71,51 @@ TEST_F(MainWindowTest, NoWindowsDirectoryEndsTheStartWithItsMessage) {
     EXPECT_EQ(boxes[0].text,
               "Kelvane cannot find the Windows Directory!\nThis is a fatal error condition!");
     EXPECT_FALSE(QuitPending());
+}
+
+// A settings or mapping file that is a device (or too big) is refused with
+// the file error, never read whole.
+TEST_F(MainWindowTest, UnreadableProfileFilesShowTheFileError) {
+    const std::string kError = "An error occurred processing the following file!\n/dev/zero";
+    WriteSettings("INIFILE=/dev/zero\n");
+    EXPECT_FALSE(Create());
+    EXPECT_EQ(hwnd, nullptr);
+    EXPECT_TRUE(SawBox(kError));
+    boxes.clear();
+    WriteSettings("HOST=Near\n[Near]\nnetwork=2\nMAPPING=/dev/zero\n");
+    ASSERT_TRUE(Create());
+    EXPECT_TRUE(SawBox(kError));
+}
+
+// The host of the command line cannot be recorded: the start ends with the
+// reason, before anything connects to what the file still names.
+TEST_F(MainWindowTest, CommandLineHostThatCannotBeWrittenEndsTheStart) {
+    // No file can be made there, not even by root.
+    const std::string kUnwritable = "/proc/self/kelvane.ini";
+    WriteSettings("INIFILE=" + kUnwritable + "\n");
+    std::string before = ReadFile(SettingsPath());
+    SetProgramCommandLine({"near.example"});
+    EXPECT_FALSE(Create());
+    EXPECT_EQ(hwnd, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string kStart =
+        "An error occurred processing the following file!\n" + kUnwritable + "\n";
+    EXPECT_EQ(boxes[0].text.substr(0, kStart.size()), kStart);
+    EXPECT_GT(boxes[0].text.size(), kStart.size()) << "the reason is shown";
+    EXPECT_FALSE(SawCommand(CMD_CONNECT_HOST));
+    EXPECT_EQ(ReadFile(SettingsPath()), before);
+    PumpFor(50);
+    EXPECT_EQ(boxes.size(), 1u); // no lookup error follows
+}
+
+TEST_F(MainWindowTest, StartRemovesATemporaryAKilledWriteLeft) {
+    WriteSettings("");
+    std::string stale = dir_ + "/.kelvane.ini.kelvQ7wE2r";
+    std::ofstream(stale) << "[TERM]\nModemSe";
+    timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+    ASSERT_TRUE(Create());
+    EXPECT_NE(access(stale.c_str(), F_OK), 0);
 }
 
 TEST_F(MainWindowTest, FirstClockTickClearsStartingAndShowsTheTime) {
@@ -222,9 +270,9 @@ TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
     std::string before = ReadFile(SettingsPath());
     ASSERT_TRUE(Create());
     s->allowProgramCalls = 1; // a normal exit would write it
-    TerminalContext* kept = ctx;
     // The close waits in the queue and is taken while the connect pumps;
-    // a connect in progress counts as connected, so the user is asked.
+    // a connect in progress counts as connected, so the user is asked. The
+    // window ends once the connect has returned, its blocks freed then.
     boxAnswer = IDYES;
     PostMessage(hwnd, WM_CLOSE, 0, 0);
     auto started = std::chrono::steady_clock::now();
@@ -237,8 +285,6 @@ TEST_F(MainWindowTest, ClosingDuringARealBlockedConnectWritesNoSettings) {
         SawBox("A Network call is still active!\nKelvane will exit when it has completed!"));
     EXPECT_EQ(ReadFile(SettingsPath()), before);
     EXPECT_TRUE(QuitPending());
-    EXPECT_EQ(kept->connected, 0);
-    ReleaseKept(kept);
     for (int f : fillers)
         close(f);
     close(listener);

@@ -1,12 +1,15 @@
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
+#include "platform/profile_parse.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -333,6 +336,182 @@ TEST_F(ProfileFile, BareFileNameIsInTheWindowsDirectory) {
         setenv("KELVANE_WINDOWS_DIR", saved.c_str(), 1);
     else
         unsetenv("KELVANE_WINDOWS_DIR");
+}
+
+// Files that are not small regular files are refused, never read whole.
+TEST_F(ProfileFile, ReadWholeFileRefusesDevicesPipesDirectoriesAndHugeFiles) {
+    std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    put("[a]\nk=0123456789\n");
+    struct Case {
+        const char* what;
+        std::string file;
+        size_t limit;
+        int error;
+    };
+    const Case cases[] = {
+        {"endless device", "/dev/zero", kReadWholeFileLimit, EINVAL},
+        {"pipe without a writer", fifo, kReadWholeFileLimit, EINVAL},
+        {"directory", dir, kReadWholeFileLimit, EINVAL},
+        {"over the limit", path, 8, EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out = "stale";
+        errno = 0;
+        EXPECT_FALSE(ReadWholeFile(c.file.c_str(), &out, c.limit));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_TRUE(out.empty());
+    }
+    std::string out;
+    EXPECT_TRUE(ReadWholeFile(path.c_str(), &out, 17)); // exactly the limit
+    EXPECT_EQ(out, "[a]\nk=0123456789\n");
+}
+
+TEST_F(ProfileFile, RefusedFileReadsAsDefaultsAndIsNeverWritten) {
+    EXPECT_FALSE(ProfileFileUsable("/dev/zero"));
+    EXPECT_EQ(ProfileGetText("TERM", "HOST", "dflt", "/dev/zero"), "dflt");
+    EXPECT_EQ(ProfileGetInt("TERM", "QUICK", 7, "/dev/zero"), 7);
+    EXPECT_TRUE(ProfileSectionNames("/dev/zero").empty());
+    EXPECT_EQ(ProfileWriteString("TERM", "HOST", "x", "/dev/zero"), 0);
+    EXPECT_TRUE(ProfileFileUsable((dir + "/missing.ini").c_str()));
+    put("[a]\nk=v\n");
+    EXPECT_TRUE(ProfileFileUsable(path.c_str()));
+}
+
+// The kept text follows every change another writer makes.
+TEST_F(ProfileFile, KeptTextIsReadAgainWhenTheFileChanges) {
+    auto inPlace = [&](const char* text, time_t when) {
+        FILE* f = fopen(path.c_str(), "r+");
+        ASSERT_NE(f, nullptr);
+        fputs(text, f);
+        fclose(f);
+        timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    put("[a]\nk=one\n");
+    inPlace("[a]\nk=one\n", 1000000000); // an old file: its text is kept
+    ASSERT_EQ(ProfileGetText("a", "k", "", path.c_str()), "one");
+    // Same size and inode, written in place: the time tells.
+    inPlace("[a]\nk=two\n", 1000000100);
+    EXPECT_EQ(ProfileGetText("a", "k", "", path.c_str()), "two");
+    // Another size.
+    inPlace("[a]\nk=three\n", 1000000100);
+    EXPECT_EQ(ProfileGetText("a", "k", "", path.c_str()), "three");
+    // Another file renamed over it, with the same size and time.
+    std::string other = dir + "/other.ini";
+    ASSERT_TRUE(ReplaceFileAtomically(other.c_str(), "[a]\nk=seven\n"));
+    timespec times[2] = {{1000000100, 0}, {1000000100, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(ProfileGetText("a", "k", "", path.c_str()), "seven");
+    // Our own write, then a read: the value written.
+    EXPECT_EQ(ProfileWriteString("a", "k", "eight", path.c_str()), 1);
+    EXPECT_EQ(ProfileGetText("a", "k", "", path.c_str()), "eight");
+    unlink(path.c_str());
+    EXPECT_EQ(ProfileGetText("a", "k", "gone", path.c_str()), "gone");
+}
+
+// A splice re-parses only the lines it touches: the result must equal a
+// parse of the whole new text.
+TEST(ProfileSplice, MatchesAFullParse) {
+    struct Edit {
+        const char* what;
+        const char* text;
+        size_t from, to;
+        const char* with;
+    };
+    const Edit edits[] = {
+        {"replace a value", "[a]\nk=1\n[b]\nx=2\n", 6, 7, "long value"},
+        {"insert a line", "[a]\nk=1\n[b]\nx=2\n", 8, 8, "n=3\n"},
+        {"append without a final line end", "[a]\nk=1", 7, 7, "\n[b]\nx=2\n"},
+        {"text joining the next line", "[a]\nk=1\n[b]\n", 8, 8, "x"},
+        {"erase a section", "[a]\nk=1\n[b]\nx=2\n[c]\n", 8, 16, ""},
+        {"into an empty text", "", 0, 0, "[a]\r\nk=v\r\n"},
+        {"erase everything", "[a]\nk=1\n", 0, 8, ""},
+        {"turn a key into a section", "[a]\nk=1\nj=2\n", 4, 7, "[z]"},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        ProfileText spliced{e.text, {}};
+        ParseProfile(&spliced);
+        ProfileSplice(&spliced, e.from, e.to, e.with);
+        ProfileText full{spliced.text, {}};
+        ParseProfile(&full);
+        ASSERT_EQ(spliced.lines.size(), full.lines.size());
+        for (size_t i = 0; i < full.lines.size(); i++) {
+            const ProfileLine &a = spliced.lines[i], &b = full.lines[i];
+            EXPECT_EQ(a.start, b.start);
+            EXPECT_EQ(a.end, b.end);
+            EXPECT_EQ(a.textEnd, b.textEnd);
+            EXPECT_EQ(a.kind, b.kind);
+            EXPECT_EQ(ProfileLineName(spliced, a), ProfileLineName(full, b));
+            if (b.kind == ProfileLineKind::Key) {
+                EXPECT_EQ(a.valueStart, b.valueStart);
+                EXPECT_EQ(a.valueEnd, b.valueEnd);
+                EXPECT_EQ(a.afterEquals, b.afterEquals);
+            }
+        }
+    }
+}
+
+TEST_F(ProfileFile, BatchWritesTheFileOnceAtItsEnd) {
+    put("[TERM]\nHOST=a\n");
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    {
+        ProfileBatch batch;
+        for (int i = 0; i < 50; i++)
+            EXPECT_EQ(ProfileWriteString("TERM", ("K" + std::to_string(i)).c_str(),
+                                         std::to_string(i).c_str(), path.c_str()),
+                      1);
+        EXPECT_EQ(ProfileWriteString("TERM", "HOST", nullptr, path.c_str()), 1);
+        // Reads inside the batch see its writes; the file is still the old one.
+        EXPECT_EQ(ProfileGetInt("TERM", "K49", -1, path.c_str()), 49);
+        struct stat during;
+        ASSERT_EQ(stat(path.c_str(), &during), 0);
+        EXPECT_EQ(during.st_ino, before.st_ino);
+        EXPECT_EQ(contents(), "[TERM]\nHOST=a\n");
+    }
+    std::string expect = "[TERM]\n";
+    for (int i = 0; i < 50; i++)
+        expect += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    EXPECT_EQ(contents(), expect);
+    EXPECT_EQ(files(), std::vector<std::string>{"kelvane.ini"}); // no temporary left
+}
+
+TEST_F(ProfileFile, BatchReportsAFailedWrite) {
+    ProfileBeginBatch();
+    EXPECT_EQ(ProfileWriteString("a", "k", "v", (dir + "/no/such/dir.ini").c_str()), 1);
+    EXPECT_FALSE(ProfileEndBatch());
+}
+
+// What a rewrite killed half-way leaves is removed at the next start; only
+// our own, old, regular files named as a rewrite names them.
+TEST_F(ProfileFile, StaleTemporariesOfOurOwnAreRemoved) {
+    put("[a]\nk=v\n");
+    auto make = [&](const std::string& name, time_t age) {
+        std::string file = dir + "/" + name;
+        FILE* f = fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("[a]\nk=half", f);
+        fclose(f);
+        timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    make(".kelvane.ini.kelvAb3xYz", 3600); // killed an hour ago
+    make(".kelvane.ini.kelvNow123", 0);    // being written now
+    make(".kelvane.ini.kelvShort", 3600);  // not our name
+    make(".kelvane.ini.kelv12345!", 3600); // not our name
+    make(".other.ini.kelvAb3xYz", 3600);   // another file's
+    ASSERT_EQ(symlink("kelvane.ini", (dir + "/.kelvane.ini.kelvLinked").c_str()), 0);
+    EXPECT_EQ(RemoveStaleTemporaries(path.c_str()), 1);
+    std::vector<std::string> left = files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".kelvane.ini.kelv12345!", ".kelvane.ini.kelvLinked",
+                                              ".kelvane.ini.kelvNow123", ".kelvane.ini.kelvShort",
+                                              ".other.ini.kelvAb3xYz", "kelvane.ini"}));
+    EXPECT_EQ(contents(), "[a]\nk=v\n");
 }
 
 } // namespace

@@ -4,14 +4,19 @@
 //   windir_peer args FILE ARG...     writes its arguments to FILE, exits 7
 //   windir_peer showmode FILE        writes its start-up show mode to FILE
 //   windir_peer sleep                waits for a signal
+//   windir_peer send CLASS MSG W L   sends the message to the oldest window
+//                                    of CLASS: exits 0 when it was taken, 5
+//                                    when refused, 6 when there is no window
 #include "windir_peer.h"
 #include "platform/process.h"
 #include "platform/windir.h"
 #include "platform/window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -44,6 +49,7 @@ LRESULT peerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 int runWindow(int argc, char** argv, const char* cls, const char* title) {
     QGuiApplication app(argc, argv);
     RegisterWindowClass(cls, peerProc);
+    SetOutsideMessageFilter(cls, PeerTakesFromOutside);
     HWND hwnd = CreateWindowOf(cls, title, nullptr, nullptr);
     if (!hwnd || !RegisterTopLevelWindow(hwnd)) return 3;
     return RunMessageLoop();
@@ -70,6 +76,16 @@ int main(int argc, char** argv) {
     }
     if (mode == "showmode" && argc == 3)
         return writeFile(argv[2], std::to_string(StartupShowMode()));
+    if (mode == "send" && argc == 6) {
+        QCoreApplication app(argc, argv);
+        ProgramWindow w;
+        if (!FindProgramWindow(argv[2], &w)) return 6;
+        LRESULT r = 0;
+        UINT msg = UINT(std::strtoul(argv[3], nullptr, 0));
+        WPARAM wParam = WPARAM(std::strtoull(argv[4], nullptr, 0));
+        LPARAM lParam = LPARAM(std::strtoll(argv[5], nullptr, 0));
+        return SendProgramMessage(w, msg, wParam, lParam, 30000, &r) ? 0 : 5;
+    }
     if (mode == "sleep") {
         for (;;)
             pause();

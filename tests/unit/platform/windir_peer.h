@@ -8,6 +8,16 @@ constexpr UINT kPeerPing = WM_USER + 1;    // peer answers the probe with kPeerP
 constexpr UINT kPeerPong = WM_USER + 2;    // wParam + 1, lParam + 1
 constexpr UINT kPeerDouble = WM_USER + 3;  // result 2 * wParam + lParam
 constexpr UINT kPeerRetitle = WM_USER + 4; // title becomes "title <wParam>"
+constexpr UINT kPeerIgnored = WM_USER + 5; // a message no filter lets through
+
+// The peer's class takes its three messages from outside, the probe its
+// answer.
+inline bool PeerTakesFromOutside(UINT msg, WPARAM, LPARAM) {
+    return msg == kPeerPing || msg == kPeerDouble || msg == kPeerRetitle;
+}
+inline bool ProbeTakesFromOutside(UINT msg, WPARAM, LPARAM) {
+    return msg == kPeerPong;
+}
 
 #include <cstdlib>
 #include <filesystem>

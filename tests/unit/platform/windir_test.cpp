@@ -39,6 +39,7 @@ class WindowDirectory : public ::testing::Test {
     static void SetUpTestSuite() { UsePrivateRuntimeDirectory(); }
     void SetUp() override {
         RegisterWindowClass(kProbeClass, probeProc);
+        SetOutsideMessageFilter(kProbeClass, ProbeTakesFromOutside);
         probe = CreateWindowOf(kProbeClass, "Probe", nullptr, nullptr);
         ASSERT_TRUE(RegisterTopLevelWindow(probe));
         pong = Pong{};
@@ -99,6 +100,8 @@ TEST_F(WindowDirectory, MessagesThatCarryPointersAreRefused) {
     LRESULT r = 0;
     EXPECT_EQ(SendProgramMessage(w, WM_SETTEXT, 0, 0x1234, 30000, &r), 0);
     EXPECT_EQ(SendProgramMessage(w, WM_GETTEXT, 10, 0x1234, 30000, &r), 0);
+    EXPECT_EQ(SendProgramMessage(w, kPeerIgnored, 0, 0, 30000, &r), 0); // not in its filter
+    EXPECT_EQ(SendProgramMessage(w, WM_CLOSE, 0, 0x1234, 30000, &r), 0);
     EXPECT_EQ(SendProgramMessage(w, WM_NULL, 0, 0, 30000, &r), 1); // the peer still answers
 }
 

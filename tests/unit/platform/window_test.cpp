@@ -210,6 +210,81 @@ TEST_F(WindowTest, ChildrenDieWithTheirParent) {
     hwnd = CreateWindowOf("TestClass", "t", nullptr, nullptr);
 }
 
+// A handler that waits in nested pumps, as long operations do; the close
+// arrives inside the wait.
+struct NestedWait {
+    std::vector<std::string> log;
+    bool pumpEnded = false;
+};
+NestedWait* nested = nullptr;
+
+LRESULT WaitingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM) {
+    switch (msg) {
+    case WM_DESTROY:
+        nested->log.push_back("destroy");
+        break;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        break;
+    case MSG_NESTED: {
+        HWND target = w ? reinterpret_cast<HWND>(w) : hwnd;
+        PostMessage(target, WM_CLOSE, 0, 0);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end)
+            if (!PumpFor(20)) break;
+        nested->pumpEnded = std::chrono::steady_clock::now() < end;
+        nested->log.push_back(IsWindow(hwnd) && WindowClosing(target) ? "wait ended, closing"
+                                                                      : "wait ended");
+        nested->log.push_back(PumpInterrupted() ? "interrupted" : "free");
+        break;
+    }
+    }
+    return 0;
+}
+
+TEST(NestedClose, WindowEndsWhenItsOutermostHandlerReturns) {
+    RegisterWindowClass("WaitingClass", WaitingProc);
+    NestedWait state;
+    nested = &state;
+    HWND h = CreateWindowOf("WaitingClass", "w", nullptr, nullptr);
+    HWND child = CreateWindowOf("WaitingClass", "c", h, nullptr);
+    SendMessage(h, MSG_NESTED, 0, 0);
+    EXPECT_TRUE(state.pumpEnded) << "the nested wait ran to its time-out";
+    EXPECT_EQ(state.log, (std::vector<std::string>{"wait ended, closing", "interrupted", "destroy",
+                                                   "destroy"}));
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(PumpInterrupted());
+    nested = nullptr;
+}
+
+TEST(NestedClose, ParentWaitsForAChildsHandler) {
+    RegisterWindowClass("WaitingClass", WaitingProc);
+    NestedWait state;
+    nested = &state;
+    HWND parent = CreateWindowOf("WaitingClass", "p", nullptr, nullptr);
+    HWND child = CreateWindowOf("WaitingClass", "c", parent, nullptr);
+    // The child's handler waits; the close is for its parent.
+    SendMessage(child, MSG_NESTED, WPARAM(parent), 0);
+    EXPECT_TRUE(state.pumpEnded);
+    EXPECT_EQ(state.log, (std::vector<std::string>{"wait ended, closing", "interrupted", "destroy",
+                                                   "destroy"}));
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    nested = nullptr;
+}
+
+TEST(NestedClose, CloseOutsideAnyHandlerIsAtOnce) {
+    RegisterWindowClass("WaitingClass", WaitingProc);
+    NestedWait state;
+    nested = &state;
+    HWND h = CreateWindowOf("WaitingClass", "w", nullptr, nullptr);
+    SendMessage(h, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(state.log, std::vector<std::string>{"destroy"});
+    nested = nullptr;
+}
+
 TEST(WindowClass, UnknownClassCreatesNothingAndNamesIgnoreCase) {
     EXPECT_EQ(CreateWindowOf("NoSuchClass", "", nullptr, nullptr), nullptr);
     RegisterWindowClass("MixedCase", TestProc);
