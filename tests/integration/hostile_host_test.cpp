@@ -2,6 +2,7 @@
 // fixture host (tests/peers/hostile_host.py): each plays the bytes that
 // once did harm and checks that they no longer do.
 #include "app/shell/host_requests.h"
+#include "app/shell/mainwnd.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/windir.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -200,6 +203,58 @@ TEST_F(HostileHostTest, EditRequestFloodShowsOneBox) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Security Violation, Host requesed local program execution!");
     EXPECT_EQ(statusWhenShown, "Host requests not shown while a message is open: 49");
+}
+
+// A host that retitles the window hundreds of times: the window directory
+// entry (a file other copies read) is rewritten at most once a second, and
+// ends up with the last title.
+TEST_F(HostileHostTest, TitleFloodRewritesTheDirectoryEntryAtMostOnceASecond) {
+    std::string titles;
+    for (int i = 0; i < 300; ++i)
+        titles += "\x1b[=mtitle " + std::to_string(i) + "\x1b[=S";
+    TestPeer host;
+    if (!host.StartHostileHost(titles)) GTEST_SKIP() << host.Problem();
+    WriteSettings("HOST=Near\n[Near]\nPhone=127.0.0.1\nnetwork=2\nemulation=13\nTELNETPORT=" +
+                  std::to_string(host.Port()) + "\n");
+    static bool registered = RegisterMainWindowClass();
+    ASSERT_TRUE(registered);
+    hwnd = CreateMainWindow(MainWindowParams{SW_HIDE, true});
+    ASSERT_NE(hwnd, nullptr);
+    ctx = MainContext(hwnd);
+    s = ctx->session;
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, WindowDirectoryPath().c_str(), IN_MOVED_TO), 0);
+    auto started = std::chrono::steady_clock::now();
+    SendMessage(hwnd, WM_COMMAND, 305, 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetWindowText(hwnd) == "title 299"; }, kWaitMs));
+    long long elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - started)
+                              .count();
+    // What other copies read: the entry file itself.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::string text;
+            for (const auto& e : fs::directory_iterator(WindowDirectoryPath()))
+                if (e.path().extension() == ".win" &&
+                    e.path().filename().string().rfind(std::to_string(getpid()) + "-", 0) == 0)
+                    text = ReadFile(e.path().string());
+            const std::string last = "\ntitle=title 299";
+            return text.size() > last.size() &&
+                   text.compare(text.size() - last.size(), last.size(), last) == 0;
+        },
+        kWaitMs));
+    int rewrites = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n;) {
+            auto* e = reinterpret_cast<inotify_event*>(p);
+            if (e->len && std::string(e->name).find(".win") != std::string::npos) ++rewrites;
+            p += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    // One at once, one when the second is over, one a second in between.
+    EXPECT_LE(rewrites, 3 + elapsedMs / 1000) << "in " << elapsedMs << " ms";
 }
 
 // The next link: the URL reaches our program as the desktop's telnet handler
