@@ -5,11 +5,12 @@
 #include "platform/window_internal.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
-#include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
 #include <QScreen>
@@ -50,9 +51,13 @@ struct DeviceContext {
 
 namespace {
 
-QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor toQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
-QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRect toQRect(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 void addDrawn(HDC dc, int l, int t, int r, int b) {
     RECT& d = dc->drawn;
@@ -91,7 +96,8 @@ void measure(FontRec* f, int wantWidth) {
     QFontMetrics m(f->font);
     if (wantWidth > 0) {
         int natural = std::max(1, m.horizontalAdvance(QLatin1Char('M')));
-        if (natural != wantWidth) f->font.setStretch(std::clamp(wantWidth * 100 / natural, 1, 4000));
+        if (natural != wantWidth)
+            f->font.setStretch(std::clamp(wantWidth * 100 / natural, 1, 4000));
     }
     // Cells are whole pixels: the advance is made exactly the cell width
     // (stretch works in whole percents and advances are fractional), or
@@ -112,12 +118,22 @@ void measure(FontRec* f, int wantWidth) {
     tm.tmWeight = f->font.bold() ? FW_BOLD : FW_NORMAL;
 }
 
+// A face this machine lacks is drawn with the face the program depends on,
+// not with whatever the font configuration substitutes: the substitute (and
+// so every cell's size) would change with the fonts someone installs.
+QString installedOrDefault(const QString& face) {
+    static const QString fallback = QStringLiteral("DejaVu Sans Mono");
+    if (face.isEmpty()) return fallback;
+    return QFontDatabase::families().contains(face, Qt::CaseInsensitive) ? face : fallback;
+}
+
 } // namespace
 
 HFONT CreateFontFrom(const LogFont& lf) {
     auto* f = new FontRec;
-    QString face = QString::fromLatin1(lf.lfFaceName, int(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
-    f->font = QFont(face.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : face);
+    QString face =
+        QString::fromLatin1(lf.lfFaceName, int(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
+    f->font = QFont(installedOrDefault(face));
     int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
     f->font.setPixelSize(std::clamp(h ? h : 16, 1, 512));
     f->font.setBold(lf.lfWeight >= 600);
@@ -132,9 +148,13 @@ HFONT CreateFontFrom(const LogFont& lf) {
     return f;
 }
 
-void DeleteFont(HFONT font) { delete font; }
+void DeleteFont(HFONT font) {
+    delete font;
+}
 
-const char* FontResolvedFamily(HFONT font) { return font ? font->family.c_str() : ""; }
+const char* FontResolvedFamily(HFONT font) {
+    return font ? font->family.c_str() : "";
+}
 
 void PlatformResizeBackBuffer(HWND hwnd) {
     int w = std::max(1, hwnd->clientWidth), h = std::max(1, hwnd->clientHeight);
@@ -196,9 +216,13 @@ HDC BeginPaint(HWND hwnd, RECT* paintRect) {
     return GetDC(hwnd);
 }
 
-void EndPaint(HWND hwnd, HDC dc) { ReleaseDC(hwnd, dc); }
+void EndPaint(HWND hwnd, HDC dc) {
+    ReleaseDC(hwnd, dc);
+}
 
-HDC CreateImageDC(QImage* image) { return image ? contextOver(nullptr, image) : nullptr; }
+HDC CreateImageDC(QImage* image) {
+    return image ? contextOver(nullptr, image) : nullptr;
+}
 
 void DeleteDC(HDC dc) {
     if (!dc) return;
@@ -254,15 +278,18 @@ const QPointF* cellPositions(int width) {
     static QPointF at[kMaxGlyphRun];
     static int made = -1;
     if (made != width) {
-        for (int i = 0; i < kMaxGlyphRun; ++i) at[i] = QPointF(qreal(i) * width, 0);
+        for (int i = 0; i < kMaxGlyphRun; ++i)
+            at[i] = QPointF(qreal(i) * width, 0);
         made = width;
     }
     return at;
 }
 
-void drawGlyphs(QPainter& p, const FontRec* f, int x, int base, const std::uint8_t* text, int count) {
+void drawGlyphs(QPainter& p, const FontRec* f, int x, int base, const std::uint8_t* text,
+                int count) {
     quint32 glyphs[kMaxGlyphRun];
-    for (int i = 0; i < count; ++i) glyphs[i] = f->glyphs.glyph[text[i]];
+    for (int i = 0; i < count; ++i)
+        glyphs[i] = f->glyphs.glyph[text[i]];
     QGlyphRun run;
     run.setRawFont(f->glyphs.raw);
     run.setRawData(glyphs, cellPositions(f->metrics.tmAveCharWidth), count);
@@ -281,7 +308,8 @@ bool glyphRunsMatch(const FontRec* f) {
         if (f->glyphs.glyph[b]) sample[n++] = std::uint8_t(b);
     if (n == 0) return false;
     QString s(n, QChar(' '));
-    for (int i = 0; i < n; ++i) s[i] = QChar(ByteToUnicode(sample[i], f->page));
+    for (int i = 0; i < n; ++i)
+        s[i] = QChar(ByteToUnicode(sample[i], f->page));
     QImage a(n * m.tmAveCharWidth, m.tmHeight, QImage::Format_RGB32), b = a;
     a.fill(Qt::black);
     b.fill(Qt::black);
@@ -327,8 +355,8 @@ bool allHaveGlyphs(const FontRec* f, const char* text, int count) {
 
 } // namespace
 
-bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text, int count,
-                const int* dx) {
+bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text,
+                int count, const int* dx) {
     if (!dc) return false;
     QPainter& p = dc->painter;
     if (rect && (options & ETO_OPAQUE)) {
@@ -344,7 +372,8 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const 
     }
     int width = 0;
     if (dx) {
-        for (int i = 0; i < count; ++i) width += dx[i];
+        for (int i = 0; i < count; ++i)
+            width += dx[i];
     } else {
         width = count * f->metrics.tmAveCharWidth;
     }
@@ -352,7 +381,8 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const 
         p.fillRect(QRect(x, y, width, f->metrics.tmHeight), toQColor(dc->bkColor));
     p.setPen(toQColor(dc->textColor));
     int base = y + f->metrics.tmAscent;
-    bool uniform = !dx || std::all_of(dx, dx + count, [&](int d) { return d == f->metrics.tmAveCharWidth; });
+    bool uniform =
+        !dx || std::all_of(dx, dx + count, [&](int d) { return d == f->metrics.tmAveCharWidth; });
     if (uniform && count <= kMaxGlyphRun && glyphTableReady(f) && allHaveGlyphs(f, text, count)) {
         drawGlyphs(p, f, x, base, reinterpret_cast<const std::uint8_t*>(text), count);
         if (clip) p.restore();
@@ -361,7 +391,8 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const 
     }
     p.setFont(f->font);
     QString s(count, QChar(' '));
-    for (int i = 0; i < count; ++i) s[i] = QChar(ByteToUnicode(std::uint8_t(text[i]), f->page));
+    for (int i = 0; i < count; ++i)
+        s[i] = QChar(ByteToUnicode(std::uint8_t(text[i]), f->page));
     if (uniform) {
         p.drawText(QPoint(x, base), s);
     } else {
@@ -403,44 +434,82 @@ void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) {
     addDrawn(dc, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
 }
 
-bool DrawDib(HDC dc, int x, int y, const BitmapInfoHeader& h, const RgbQuad* palette, int paletteCount,
-             const std::uint8_t* bits, std::size_t bitsSize) {
-    if (!dc || !bits || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight == 0) return false;
+constexpr int kMaxDibSide = 16384;
+
+struct DecodedDib {
+    QImage image;
+};
+
+DecodedDib* DecodeDib(const BitmapInfoHeader& h, const RgbQuad* palette, int paletteCount,
+                      const std::uint8_t* bits, std::size_t bitsSize, int partX, int partY,
+                      int partWidth, int partHeight) {
+    if (!bits || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight == 0) return nullptr;
     int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) return false;
-    if (bpp != 24 && (!palette || paletteCount <= 0)) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) return nullptr;
+    if (bpp != 24 && (!palette || paletteCount <= 0)) return nullptr;
     int w = h.biWidth;
-    int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    if (w > 16384 || rows > 16384) return false;
+    std::int64_t height = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
+    if (w > kMaxDibSide || height > kMaxDibSide) return nullptr;
+    int rows = int(height);
     std::size_t stride = ((std::size_t(w) * bpp + 31) / 32) * 4;
-    if (stride * std::size_t(rows) > bitsSize) return false;
-    QImage img(w, rows, QImage::Format_RGB32);
-    for (int r = 0; r < rows; ++r) {
+    if (stride * std::size_t(rows) > bitsSize) return nullptr;
+    int x0 = std::clamp(partX, 0, w), y0 = std::clamp(partY, 0, rows);
+    int x1 = int(std::clamp(std::int64_t(partX) + std::max(partWidth, 0), std::int64_t(x0),
+                            std::int64_t(w)));
+    int y1 = int(std::clamp(std::int64_t(partY) + std::max(partHeight, 0), std::int64_t(y0),
+                            std::int64_t(rows)));
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    auto* out = new DecodedDib{QImage(x1 - x0, y1 - y0, QImage::Format_RGB32)};
+    for (int r = y0; r < y1; ++r) {
         const std::uint8_t* row = bits + stride * std::size_t(h.biHeight > 0 ? rows - 1 - r : r);
-        auto* out = reinterpret_cast<QRgb*>(img.scanLine(r));
-        for (int c = 0; c < w; ++c) {
+        auto* line = reinterpret_cast<QRgb*>(out->image.scanLine(r - y0)) - x0;
+        for (int c = x0; c < x1; ++c) {
             if (bpp == 24) {
-                out[c] = qRgb(row[c * 3 + 2], row[c * 3 + 1], row[c * 3]);
+                line[c] = qRgb(row[c * 3 + 2], row[c * 3 + 1], row[c * 3]);
                 continue;
             }
-            int idx = bpp == 8 ? row[c] : bpp == 4 ? (row[c / 2] >> ((c & 1) ? 0 : 4)) & 0xf
-                                                   : (row[c / 8] >> (7 - c % 8)) & 1;
+            int idx = bpp == 8   ? row[c]
+                      : bpp == 4 ? (row[c / 2] >> ((c & 1) ? 0 : 4)) & 0xf
+                                 : (row[c / 8] >> (7 - c % 8)) & 1;
             const RgbQuad& q = palette[std::min(idx, paletteCount - 1)];
-            out[c] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+            line[c] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
         }
     }
-    dc->painter.drawImage(x, y, img);
-    addDrawn(dc, x, y, x + w, y + rows);
+    return out;
+}
+
+void DrawDecodedDib(HDC dc, int x, int y, const DecodedDib* d) {
+    if (!dc || !d) return;
+    dc->painter.drawImage(x, y, d->image);
+    addDrawn(dc, x, y, x + d->image.width(), y + d->image.height());
+}
+
+void FreeDecodedDib(DecodedDib* d) {
+    delete d;
+}
+
+bool DrawDib(HDC dc, int x, int y, const BitmapInfoHeader& h, const RgbQuad* palette,
+             int paletteCount, const std::uint8_t* bits, std::size_t bitsSize) {
+    if (!dc) return false;
+    DecodedDib* d =
+        DecodeDib(h, palette, paletteCount, bits, bitsSize, 0, 0, kMaxDibSide, kMaxDibSide);
+    if (!d) return false;
+    DrawDecodedDib(dc, x, y, d);
+    FreeDecodedDib(d);
     return true;
 }
 
 int GetFrameMetric(FrameMetric which) {
     switch (which) {
     case FrameMetric::BorderWidth:
-    case FrameMetric::BorderHeight: return 4;
-    case FrameMetric::CaptionHeight: return 18;
-    case FrameMetric::MenuHeight: return 19;
-    case FrameMetric::ScrollBarWidth: return 16;
+    case FrameMetric::BorderHeight:
+        return 4;
+    case FrameMetric::CaptionHeight:
+        return 18;
+    case FrameMetric::MenuHeight:
+        return 19;
+    case FrameMetric::ScrollBarWidth:
+        return 16;
     case FrameMetric::ScreenWidth:
     case FrameMetric::ScreenHeight: {
         QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
@@ -459,8 +528,12 @@ const QImage* WindowBackBuffer(HWND hwnd) {
     return &hwnd->backBuffer;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return new BrushRec{color}; }
-void DeleteBrush(HBRUSH brush) { delete brush; }
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return new BrushRec{color};
+}
+void DeleteBrush(HBRUSH brush) {
+    delete brush;
+}
 void FillRectBrush(HDC dc, const RECT* rect, HBRUSH brush) {
     if (brush) FillRect(dc, rect, brush->color);
 }

@@ -1,4 +1,4 @@
-// Device contexts and fonts: what the design draws with.
+// Device contexts and fonts: what the windows draw with.
 //
 // A device context paints into the window's back buffer (or into an image
 // given by the caller). Text is bytes; the selected font decides which
@@ -31,7 +31,7 @@ struct LogFont {
 
 using LOGFONT = LogFont; // the name the shared records use
 
-// Brushes are solid colours here; the design keeps a few per window.
+// Brushes are solid colours here; the windows keep a few each.
 struct BrushRec {
     COLORREF color;
 };
@@ -87,20 +87,20 @@ enum : unsigned { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004 };
 // Draws bytes at (x, y) = top-left of the text cell. With ETO_OPAQUE the
 // rectangle is filled with the background colour first; dx gives each
 // character's advance (nullptr: the font's own).
-bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text, int count,
-                const int* dx);
+bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text,
+                int count, const int* dx);
 bool TextOut(HDC dc, int x, int y, const char* text, int count);
 void FillRect(HDC dc, const RECT* rect, COLORREF color);
 void InvertRect(HDC dc, const RECT* rect);
 void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color);
 
-// A device-independent bitmap as the design reads it from a file.
+// A device-independent bitmap as read from a file.
 struct BitmapInfoHeader {
     std::uint32_t biSize;
     std::int32_t biWidth;
     std::int32_t biHeight; // > 0: bottom-up rows
     std::uint16_t biPlanes;
-    std::uint16_t biBitCount; // 1, 4, 8 or 24
+    std::uint16_t biBitCount;    // 1, 4, 8 or 24
     std::uint32_t biCompression; // only 0 (uncompressed) is drawn
     std::uint32_t biSizeImage;
     std::int32_t biXPelsPerMeter;
@@ -117,8 +117,27 @@ struct RgbQuad {
 bool DrawDib(HDC dc, int x, int y, const BitmapInfoHeader& header, const RgbQuad* palette,
              int paletteCount, const std::uint8_t* bits, std::size_t bitsSize);
 
+// A part of a bitmap decoded once, for bitmaps painted again and again:
+// the pixels of partWidth x partHeight from (partX, partY) of the bitmap,
+// top row first. Null for what DrawDib would refuse or an empty part.
+struct DecodedDib;
+DecodedDib* DecodeDib(const BitmapInfoHeader& header, const RgbQuad* palette, int paletteCount,
+                      const std::uint8_t* bits, std::size_t bitsSize, int partX, int partY,
+                      int partWidth, int partHeight);
+// Draws the decoded part with its top left at (x, y).
+void DrawDecodedDib(HDC dc, int x, int y, const DecodedDib* image);
+void FreeDecodedDib(DecodedDib* image);
+
 // Frame metrics the window sizing uses (border, caption, menu bar heights).
-enum class FrameMetric { BorderWidth, BorderHeight, CaptionHeight, MenuHeight, ScrollBarWidth, ScreenWidth, ScreenHeight };
+enum class FrameMetric {
+    BorderWidth,
+    BorderHeight,
+    CaptionHeight,
+    MenuHeight,
+    ScrollBarWidth,
+    ScreenWidth,
+    ScreenHeight
+};
 int GetFrameMetric(FrameMetric which);
 
 // The back buffer of a window, for tests and the widget.

@@ -9,7 +9,7 @@ namespace {
 unsigned char keyState[256];
 
 bool isModifierKey(int vk) {
-    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_RCONTROL_DESIGN;
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_RIGHT_CONTROL;
 }
 
 // Held bits of the modifiers come from the event's own modifier mask, except
@@ -23,8 +23,8 @@ void recordKey(int vk, unsigned modifiers, bool release, bool autoRepeat) {
         hold(VK_CONTROL, (modifiers & KEYMOD_CONTROL) != 0);
         hold(VK_MENU, (modifiers & KEYMOD_ALT) != 0);
     }
-    int k = vk == VK_RCONTROL_DESIGN ? VK_CONTROL : vk;
-    if (k == VK_KEYPAD_ENTER_DESIGN) k = VK_RETURN;
+    int k = vk == VK_RIGHT_CONTROL ? VK_CONTROL : vk;
+    if (k == VK_KEYPAD_ENTER) k = VK_RETURN;
     if (k < 0 || k > 255) return;
     hold(k, !release);
     bool lock = k == VK_CAPITAL || k == VK_NUMLOCK || k == VK_SCROLL;
@@ -199,14 +199,14 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
     if (nativeScanCode >= 8 && nativeScanCode < 8 + 0x80) {
         int native = int(nativeScanCode) - 8;
         if (native == 97 && vk == VK_CONTROL) { // evdev KEY_RIGHTCTRL
-            vk = VK_RCONTROL_DESIGN;
+            vk = VK_RIGHT_CONTROL;
             scan = 0x1D;
             extended = true;
         } else if (native < 0x59) {
             scan = native;
         }
     }
-    if (vk == VK_RETURN && keypad) vk = VK_KEYPAD_ENTER_DESIGN;
+    if (vk == VK_RETURN && keypad) vk = VK_KEYPAD_ENTER;
     std::uint32_t data = 1; // repeat count
     data |= std::uint32_t(scan & 0xff) << 16;
     if (extended) data |= 1u << 24;
@@ -225,7 +225,7 @@ int WindowsCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch) {
     bool ctrl = (modifiers & KEYMOD_CONTROL) != 0, alt = (modifiers & KEYMOD_ALT) != 0;
     if (!ctrl || alt) return int(ch);
     if (vk == VK_BACK) return 127;
-    if (vk == VK_RETURN || vk == VK_KEYPAD_ENTER_DESIGN) return 10;
+    if (vk == VK_RETURN || vk == VK_KEYPAD_ENTER) return 10;
     if (vk == VK_TAB || (vk >= '0' && vk <= '9')) return -1;
     if (vk == VK_SPACE) return 32;
     if (vk >= 'A' && vk <= 'Z') return vk - 'A' + 1;
@@ -251,15 +251,3 @@ void ResetKeyboardState() {
     std::memset(keyState, 0, sizeof keyState);
 }
 
-int ScanCodeOf(int vk, bool keypad, bool* extended) {
-    for (const KeyRow& r : keyTable) {
-        if (r.vk == vk && r.keypad == keypad) {
-            if (extended) *extended = r.extended;
-            return r.scan;
-        }
-    }
-    if (vk >= 'A' && vk <= 'Z') return letterScan[vk - 'A'];
-    if (vk >= '0' && vk <= '9') return digitScan[vk - '0'];
-    if (vk >= VK_F1 && vk < VK_F1 + 12) return functionScan[vk - VK_F1];
-    return 0;
-}

@@ -53,9 +53,9 @@ enum : int {
     VK_OEM_7 = 0xDE,
     VK_OEM_8 = 0xDF,
     VK_OEM_102 = 0xE2,
-    // The design's own numbers for keys Windows does not tell apart.
-    VK_RCONTROL_DESIGN = 171,
-    VK_KEYPAD_ENTER_DESIGN = 213,
+    // Our own numbers for keys Windows does not tell apart.
+    VK_RIGHT_CONTROL = 171,
+    VK_KEYPAD_ENTER = 213,
 };
 
 struct VirtualKey {
@@ -76,9 +76,6 @@ bool TranslateQtKey(int qtKey, unsigned modifiers, std::uint32_t nativeScanCode,
 // letters and [ \ ] their control codes, Space itself, and Tab and the
 // digits nothing. The widget posts WM_CHAR with this value.
 int WindowsCharacter(const VirtualKey& key, unsigned modifiers, unsigned ch);
-
-// The PC scan code of a virtual key, and whether it is an extended key.
-int ScanCodeOf(int vk, bool keypad, bool* extended);
 
 // The program's keyboard state, one byte per virtual key as on Windows: bit 7
 // while the key is held, bit 0 for the toggle of Caps, Num and Scroll Lock.

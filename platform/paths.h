@@ -10,7 +10,7 @@ std::string WindowsDirectory();
 std::string ProgramDirectory();
 // $TMPDIR or /tmp, with a trailing separator.
 std::string TempDirectory();
-// The user's home directory, with a trailing separator: where the design
+// The user's home directory, with a trailing separator: where the program
 // names the root of drive C.
 std::string HomeDirectory();
 
@@ -19,7 +19,7 @@ std::string HomeDirectory();
 std::string MakeTempFile(const std::string& prefix, const std::string& dir = std::string());
 
 // Appends the separator unless path is a single character or ends in one,
-// as the design does for directory values.
+// as the settings do for directory values.
 std::string WithTrailingSeparator(const std::string& path);
 // dir + name with exactly one separator between.
 std::string JoinPath(const std::string& dir, const std::string& name);

@@ -1,4 +1,4 @@
-// Private profile files (".ini"), with the semantics the design relies on:
+// Private profile files (".ini"), with the Windows semantics the settings rely on:
 //
 // - Section and key names match without regard to case (ASCII and the
 //   Windows-1252 letters); surrounding blanks of names and values are ignored.

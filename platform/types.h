@@ -1,5 +1,5 @@
 // Basic types of the window seam: handles, message parameters, colours and
-// rectangles with the same meaning (and message numbers) as the design uses.
+// rectangles with the same meaning (and message numbers) as Windows uses.
 #pragma once
 #include <cstdint>
 

@@ -175,7 +175,8 @@ void dispatchPosted(const Posted& m) {
 
 // A window on the screen is painted at most once a frame: the back buffer
 // reaches the eye only then, so a burst of output that invalidates it many
-// times between frames costs one repaint. Headless windows paint at once.
+// times between frames costs one repaint. Headless windows, which no eye
+// sees, paint once at the end of each pump pass.
 constexpr long long kFrameMs = 16;
 
 QElapsedTimer& paintClock() {

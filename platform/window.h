@@ -12,7 +12,7 @@
 #include <string>
 
 // A window class is a name and a procedure. Each window has one extra word
-// (SetWindowData), where the design keeps its terminal context pointer.
+// (SetWindowData), where the main window keeps its terminal context pointer.
 bool RegisterWindowClass(const char* className, WNDPROC proc);
 bool UnregisterWindowClass(const char* className);
 
@@ -88,5 +88,5 @@ class QWidget;
 QWidget* WindowWidget(HWND hwnd);
 void AttachWidget(HWND hwnd, QWidget* widget);
 
-// Show modes, as the design passes them to ShowWindow and to started programs.
+// Show modes, as passed to ShowWindow and to started programs.
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_SHOW = 5, SW_MINIMIZE = 6, SW_SHOWMINNOACTIVE = 7, SW_RESTORE = 9 };

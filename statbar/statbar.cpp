@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kClassName = "ZELSTAT";
-// The thin border of the design's metrics (one pixel on every screen).
+// The thin border of the classic metrics (one pixel on every screen).
 constexpr int kBorder = 1;
 constexpr int kCreateWidth = 10;
 

@@ -95,7 +95,7 @@ enum : int {
     STATBAR_MESSAGE_MAX = 82, // pane 6
 };
 
-// The style bit that shows the bar (the design's visible style).
+// The style bit that shows the bar (Windows' visible style).
 enum : unsigned long { STATBAR_STYLE_VISIBLE = 0x10000000ul };
 
 // ---------------------------------------------------------------------------

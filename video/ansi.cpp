@@ -9,6 +9,8 @@
 #include "video/zelvideo.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace {
 
@@ -288,66 +290,66 @@ void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = Es(ctx);
     es->parserState = PS_GROUND;
     switch (b) {
-    case 8:
+    case kBs: // BS inside the escape runs and the escape goes on
         Backspace(ctx);
         es->parserState = PS_ESCAPE;
         break;
-    case ' ':
+    case ' ': // S7C1T / S8C1T follow, DEC VT220
         es->parserState = PS_SPACE_FINAL;
         break;
-    case '!':
+    case '!': // one byte follows and is dropped
         es->parserState = PS_SKIP_ONE;
         break;
-    case '#':
+    case '#': // DECDHL / DECSWL / DECDWL / DECALN follow, DEC VT100
         es->parserState = PS_ESC_HASH;
         break;
-    case '(':
+    case '(': // SCS - designate G0, ECMA-35 / DEC VT100
         es->parserState = PS_DESIGNATE_G0;
         break;
-    case ')':
+    case ')': // SCS - designate G1, ECMA-35 / DEC VT100
         es->parserState = PS_DESIGNATE_G1;
         break;
-    case '*':
+    case '*': // designate G2 / G3: the intermediate is skipped, ECMA-35
     case '+':
         es->parserState = PS_ESCAPE;
         break;
-    case '7':
+    case '7': // DECSC - save cursor, DEC VT100
         SaveCursor(ctx);
         break;
-    case '8':
+    case '8': // DECRC - restore cursor, DEC VT100
         RestoreCursor(ctx);
         break;
-    case '=':
+    case '=': // DECKPAM - keypad application mode, DEC VT100
         SetKeypad(ctx, 1);
         break;
-    case '>':
+    case '>': // DECKPNM - keypad numeric mode, DEC VT100
         SetKeypad(ctx, 0);
         break;
-    case 'A':
+    case 'A': // cursor up, VT52
         if (!Busy(ctx)) MoveCursor(ctx, es->curRow - 1, es->curCol);
         break;
-    case 'B':
+    case 'B': // cursor down, VT52
         if (!Busy(ctx)) MoveCursor(ctx, SatAdd(es->curRow, 1), es->curCol);
         break;
-    case 'C':
+    case 'C': // cursor right, VT52
         if (!Busy(ctx)) MoveCursor(ctx, es->curRow, SatAdd(es->curCol, 1));
         break;
-    case 'D':
+    case 'D': // IND - index, DEC VT100 (VT52: cursor left)
         if (es->vt52Mode)
             VariantEscapeFinal(ctx, b);
         else if (!Busy(ctx))
             IndexLine(ctx);
         break;
-    case 'E':
+    case 'E': // NEL - next line, ECMA-48 8.3.86
         NextLine(ctx);
         break;
-    case 'H':
+    case 'H': // HTS - tab stop here, ECMA-48 8.3.62 (VT52: cursor home)
         if (es->vt52Mode)
             VariantEscapeFinal(ctx, b);
         else if (!Busy(ctx))
             SetTabStopHere(ctx);
         break;
-    case '<':
+    case '<': // leave VT52 mode; F G graphics, J K erase (VT52), I L
     case 'F':
     case 'G':
     case 'I':
@@ -356,51 +358,51 @@ void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b) {
     case 'L':
         VariantEscapeFinal(ctx, b);
         break;
-    case 'M':
+    case 'M': // RI - reverse line feed, ECMA-48 8.3.104
         ReverseIndex(ctx);
         break;
-    case 'N':
-    case 'O':
+    case 'N': // SS2 - single shift two, ECMA-48 8.3.141
+    case 'O': // SS3 - single shift three, ECMA-48 8.3.142
         Vt220SingleShift(ctx, b);
         break;
-    case 'P':
+    case 'P': // DCS - device control string, ECMA-48 8.3.27
         StartDcs(es);
         break;
-    case 'V':
-    case 'W':
+    case 'V': // SPA - start of guarded area, ECMA-48 8.3.129
+    case 'W': // EPA - end of guarded area, ECMA-48 8.3.46
         Vt220Protection(ctx, b);
         break;
-    case 'Y':
+    case 'Y': // direct cursor address, VT52
         es->parserState = PS_CURSOR_ROW;
         break;
-    case 'Z':
+    case 'Z': // DECID - identify terminal, DEC VT100
         Vt220Identify(ctx);
         break;
-    case '[':
+    case '[': // CSI - control sequence introducer, ECMA-48 8.3.16
         ClearParams(es);
         es->parserState = PS_CSI;
         break;
-    case '\\':
+    case '\\': // ST - string terminator, ECMA-48 8.3.143
         StringTerminator(es);
         break;
-    case 'c':
+    case 'c': // RIS - reset to initial state, ECMA-48 8.3.105
         ResetTerminalFromHost(ctx);
         break;
-    case 'n':
-    case 'o':
+    case 'n': // LS2 - locking shift two, ECMA-48 8.3.78
+    case 'o': // LS3 - locking shift three, ECMA-48 8.3.80
         Vt220LockingShift(ctx, b);
         break;
-    case 'v':
+    case 'v': // autowrap on, VT52 family
         SetAutowrap(ctx, 1);
         break;
-    case 'w':
+    case 'w': // autowrap off, VT52 family
         SetAutowrap(ctx, 0);
         break;
-    case '|':
-    case '}':
+    case '|': // LS3R - locking shift three right, ECMA-48 8.3.81
+    case '}': // LS2R - locking shift two right, ECMA-48 8.3.79
         Vt220UpperHalf(ctx);
         break;
-    case '~':
+    case '~': // LS1R - locking shift one right, ECMA-48 8.3.77
         Vt220LockG1UpperHalf(ctx);
         break;
     default:
@@ -408,134 +410,125 @@ void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b) {
     }
 }
 
-void AnsiCsiFinal(TerminalContext* ctx, unsigned char b) {
-    bool sco = Es(ctx)->emulation == EMU_SCO_ANSI;
-    switch (b) {
-    case '@':
-        InsertChars(ctx);
-        break;
-    case 'A':
-        CursorUp(ctx);
-        break;
-    case 'B':
-    case 'e':
-        CursorDown(ctx);
-        break;
-    case 'C':
-        CursorForward(ctx);
-        break;
-    case 'D':
-        CursorBackward(ctx);
-        break;
-    case 'E':
-        CursorNextLine(ctx);
-        break;
-    case 'F':
-        CursorPrecedingLine(ctx);
-        break;
-    case 'H':
+namespace {
+
+void HorizontalAndVerticalPosition(TerminalContext* ctx) {
+    if (Es(ctx)->emulation == EMU_SCO_ANSI)
+        VariantCsiFinal(ctx, 'f');
+    else
         CursorPosition(ctx);
-        break;
-    case 'f':
-        if (sco)
-            VariantCsiFinal(ctx, b);
-        else
-            CursorPosition(ctx);
-        break;
-    case 'R':
-        CursorReport(ctx);
-        break;
-    case 'J':
-        EraseDisplay(ctx);
-        break;
-    case 'K':
-        EraseLine(ctx);
-        break;
-    case 'L':
-        InsertLinesCommand(ctx);
-        break;
-    case 'M':
-        DeleteLinesCommand(ctx);
-        break;
-    case 'P':
-        DeleteChars(ctx);
-        break;
-    case 'X':
-        EraseChars(ctx);
-        break;
-    case 'g':
-        ClearTabs(ctx);
-        break;
-    case 'h':
-        SetModes(ctx, 1);
-        break;
-    case 'l':
-        SetModes(ctx, 0);
-        break;
-    case 'm':
-        SelectGraphicRendition(ctx);
-        break;
-    case 'r':
-        SetScrollRegion(ctx);
-        break;
-    case 's':
-        SaveCursor(ctx);
-        break;
-    case 'u':
-        RestoreCursor(ctx);
-        break;
-    case 'c':
-        Vt220DeviceAttributes(ctx);
-        break;
-    case 'n':
-        Vt220DeviceStatus(ctx);
-        break;
-    case 'x':
-        Vt220TerminalParameters(ctx);
-        break;
-    case 'i':
-        Vt220MediaCopy(ctx);
-        break;
-    case 'q':
-        Vt220LoadLeds(ctx);
-        break;
-    case 'S':
-    case 'T':
-    case 'a':
-    case 'z':
-        VariantCsiFinal(ctx, b);
-        break;
-    default:
-        break; // y, ~ and the rest
-    }
+}
+
+// The finals only SCO-ANSI acts on; the other emulations consume them.
+template <unsigned char Final> void ScoOnly(TerminalContext* ctx) {
+    VariantCsiFinal(ctx, Final);
+}
+
+void Ignore(TerminalContext*) {}
+
+// Every control-sequence final the parser accepts, with what it runs. The
+// sequence page is made from this table as well.
+constexpr CsiCommand kCsiCommands[] = {
+    {'@', "ICH", "insert blank characters", "ECMA-48 8.3.64", InsertChars},
+    {'A', "CUU", "cursor up, stopping at the top margin", "ECMA-48 8.3.22", CursorUp},
+    {'B', "CUD", "cursor down, stopping at the bottom margin", "ECMA-48 8.3.19", CursorDown},
+    {'C', "CUF", "cursor forward", "ECMA-48 8.3.20", CursorForward},
+    {'D', "CUB", "cursor backward", "ECMA-48 8.3.18", CursorBackward},
+    {'E', "CNL", "cursor to the start of a later line, scrolling", "ECMA-48 8.3.12",
+     CursorNextLine},
+    {'F', "CPL", "cursor to the start of an earlier line, scrolling", "ECMA-48 8.3.13",
+     CursorPrecedingLine},
+    {'H', "CUP", "cursor position", "ECMA-48 8.3.21", CursorPosition},
+    {'J', "ED", "erase in display", "ECMA-48 8.3.39", EraseDisplay},
+    {'K', "EL", "erase in line", "ECMA-48 8.3.41", EraseLine},
+    {'L', "IL", "insert lines", "ECMA-48 8.3.67", InsertLinesCommand},
+    {'M', "DL", "delete lines", "ECMA-48 8.3.32", DeleteLinesCommand},
+    {'P', "DCH", "delete characters", "ECMA-48 8.3.26", DeleteChars},
+    {'R', "CPR", "cursor position report, taken as a cursor move", "ECMA-48 8.3.14", CursorReport},
+    {'S', "SU", "scroll up (SCO-ANSI only)", "ECMA-48 8.3.147", ScoOnly<'S'>},
+    {'T', "SD", "scroll down (SCO-ANSI only)", "ECMA-48 8.3.113", ScoOnly<'T'>},
+    {'X', "ECH", "erase characters", "ECMA-48 8.3.38", EraseChars},
+    {'a', "HPR", "cursor forward (SCO-ANSI only)", "ECMA-48 8.3.59", ScoOnly<'a'>},
+    {'c', "DA", "device attributes: the identity report", "ECMA-48 8.3.24", Vt220DeviceAttributes},
+    {'e', "VPR", "cursor down, as CUD", "ECMA-48 8.3.160", CursorDown},
+    {'f', "HVP", "cursor position (SCO-ANSI: its own origin)", "ECMA-48 8.3.63",
+     HorizontalAndVerticalPosition},
+    {'g', "TBC", "clear tab stops", "ECMA-48 8.3.154", ClearTabs},
+    {'h', "SM", "set modes (DEC private modes after ?)", "ECMA-48 8.3.125",
+     [](TerminalContext* ctx) { SetModes(ctx, 1); }},
+    {'i', "MC", "media copy: printing", "ECMA-48 8.3.82", Vt220MediaCopy},
+    {'l', "RM", "reset modes (DEC private modes after ?)", "ECMA-48 8.3.106",
+     [](TerminalContext* ctx) { SetModes(ctx, 0); }},
+    {'m', "SGR", "select graphic rendition", "ECMA-48 8.3.117", SelectGraphicRendition},
+    {'n', "DSR", "device status report", "ECMA-48 8.3.35", Vt220DeviceStatus},
+    {'q', "DECLL", "load LEDs", "DEC VT100", Vt220LoadLeds},
+    {'r', "DECSTBM", "set top and bottom margins", "DEC VT100", SetScrollRegion},
+    {'s', "SCOSC", "save cursor", "SCO", SaveCursor},
+    {'u', "SCORC", "restore cursor", "SCO", RestoreCursor},
+    {'x', "DECREQTPARM", "request terminal parameters", "DEC VT100", Vt220TerminalParameters},
+    {'y', "DECTST", "confidence test: consumed", "DEC VT100", Ignore},
+    {'z', "SCO", "switch screen (SCO-ANSI only)", "SCO", ScoOnly<'z'>},
+    {'~', "", "consumed", "", Ignore},
+};
+
+constexpr bool CsiFinalsInByteOrder() {
+    for (size_t i = 1; i < std::size(kCsiCommands); ++i)
+        if (kCsiCommands[i - 1].final >= kCsiCommands[i].final) return false;
+    for (const CsiCommand& c : kCsiCommands)
+        if (c.final < 0x40 || c.final > 0x7E || !c.run) return false;
+    return true;
+}
+static_assert(CsiFinalsInByteOrder(), "each final once, in byte order, 0x40-0x7E, with a handler");
+
+constexpr auto kCsiIndex = [] {
+    std::array<signed char, 256> index{};
+    index.fill(-1);
+    for (size_t i = 0; i < std::size(kCsiCommands); ++i)
+        index[kCsiCommands[i].final] = static_cast<signed char>(i);
+    return index;
+}();
+
+} // namespace
+
+std::span<const CsiCommand> CsiCommands() {
+    return kCsiCommands;
+}
+
+const CsiCommand* FindCsiCommand(unsigned char final) {
+    int i = kCsiIndex[final];
+    return i < 0 ? nullptr : &kCsiCommands[i];
+}
+
+void AnsiCsiFinal(TerminalContext* ctx, unsigned char b) {
+    if (const CsiCommand* command = FindCsiCommand(b)) command->run(ctx);
 }
 
 void AnsiEscHash(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = Es(ctx);
-    if (b == 8) {
+    if (b == kBs) {
         Backspace(ctx);
         return;
     }
     es->parserState = PS_GROUND;
     switch (b) {
-    case '3':
+    case '3': // DECDHL - double height, top half, DEC VT100
         es->lineDoubleHeight = 3;
         es->lineSingleWidth = 0;
         break;
-    case '4':
+    case '4': // DECDHL - double height, bottom half, DEC VT100
         es->lineDoubleHeight = 4;
         es->lineSingleWidth = 0;
         break;
-    case '5':
+    case '5': // DECSWL - single width line, DEC VT100
         es->lineSingleWidth = 1;
         es->lineDoubleWidth = 0;
         es->lineDoubleHeight = 0;
         break;
-    case '6':
+    case '6': // DECDWL - double width line, DEC VT100
         es->lineDoubleWidth = 1;
         es->lineSingleWidth = 0;
         break;
-    case '8':
+    case '8': // DECALN - screen alignment pattern, DEC VT100
         ScreenAlignment(ctx);
         break;
     default:

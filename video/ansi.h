@@ -5,9 +5,27 @@
 #pragma once
 #include "video/context.h"
 
+#include <span>
+
+// One control-sequence final: what the dispatch runs and what the sequence
+// page lists (mnemonic, one-line effect, the standard that defines it).
+struct CsiCommand {
+    unsigned char final;
+    const char* mnemonic;
+    const char* effect;
+    const char* reference;
+    void (*run)(TerminalContext* ctx);
+};
+
+// Every accepted final, in byte order.
+std::span<const CsiCommand> CsiCommands();
+// The command of a final, or nullptr: the byte ends the sequence unheard.
+const CsiCommand* FindCsiCommand(unsigned char final);
+
 // State 1: one escape final.
 void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b);
-// A control-sequence final; the parser is already back in the ground state.
+// A control-sequence final through the table; the parser is already back
+// in the ground state.
 void AnsiCsiFinal(TerminalContext* ctx, unsigned char b);
 // State 3, after ESC #.
 void AnsiEscHash(TerminalContext* ctx, unsigned char b);

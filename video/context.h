@@ -18,6 +18,22 @@ constexpr int kSavedCells = kSavedRows * kRowStride;
 constexpr int kMaxParams = 257;
 constexpr int kPaletteSize = 24;
 
+// What each palette entry colours. The attribute's colour nibbles index
+// the table directly: 0-7 the ANSI colours, 8-15 the named slots below,
+// and the bright rule takes 8-15 of the SCO nibbles to 16-23.
+enum : int {
+    PALETTE_ANSI_FIRST = 0,         // 0-7: black, blue, green, cyan, red, magenta, brown, white
+    PALETTE_REVERSE = 8,            // reverse video text
+    PALETTE_REVERSE_BG = 9,         // reverse video background
+    PALETTE_BOLD = 10,              // bold text
+    PALETTE_UNDERLINE = 11,         // underlined text
+    PALETTE_BLINK = 12,             // blinking text
+    PALETTE_CONCEALED = 13,         // concealed text
+    PALETTE_BACKGROUND = 14,        // the screen background
+    PALETTE_NORMAL = 15,            // normal text
+    PALETTE_ANSI_BRIGHT_FIRST = 16, // 16-23: the ANSI colours brightened
+};
+
 using CellAttr = std::uint32_t;
 static_assert(sizeof(CellAttr) == 4, "CellAttr is exactly 32 bits");
 

@@ -3,6 +3,7 @@
 #include "video/ansi.h"
 #include "video/caret.h"
 #include "video/notify.h"
+#include "video/printer.h"
 #include "video/screen.h"
 #include "video/session_view.h"
 #include "video/variants.h"
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 void ClearParams(EmulatorState* es) {
     for (int i = 0; i < 6; ++i)
@@ -54,6 +56,10 @@ void NextParam(EmulatorState* es) {
     if (es->paramIndex >= 6) es->params[es->paramIndex] = -1;
 }
 
+void OweColumns(EmulatorState* es, int columns) {
+    es->printDetect[kColumnsOwedSlot] = columns;
+}
+
 void ZmodemDetect(EmulatorState* es, unsigned char b) {
     if (b == kCan) {
         es->zmodemState = es->zmodemState == 0 ? 1 : 0;
@@ -89,36 +95,36 @@ void ShiftTo(TerminalContext* ctx, int shiftedOut, int designation) {
 void ControlChar(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     switch (b) {
-    case 5:
+    case kEnq: // ENQ - enquiry: the answerback, ECMA-48 8.3.44
         Vt220Answerback(ctx);
         break;
-    case 7:
+    case kBel: // BEL - bell, ECMA-48 8.3.3
         SendNotify(es, NOTIFY_BELL, 1);
         break;
-    case 8:
+    case kBs: // BS - backspace, ECMA-48 8.3.5
         Backspace(ctx);
         break;
-    case 9:
+    case kHt: // HT - character tabulation, ECMA-48 8.3.60
         Tab(ctx);
         break;
-    case 10:
-    case 11:
-    case 12:
+    case kLf: // LF - line feed, ECMA-48 8.3.74
+    case kVt: // VT - line tabulation, as LF, ECMA-48 8.3.161
+    case kFf: // FF - form feed, as LF, ECMA-48 8.3.51
         LineFeed(ctx);
         break;
-    case 13:
+    case kCr: // CR - carriage return, ECMA-48 8.3.15
         CarriageReturn(ctx);
         break;
-    case 14:
+    case kSo: // SO / LS1 - shift out to G1, ECMA-48 8.3.126
         ShiftTo(ctx, 1, es->g1Set);
         break;
-    case 15:
+    case kSi: // SI / LS0 - shift in to G0, ECMA-48 8.3.119
         ShiftTo(ctx, 0, es->g0Set);
         break;
-    case kCan:
+    case kCan: // CAN - cancel; here only the ZMODEM start detector, ECMA-48 8.3.6
         ZmodemDetect(es, b);
         break;
-    case kEsc:
+    case kEsc: // ESC - escape, ECMA-48 8.3.48
         es->parserState = PS_ESCAPE;
         break;
     default:
@@ -127,11 +133,11 @@ void ControlChar(TerminalContext* ctx, unsigned char b) {
 }
 
 bool RunInSequenceControl(TerminalContext* ctx, unsigned char b) {
-    if (b == 8)
+    if (b == kBs)
         Backspace(ctx);
-    else if (b == 13)
+    else if (b == kCr)
         CarriageReturn(ctx);
-    else if (b == 10)
+    else if (b == kLf)
         LineFeed(ctx);
     else
         return false;
@@ -210,19 +216,19 @@ void WritePlainSpan(TerminalContext* ctx, Block& blk) {
     }
 }
 
-// Step 1 of a printable byte: the 8-bit controls. True when it was one.
+// First for a printable byte: the 8-bit controls. True when it was one.
 bool C1Control(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     if (!es->c1Controls) return false;
-    if (b == 0x90) {
+    if (b == kDcs8) { // DCS - device control string, ECMA-48 8.3.27
         es->dcsState = 1;
         ClearParams(es);
         es->parserState = PS_CSI;
-    } else if (b == 0x9C) {
+    } else if (b == kSt8) { // ST - string terminator, ECMA-48 8.3.143
         es->dcsState = 0;
         es->parserState = PS_GROUND;
         SendNotify(es, NOTIFY_DCS_END, 0);
-    } else if (b == 0x9B) {
+    } else if (b == kCsi8) { // CSI - control sequence introducer, ECMA-48 8.3.16
         ClearParams(es);
         es->parserState = PS_CSI;
     } else {
@@ -298,17 +304,6 @@ bool GroundControls(TerminalContext* ctx, Block& blk) {
     return true;
 }
 
-constexpr auto kCsiFinals = [] {
-    std::array<bool, 256> t{};
-    for (const char* f = "@ABCDEFHJKLMPRSTXacefghilmnqrsuxyz~"; *f; ++f)
-        t[static_cast<unsigned char>(*f)] = true;
-    return t;
-}();
-
-bool IsCsiFinal(unsigned char b) {
-    return kCsiFinals[b];
-}
-
 void SequenceByte(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     if (RunInSequenceControl(ctx, b)) return;
@@ -373,7 +368,7 @@ void SequenceByte(TerminalContext* ctx, unsigned char b) {
         break;
     default:
         es->parserState = PS_GROUND;
-        if (IsCsiFinal(b)) AnsiCsiFinal(ctx, b);
+        AnsiCsiFinal(ctx, b);
         break;
     }
 }
@@ -425,22 +420,22 @@ void AppendBounded(unsigned char* buf, int& length, int max, unsigned char b) {
     buf[length] = 0;
 }
 
-void HostString(TerminalContext* ctx, Block& blk) {
+void HostString(TerminalContext* ctx, Block& blk, int state) {
     EmulatorState* es = ctx->emulator;
-    while (blk.left() && es->parserState == PS_HOST_STRING) {
+    while (blk.left() && es->parserState == state) {
         unsigned char b = *blk.p++;
         if (b == kEsc)
             es->parserState = PS_ESCAPE;
-        else if (b != '\r' && b != '\n')
+        else if (b != kCr && b != kLf)
             AppendBounded(es->hostString, es->hostStringLength, kHostStringMax, b);
     }
 }
 
-void DcsData(TerminalContext* ctx, Block& blk) {
+void DcsData(TerminalContext* ctx, Block& blk, int state) {
     EmulatorState* es = ctx->emulator;
-    while (blk.left() && es->parserState == PS_DCS_DATA) {
+    while (blk.left() && es->parserState == state) {
         unsigned char b = *blk.p;
-        if (b == 0x9C) { // left for the ground state to take
+        if (b == kSt8) { // left for the ground state to take
             es->parserState = PS_GROUND;
             break;
         }
@@ -452,13 +447,13 @@ void DcsData(TerminalContext* ctx, Block& blk) {
     }
 }
 
-void TitleCapture(TerminalContext* ctx, Block& blk) {
+void TitleCapture(TerminalContext* ctx, Block& blk, int state) {
     EmulatorState* es = ctx->emulator;
-    while (blk.left() && es->parserState == PS_TITLE_CAPTURE) {
+    while (blk.left() && es->parserState == state) {
         unsigned char b = *blk.p++;
         if (b == kEsc)
             es->parserState = PS_ESCAPE;
-        else if (b != '\r' && b != '\n')
+        else if (b != kCr && b != kLf)
             AppendBounded(es->titleText, es->titleLength, kTitleMax, b);
     }
 }
@@ -482,23 +477,25 @@ void KeyNumber(EmulatorState* es, unsigned char b) {
     if (es->keyDefRemaining <= 0) FinishKeyDefinition(es);
 }
 
-void KeyText(TerminalContext* ctx, Block& blk) {
+void KeyText(TerminalContext* ctx, Block& blk, int state) {
     EmulatorState* es = ctx->emulator;
-    while (blk.left() && es->parserState == PS_KEY_TEXT) {
+    while (blk.left() && es->parserState == state) {
         AppendBounded(es->keyDefText, es->keyDefLength, int(sizeof(es->keyDefText)) - 1, *blk.p++);
         if (--es->keyDefRemaining <= 0) FinishKeyDefinition(es);
     }
 }
 
+using ByteHandler = void (*)(TerminalContext*, unsigned char);
+
 // One byte for a one-byte state, when it is the current one.
-template <typename F> void OneByte(TerminalContext* ctx, Block& blk, int state, F handler) {
-    if (blk.left() && ctx->emulator->parserState == state) handler(ctx, *blk.p++);
+template <ByteHandler Handler> void OneByte(TerminalContext* ctx, Block& blk, int state) {
+    if (blk.left() && ctx->emulator->parserState == state) Handler(ctx, *blk.p++);
 }
 
 // A state that lasts while its handler keeps it (BS in ESC #, ESC ( ...).
-template <typename F> void WhileIn(TerminalContext* ctx, Block& blk, int state, F handler) {
+template <ByteHandler Handler> void WhileIn(TerminalContext* ctx, Block& blk, int state) {
     while (blk.left() && ctx->emulator->parserState == state)
-        handler(ctx, *blk.p++);
+        Handler(ctx, *blk.p++);
 }
 
 void SkipOne(TerminalContext* ctx, unsigned char) {
@@ -508,38 +505,70 @@ void KeyNumberByte(TerminalContext* ctx, unsigned char b) {
     KeyNumber(ctx->emulator, b);
 }
 
-// Step g: the states after ESC and CSI, in their fixed order; a state
-// entered here is served in this pass when it comes later in the order.
+// The states after ESC and CSI, in the order they are served: a state
+// entered here is served in the same pass when it comes later in the
+// table. A state is live only when it is listed here (or is one of the
+// first three): anything else is stale and the parser returns to ground.
+struct LaterState {
+    int state;
+    void (*serve)(TerminalContext*, Block&, int state);
+};
+
+constexpr LaterState kLaterStates[] = {
+    {PS_ESC_HASH, WhileIn<AnsiEscHash>},
+    {PS_DESIGNATE_G0, WhileIn<Vt220DesignateG0>},
+    {PS_DESIGNATE_G1, WhileIn<Vt220DesignateG1>},
+    {PS_CURSOR_ROW, OneByte<DirectCursorRow>},
+    {PS_CURSOR_COL, OneByte<DirectCursorCol>},
+    {PS_IBM_ATTRIBUTE, OneByte<Ibm3101Attribute>},
+    {PS_LOCATOR_FINAL, OneByte<Vt220LocatorFinal>},
+    {PS_QUOTE_FINAL, OneByte<Vt220QuoteFinal>},
+    {PS_SKIP_ONE, OneByte<SkipOne>},
+    {PS_SPACE_FINAL, OneByte<Vt220SpaceFinal>},
+    {PS_EQUALS_FINAL, OneByte<EqualsFinal>},
+    {PS_KEY_NUMBER, OneByte<KeyNumberByte>},
+    {PS_KEY_TEXT, KeyText},
+    {PS_TITLE_CAPTURE, TitleCapture},
+    {PS_HOST_STRING, HostString},
+    {PS_DCS_DATA, DcsData},
+    {PS_SCO_COLOR, WhileIn<ScoColorByte>},
+};
+
+constexpr int kStateLimit = 64;
+
+constexpr auto kLiveStates = [] {
+    std::array<bool, kStateLimit> live{};
+    live[PS_GROUND] = live[PS_ESCAPE] = live[PS_CSI] = true;
+    for (const LaterState& s : kLaterStates)
+        live[size_t(s.state)] = true;
+    return live;
+}();
+
+constexpr bool LaterStatesWellFormed() {
+    std::array<bool, kStateLimit> seen{};
+    for (const LaterState& s : kLaterStates) {
+        // OnePass hands over to this table only past PS_CSI.
+        if (s.state <= PS_CSI || s.state >= kStateLimit || seen[size_t(s.state)] || !s.serve)
+            return false;
+        seen[size_t(s.state)] = true;
+    }
+    return true;
+}
+static_assert(LaterStatesWellFormed(), "each later state once, past PS_CSI, with a server");
+
 void LaterStates(TerminalContext* ctx, Block& blk) {
-    WhileIn(ctx, blk, PS_ESC_HASH, AnsiEscHash);
-    WhileIn(ctx, blk, PS_DESIGNATE_G0, Vt220DesignateG0);
-    WhileIn(ctx, blk, PS_DESIGNATE_G1, Vt220DesignateG1);
-    OneByte(ctx, blk, PS_CURSOR_ROW, DirectCursorRow);
-    OneByte(ctx, blk, PS_CURSOR_COL, DirectCursorCol);
-    OneByte(ctx, blk, PS_IBM_ATTRIBUTE, Ibm3101Attribute);
-    OneByte(ctx, blk, PS_LOCATOR_FINAL, Vt220LocatorFinal);
-    OneByte(ctx, blk, PS_QUOTE_FINAL, Vt220QuoteFinal);
-    OneByte(ctx, blk, PS_SKIP_ONE, SkipOne);
-    OneByte(ctx, blk, PS_SPACE_FINAL, Vt220SpaceFinal);
-    OneByte(ctx, blk, PS_EQUALS_FINAL, EqualsFinal);
-    OneByte(ctx, blk, PS_KEY_NUMBER, KeyNumberByte);
-    KeyText(ctx, blk);
-    TitleCapture(ctx, blk);
-    HostString(ctx, blk);
-    DcsData(ctx, blk);
-    WhileIn(ctx, blk, PS_SCO_COLOR, ScoColorByte);
+    for (const LaterState& s : kLaterStates)
+        s.serve(ctx, blk, s.state);
 }
 
 bool IsKnownState(int s) {
-    return (s >= PS_GROUND && s <= PS_LOCATOR_FINAL) ||
-           (s >= PS_QUOTE_FINAL && s <= PS_TITLE_CAPTURE) ||
-           (s >= PS_HOST_STRING && s <= PS_SCO_COLOR);
+    return s >= 0 && s < kStateLimit && kLiveStates[size_t(s)];
 }
 
 void EscapeFinals(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     if (es->emulationBase == EMU_IBM3101 || es->emulation == EMU_IBM3101) {
-        OneByte(ctx, blk, PS_ESCAPE, Ibm3101Escape);
+        OneByte<Ibm3101Escape>(ctx, blk, PS_ESCAPE);
         return;
     }
     // ESC [ is by far the most common escape: straight to the parameters.
@@ -549,7 +578,7 @@ void EscapeFinals(TerminalContext* ctx, Block& blk) {
         es->parserState = PS_CSI;
         return;
     }
-    WhileIn(ctx, blk, PS_ESCAPE, AnsiEscapeFinal);
+    WhileIn<AnsiEscapeFinal>(ctx, blk, PS_ESCAPE);
 }
 
 // Returns false when the block was held.
@@ -606,8 +635,14 @@ bool PrintedSpan(TerminalContext* ctx, Block& blk) {
     return ShowPrinted(ctx, blk, taken);
 }
 
+void SendOwedColumns(EmulatorState* es) {
+    int columns = std::exchange(es->printDetect[kColumnsOwedSlot], 0);
+    if (columns) SendNotify(es, NOTIFY_COLUMNS, columns);
+}
+
 // The screen as it stands when a hold stops the block.
 void ShowHeldScreen(TerminalContext* ctx) {
+    SendOwedColumns(ctx->emulator);
     ctx->emulator->refreshPending = 0;
     RepaintAll(ctx);
     CaretShow(ctx, true);
@@ -637,6 +672,7 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
             return;
         }
     }
+    SendOwedColumns(es);
     if (es->refreshPending) {
         RepaintAll(ctx);
         es->refreshPending = 0;

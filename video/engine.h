@@ -4,6 +4,9 @@
 #pragma once
 #include "video/context.h"
 
+// Parser states. Ground, escape and parameters are served first; every
+// later state is served in the order of the state table in engine.cpp,
+// which is also what tells a live state from a stale one.
 enum : int {
     PS_GROUND = 0,
     PS_ESCAPE = 1,
@@ -27,8 +30,24 @@ enum : int {
     PS_SCO_COLOR = 35,
 };
 
-constexpr unsigned char kEsc = 0x1B;
+// The C0 controls the parser acts on.
+constexpr unsigned char kEtx = 0x03; // IBM 3101: ESC ETX starts an attribute
+constexpr unsigned char kEnq = 0x05;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kBs = 0x08;
+constexpr unsigned char kHt = 0x09;
+constexpr unsigned char kLf = 0x0A;
+constexpr unsigned char kVt = 0x0B;
+constexpr unsigned char kFf = 0x0C;
+constexpr unsigned char kCr = 0x0D;
+constexpr unsigned char kSo = 0x0E;
+constexpr unsigned char kSi = 0x0F;
 constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kEsc = 0x1B;
+// The C1 controls taken while 8-bit controls are on.
+constexpr unsigned char kDcs8 = 0x90;
+constexpr unsigned char kCsi8 = 0x9B;
+constexpr unsigned char kSt8 = 0x9C;
 constexpr int kParamLast = kMaxParams - 1; // 256
 constexpr int kHostStringMax = 2046;
 constexpr int kDcsDataMax = 1022;
@@ -40,6 +59,9 @@ void ClearParams(EmulatorState* es);
 void AddParamDigit(EmulatorState* es, unsigned char digit);
 // ';': next parameter, at most 257 of them.
 void NextParam(EmulatorState* es);
+
+// A column switch for the window, sent once when the block is done.
+void OweColumns(EmulatorState* es, int columns);
 
 // Ground-state control character (below 0x20).
 void ControlChar(TerminalContext* ctx, unsigned char b);

@@ -5,8 +5,11 @@
 #include "platform/paths.h"
 #include "platform/windir.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -34,16 +37,13 @@ FontState& state() {
     return s;
 }
 
-// The temporary directory as a unique temporary name shows it.
+// The user's own runtime directory ($XDG_RUNTIME_DIR/kelvane, 0700), never
+// the shared temporary directory: another user could put a file there first.
 std::string FontDirectory() {
-    std::string probe = MakeTempFile("zel");
-    if (probe.empty()) return TempDirectory();
-    unlink(probe.c_str());
-    return DirectoryPart(probe);
+    return WindowDirectoryPath();
 }
 
-// Only a regular file of our own is used: the temporary directory is shared
-// with other users.
+// Only a regular file of our own is removed.
 bool IsOwnFile(const char* path) {
     struct stat st;
     return lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
@@ -59,14 +59,67 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     return true;
 }
 
-// Creates path (never over an existing file or link) holding data.
+// Creates path (never over an existing file or link) holding data. False
+// with errno EEXIST when the name is taken.
 bool WriteNewFile(const char* path, const unsigned char* data, std::size_t size) {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, data, size);
     ok = close(fd) == 0 && ok;
-    if (!ok) unlink(path);
+    if (!ok) {
+        unlink(path);
+        errno = EIO;
+    }
     return ok;
+}
+
+// Each process writes files of its own, so that copies starting and
+// ending at the same time never use or remove each other's: the names carry
+// the process id and a counter, and a taken name is skipped.
+bool WriteFontFiles(FontState& s, const std::string& dir, const std::vector<unsigned char>& image) {
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string stem =
+            JoinPath(dir, "decfnt-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        CopyBounded(s.filePath, sizeof s.filePath, (stem + ".ttf").c_str());
+        CopyBounded(s.resourcePath, sizeof s.resourcePath, (stem + ".fon").c_str());
+        if (!WriteNewFile(s.filePath, image.data(), image.size())) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        std::string record = std::string("decfnt\n") + s.filePath + "\n";
+        if (WriteNewFile(s.resourcePath, reinterpret_cast<const unsigned char*>(record.data()),
+                         record.size()))
+            return true;
+        int error = errno;
+        unlink(s.filePath);
+        if (error != EEXIST) return false;
+    }
+    return false;
+}
+
+// Files a copy that was killed left behind: ours, named by a process that
+// no longer runs.
+void RemoveStaleFontFiles(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* de = readdir(d)) {
+        int pid = 0;
+        unsigned serial = 0;
+        char ext[5] = {};
+        if (std::sscanf(de->d_name, "decfnt-%d-%u.%4s", &pid, &serial, ext) != 3) continue;
+        if (pid <= 0 || pid == int(getpid()) ||
+            (std::strcmp(ext, "ttf") && std::strcmp(ext, "fon")))
+            continue;
+        if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::string path = JoinPath(dir, de->d_name);
+        if (IsOwnFile(path.c_str())) unlink(path.c_str());
+    }
+    closedir(d);
+}
+
+void ForgetPaths(FontState& s) {
+    s.filePath[0] = s.resourcePath[0] = 0;
 }
 
 void RegisterHere(FontState& s) {
@@ -96,23 +149,19 @@ void CopyDecFontImage(unsigned char* out) {
 
 int InstallFont(TerminalContext*) {
     FontState& s = state();
-    std::string dir = FontDirectory();
-    CopyBounded(s.resourcePath, sizeof s.resourcePath, JoinPath(dir, "decfnt.fon").c_str());
-    CopyBounded(s.filePath, sizeof s.filePath, JoinPath(dir, "decfnt.ttf").c_str());
     s.localWindows++;
-    if (access(s.filePath, F_OK) == 0 || access(s.resourcePath, F_OK) == 0) {
-        // Another window or copy installed it; registration is per process
-        // here, so this process still needs the face.
-        if (IsOwnFile(s.filePath)) RegisterHere(s);
+    if (s.localWindows > 1 && s.filePath[0]) {
+        // An earlier window of this process installed it.
+        RegisterHere(s);
         return 0;
     }
+    std::string dir = FontDirectory();
+    if (dir.empty()) return 0;
+    RemoveStaleFontFiles(dir);
     std::vector<unsigned char> image(kDecFontSize);
     CopyDecFontImage(image.data());
-    if (!WriteNewFile(s.filePath, image.data(), image.size())) return 0;
-    std::string record = std::string("decfnt\n") + s.filePath + "\n";
-    if (!WriteNewFile(s.resourcePath, reinterpret_cast<const unsigned char*>(record.data()),
-                      record.size())) {
-        unlink(s.filePath);
+    if (!WriteFontFiles(s, dir, image)) {
+        ForgetPaths(s);
         return 0;
     }
     s.registration = -1;
@@ -122,15 +171,16 @@ int InstallFont(TerminalContext*) {
 
 int RemoveFont(TerminalContext* ctx) {
     FontState& s = state();
-    int windows = CountTerminalWindows(s);
-    if (ctx && ctx->emulator) ctx->emulator->windowCount = windows;
+    if (ctx && ctx->emulator) ctx->emulator->windowCount = CountTerminalWindows(s);
     if (s.localWindows > 0) s.localWindows--;
-    if (windows != 1) return 0;
+    if (s.localWindows > 0) return 0;
     if (s.registration >= 0) UnregisterFontFile(s.registration);
     s.registration = -1;
-    if (IsOwnFile(s.resourcePath)) unlink(s.resourcePath);
-    if (IsOwnFile(s.filePath)) unlink(s.filePath);
-    return 1;
+    bool had = s.filePath[0] != 0;
+    if (had && IsOwnFile(s.resourcePath)) unlink(s.resourcePath);
+    if (had && IsOwnFile(s.filePath)) unlink(s.filePath);
+    ForgetPaths(s);
+    return had ? 1 : 0;
 }
 
 const char* DecFontResourcePath() {

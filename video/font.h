@@ -1,18 +1,19 @@
 // The line-drawing face "decfnt": carried inside the library, written to the
-// temporary directory and registered while terminal windows exist.
+// user's runtime directory and registered while terminal windows exist.
 #pragma once
 #include "video/context.h"
 #include "video/export.h"
 
-// Writes decfnt.ttf and its decfnt.fon registration record into the
-// temporary directory and registers the face. Returns 1 when this call wrote
-// and registered the files, 0 when they were already there (the face is
-// then registered for this process from the existing file, if it is ours) or
-// could not be written.
+// Writes the font file and its registration record, new files of this
+// process only (decfnt-PID-N.ttf and .fon, mode 0600) in
+// $XDG_RUNTIME_DIR/kelvane, and registers the face. Returns 1 when this call
+// wrote and registered the files, 0 when an earlier window of this process
+// already had (the face stays registered) or they could not be written.
 ZELVIDEO_API int InstallFont(TerminalContext* ctx);
 // Unregisters the face and deletes both files when the calling window is the
-// last window of class KelvaneClass (of every copy of the program); returns
-// 1 when it did, 0 otherwise. Call it once per InstallFont.
+// last terminal window of this process; returns 1 when it did, 0 otherwise.
+// Sets the emulator's windowCount to the terminal windows of every copy.
+// Call it once per InstallFont.
 ZELVIDEO_API int RemoveFont(TerminalContext* ctx);
 
 // The paths InstallFont chose; the main program keeps them in its session

@@ -2,6 +2,7 @@
 
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,40 @@ void BuildPalette(LogoRecord* logo) {
     logo->logoPalette = p;
 }
 
+// The bitmap's pixels that land inside a width x height client when its
+// top left is at (left, top), in the bitmap's coordinates.
+RECT VisiblePart(const LogoRecord* logo, int left, int top, int width, int height) {
+    RECT part;
+    part.left = std::max(0, -left);
+    part.top = std::max(0, -top);
+    part.right = std::min(logo->logoWidth, width - left);
+    part.bottom = std::min(logo->logoHeight, height - top);
+    return part;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool DecodedFits(const LogoBitmap* b, const LogoRecord* logo, const RECT& part) {
+    return b->decoded && SameRect(b->decodedPart, part) && b->decodedMask == logo->logoMask &&
+           b->decodedBackground == logo->logoBackground;
+}
+
+// Mask pixels are decoded in the background colour; the table is put back
+// as it was afterwards.
+void Decode(LogoBitmap* b, const LogoRecord* logo, const RECT& part) {
+    FreeDecodedDib(b->decoded);
+    ReplaceColor(b, logo->logoMask, logo->logoBackground);
+    b->decoded = DecodeDib(b->header, b->colors, b->colorCount, b->bits, b->bitsSize, part.left,
+                           part.top, part.right - part.left, part.bottom - part.top);
+    ReplaceColor(b, logo->logoBackground, logo->logoMask);
+    b->decodedPart = part;
+    b->decodedMask = logo->logoMask;
+    b->decodedBackground = logo->logoBackground;
+    b->decodes++;
+}
+
 } // namespace
 
 LogoBitmap* ReadLogoBitmap(const std::uint8_t* data, std::size_t size) {
@@ -129,6 +164,7 @@ LogoBitmap* ReadLogoBitmapFile(const char* path) {
 }
 
 void FreeLogoBitmap(LogoBitmap* bitmap) {
+    if (bitmap) FreeDecodedDib(bitmap->decoded);
     std::free(bitmap);
 }
 
@@ -154,9 +190,13 @@ int LogoPaint(HWND hwnd, HDC hdc, LogoRecord* logo, int topInset, int bottomInse
     int x = logo->logoX > 0 ? logo->logoX : (width - logo->logoWidth) / 2;
     int y =
         logo->logoY > 0 ? logo->logoY : (height - topInset - bottomInset - logo->logoHeight) / 2;
-    ReplaceColor(b, logo->logoMask, logo->logoBackground);
-    DrawDib(hdc, x, topInset + y, b->header, b->colors, b->colorCount, b->bits, b->bitsSize);
-    ReplaceColor(b, logo->logoBackground, logo->logoMask);
+    int left = x, top = topInset + y;
+    // Only what falls inside the window is decoded: a huge logo costs the
+    // window's pixels, not its own.
+    RECT part = VisiblePart(logo, left, top, width, height);
+    if (part.right <= part.left || part.bottom <= part.top) return 1;
+    if (!DecodedFits(b, logo, part)) Decode(b, logo, part);
+    DrawDecodedDib(hdc, left + part.left, top + part.top, b->decoded);
     return 1;
 }
 

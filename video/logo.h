@@ -29,6 +29,13 @@ struct LogoBitmap {
     RgbQuad* colors; // colorCount entries, inside the block
     std::uint8_t* bits;
     std::size_t bitsSize;
+    // The part the window shows, decoded once for the paints that follow;
+    // decoded again only when the part or the colours change.
+    DecodedDib* decoded;
+    RECT decodedPart;
+    COLORREF decodedMask;
+    COLORREF decodedBackground;
+    int decodes; // how often the bits were decoded
 };
 
 // The palette behind logoPalette: logoBackground first, then the bitmap's

@@ -16,14 +16,14 @@ void IndicatorRequest(EmulatorState* es, int indicator, int value) {
 void SetAnsiMode(TerminalContext* ctx, int mode, int value) {
     EmulatorState* es = ctx->emulator;
     switch (mode) {
-    case 2:
+    case 2: // KAM - keyboard action (lock), ECMA-48 7.2.10
         es->keyboardLocked = value;
         IndicatorRequest(es, INDICATOR_KEYBOARD_LOCK, value);
         break;
-    case 4:
+    case 4: // IRM - insert/replace, ECMA-48 7.2.10
         es->insertMode = value;
         break;
-    case 20:
+    case 20: // LNM - line feed/new line, ANSI X3.64
         es->newLineMode = value;
         break;
     default:
@@ -31,10 +31,13 @@ void SetAnsiMode(TerminalContext* ctx, int mode, int value) {
     }
 }
 
+// The window rebuilds its frame for a new column count; a host switching
+// back and forth within one block gets one rebuild, for the last switch,
+// when the block is done.
 void SetColumnMode(TerminalContext* ctx, int value) {
     EmulatorState* es = ctx->emulator;
     es->activeCols = value ? 132 : 80;
-    SendNotify(es, NOTIFY_COLUMNS, es->activeCols);
+    OweColumns(es, es->activeCols);
     EraseRect(ctx, 0, 0, es->marginBottom - 1, kRowStride - 1, es->eraseAttr);
     MoveCursor(ctx, 0, 0);
     RepaintAll(ctx);
@@ -46,10 +49,10 @@ void SetReverseScreen(TerminalContext* ctx, int value) {
     EmulatorState* es = ctx->emulator;
     if (value) {
         es->attr = ApplySgrValue(ctx, es->attr, 7);
-        es->savedBackground = ctx->palette[14];
-        ctx->palette[14] = ctx->palette[9];
+        es->savedBackground = ctx->palette[PALETTE_BACKGROUND];
+        ctx->palette[PALETTE_BACKGROUND] = ctx->palette[PALETTE_REVERSE_BG];
     } else {
-        ctx->palette[14] = es->savedBackground;
+        ctx->palette[PALETTE_BACKGROUND] = es->savedBackground;
         es->attr = ApplySgrValue(ctx, es->attr, 0);
     }
     RepaintAll(ctx);
@@ -58,60 +61,60 @@ void SetReverseScreen(TerminalContext* ctx, int value) {
 void SetPrivateMode(TerminalContext* ctx, int mode, int value) {
     EmulatorState* es = ctx->emulator;
     switch (mode) {
-    case 1:
+    case 1: // DECCKM - cursor keys, DEC VT100
         es->cursorKeysApp = value;
         break;
-    case 2:
+    case 2: // DECANM - ANSI/VT52, DEC VT100
         es->vt52Mode = value ? 0 : 1;
         break;
-    case 3:
+    case 3: // DECCOLM - 132/80 columns, DEC VT100
         SetColumnMode(ctx, value);
         break;
-    case 4:
+    case 4: // DECSCLM - smooth scroll, DEC VT100
         es->smoothScroll = value;
         break;
-    case 5:
+    case 5: // DECSCNM - reverse screen, DEC VT100
         SetReverseScreen(ctx, value);
         break;
-    case 6:
+    case 6: // DECOM - origin, DEC VT100
         es->originMode = value;
         if (value) es->curRow = es->marginTop;
         break;
-    case 7:
+    case 7: // DECAWM - autowrap, DEC VT100
         es->wrapMode = value;
         ctx->autoWrap = value;
         break;
-    case 8:
+    case 8: // DECARM - auto repeat, DEC VT100
         es->autoRepeat = value;
         break;
-    case 12:
+    case 12: // caps lock indicator
     case 60:
         IndicatorRequest(es, INDICATOR_CAPS_LOCK, value);
         break;
-    case 20:
+    case 20: // LNM as a private mode
         es->newLineMode = value;
         break;
-    case 26:
-    case 27:
+    case 26: // 43 rows (SCO-ANSI)
+    case 27: // 25 rows (SCO-ANSI)
         VariantScreenHeightMode(ctx, mode);
         break;
-    case 61:
+    case 61: // num lock indicator
         IndicatorRequest(es, INDICATOR_NUM_LOCK, value);
         break;
-    case 62:
+    case 62: // cursor shape
         // The new shape shows when the caret is next created.
         if (!value)
             ctx->caretVisible = 0;
         else
             ctx->blockCursor = es->params[2] >= 2 ? 1 : 0;
         break;
-    case 63:
+    case 63: // local echo
         ctx->localEcho = value;
         break;
-    case 65:
+    case 65: // forced carriage return
         es->forceCr = value;
         break;
-    case 67:
+    case 67: // bell
         ctx->bellOn = value;
         break;
     default:

@@ -8,6 +8,9 @@ constexpr int kPrintBufferSize = 2048;
 // printDetect[0..3] are the candidates of the filter; this slot counts the
 // held bytes that were printed before a hold (the engine's).
 constexpr int kHeldPrintedSlot = 4;
+// And this one the column count (80 or 132) a column switch of the block
+// being read still owes the window: 0 when none.
+constexpr int kColumnsOwedSlot = 5;
 
 // Control-sequence final i, by its last parameter.
 void Vt220MediaCopy(TerminalContext* ctx);

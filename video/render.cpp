@@ -12,12 +12,12 @@ constexpr int kMaxRun = 512;
 
 // A nibble index through the bright rule: 8..15 use entries 16..23.
 int Bright(unsigned i) {
-    return i <= 7 ? int(i) : int(i) + 8;
+    return i <= 7 ? int(i) : int(i) - 8 + PALETTE_ANSI_BRIGHT_FIRST;
 }
 
 // Foreground entry of colour f, brightened for bold.
 int BoldEntry(int f, bool bold) {
-    return bold && f <= 7 ? 16 + f : f;
+    return bold && f <= 7 ? PALETTE_ANSI_BRIGHT_FIRST + f : f;
 }
 
 void ChooseColours(const TerminalContext* ctx, CellAttr a, COLORREF* bg, COLORREF* fg) {
@@ -145,22 +145,13 @@ void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int co
     const EmulatorState* es = ctx->emulator;
     bool whole = rowFrom <= 0 && rowTo >= ctx->rows && colFrom <= 0 && colTo >= ctx->cols;
     if (es && es->fastScroll && es->refreshPending && !whole) return;
-    // A window on the screen repaints in its paint message, at most once a
-    // frame: a burst read as many blocks (and many short runs between
-    // escape sequences) costs one repaint per frame, not one per run. Only
-    // the frame shows the back buffer, so nothing seen changes.
-    if (WindowWidget(ctx->window)) {
-        RECT cells = CellRect(ctx, std::max(rowFrom, 0), std::max(colFrom, 0),
-                              std::min(colTo, kRowStride) - std::max(colFrom, 0));
-        cells.bottom = CellRect(ctx, std::min(rowTo, kLiveRows) - 1, 0).bottom;
-        InvalidateRect(ctx->window, &cells);
-        return;
-    }
-    HideCaret(ctx->window);
-    HDC dc = GetDC(ctx->window);
-    RefreshScreen(ctx->window, dc, ctx, rowFrom, rowTo, colFrom, colTo);
-    ReleaseDC(ctx->window, dc);
-    ShowCaret(ctx->window);
+    // Every window repaints in its paint message, which the platform paces:
+    // a burst read as many blocks (and many short runs between escape
+    // sequences) costs one repaint per frame, not one per run.
+    RECT cells = CellRect(ctx, std::max(rowFrom, 0), std::max(colFrom, 0),
+                          std::min(colTo, kRowStride) - std::max(colFrom, 0));
+    cells.bottom = CellRect(ctx, std::min(rowTo, kLiveRows) - 1, 0).bottom;
+    InvalidateRect(ctx->window, &cells);
 }
 
 int PaintTTY(HWND hwnd, HDC hdc, TerminalContext* ctx) {

@@ -41,7 +41,7 @@ void TerminalReset(TerminalContext* ctx) {
     es->scoNormalColors = int(es->normalAttr);
     es->foreground = 7;
     es->scoColorFlags = 0;
-    es->savedBackground = ctx->palette[14];
+    es->savedBackground = ctx->palette[PALETTE_BACKGROUND];
     if (es->emulation == EMU_SCO_ANSI) {
         es->wrapMode = 1;
         ctx->autoWrap = 1;

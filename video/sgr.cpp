@@ -59,36 +59,36 @@ CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
     bool sco = es->emulation == EMU_SCO_ANSI;
     if (v <= 0 || v == 22) return SgrNormal(es, a);
     switch (v) {
-    case 1: {
+    case 1: { // bold, ECMA-48 8.3.117
         int fg = (es->boldOverride && !sco) ? 10 : es->foreground;
         return (a & ~ATTR_FG_MASK) | CellAttr(fg & 0x0F) | ATTR_BOLD;
     }
-    case 4:
+    case 4: // underline
         if ((a & ATTR_BOLD) || sco) return a | ATTR_UNDERLINE;
         return (a & ~ATTR_FG_MASK) | 11u | ATTR_UNDERLINE;
-    case 5:
+    case 5: // blink
         SetTimer(ctx->window, kBlinkTimer, kBlinkMs);
         return a | ATTR_BLINK;
-    case 7:
+    case 7: // reverse video
         return SgrReverse(es, a);
-    case 8:
+    case 8: // concealed
         return (a & ~kLowColors) | 0xDDu;
-    case 10: {
+    case 10: { // primary font: graphics off
         es->attr = a;
         return GraphicsOff(ctx) & ~ATTR_PCGRAPH;
     }
-    case 12: {
+    case 12: { // second alternative font: PC graphics on
         es->attr = a;
         return GraphicsOn(ctx) | ATTR_PCGRAPH;
     }
-    case 24:
+    case 24: // not underlined
         return (a & ~(ATTR_UNDERLINE | kLowColors)) | ScoNormal(es);
-    case 25:
+    case 25: // steady
         KillTimer(ctx->window, kBlinkTimer);
         return (a & ~(ATTR_BLINK | kLowColors)) | ScoNormal(es);
-    case 27:
+    case 27: // positive image
         return (a & ~(ATTR_REVERSE | kLowColors)) | ScoNormal(es);
-    case 80:
+    case 80: // font columns, our own
     case 132:
         SendNotify(es, NOTIFY_FONT_COLUMNS, v);
         return a;

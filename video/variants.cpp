@@ -38,13 +38,13 @@ void EraseToEndOfRegion(TerminalContext* ctx) {
 void Vt52Final(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     switch (b) {
-    case 'D':
+    case 'D': // cursor left, VT52
         if (!Busy(ctx)) MoveCursor(ctx, es->curRow, es->curCol - 1);
         break;
-    case 'H':
+    case 'H': // cursor home, VT52
         if (!Busy(ctx)) MoveCursor(ctx, 0, 0);
         break;
-    case 'I':
+    case 'I': // reverse line feed, VT52
     case 'L':
         ReverseIndex(ctx);
         break;
@@ -85,19 +85,19 @@ void ScoScrollDown(TerminalContext* ctx) {
 void VariantEscapeFinal(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     switch (b) {
-    case '<':
+    case '<': // enter ANSI mode, VT52
         es->vt52Mode = 0;
         break;
-    case 'F':
+    case 'F': // graphics on, VT52
         es->attr = GraphicsOn(ctx);
         break;
-    case 'G':
+    case 'G': // graphics off, VT52
         es->attr = GraphicsOff(ctx);
         break;
-    case 'J':
+    case 'J': // erase to end of screen, VT52
         if (!Busy(ctx)) EraseToEndOfRegion(ctx);
         break;
-    case 'K':
+    case 'K': // erase to end of line, VT52
         if (!Busy(ctx)) EraseToEndOfRow(ctx);
         break;
     case 'I':
@@ -118,20 +118,20 @@ void VariantCsiFinal(TerminalContext* ctx, unsigned char b) {
     if (es->emulation != EMU_SCO_ANSI) return;
     int p1 = es->params[0], p2 = es->params[1];
     switch (b) {
-    case 'S':
+    case 'S': // SU - scroll up, ECMA-48 8.3.147
         if (!Busy(ctx)) ScoScrollUp(ctx);
         break;
-    case 'T':
+    case 'T': // SD - scroll down, ECMA-48 8.3.113
         if (!Busy(ctx)) ScoScrollDown(ctx);
         break;
-    case 'a':
+    case 'a': // HPR - character position forward, ECMA-48 8.3.59
         if (!Busy(ctx)) MoveCursor(ctx, es->curRow, SatAdd(es->curCol, CountParam(p1)));
         break;
-    case 'f':
+    case 'f': // HVP - SCO's own form
         // SCO's f takes the numbers as 0-based, but never below 1.
         MoveCursor(ctx, std::max(p1, 1), std::max(p2, 1));
         break;
-    case 'z':
+    case 'z': // switch to screen p1, SCO
         if (p1 > 0) SendNotify(es, NOTIFY_SCO_SWITCH_WINDOW, p1);
         break;
     default:
@@ -250,7 +250,7 @@ void Ibm3101Command(TerminalContext* ctx, unsigned char b) {
 void Ibm3101Escape(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     es->parserState = PS_GROUND;
-    if (b == 3) {
+    if (b == kEtx) {
         es->parserState = PS_IBM_ATTRIBUTE;
     } else if (b == '[') {
         ClearParams(es);
@@ -298,24 +298,24 @@ void ScoColorFinal(TerminalContext* ctx, unsigned char b) {
     unsigned reverse = unsigned(es->scoReverseColors);
     unsigned graphics = unsigned(es->scoGraphicsColors);
     switch (b) {
-    case 'F':
+    case 'F': // normal foreground, SCO
         SetScoNormal(ctx, (normal & 0xF0u) | v);
         break;
-    case 'G':
+    case 'G': // normal background, SCO
         SetScoNormal(ctx, (normal & 0x0Fu) | (v << 4));
         break;
-    case 'H':
+    case 'H': // reverse foreground, SCO
         es->scoReverseColors = int((reverse & 0xF00000u) | (v << 16));
         es->scoColorFlags |= 2;
         break;
-    case 'I':
+    case 'I': // reverse background, SCO
         es->scoReverseColors = int((reverse & 0x0F0000u) | (v << 20));
         es->scoColorFlags |= 2;
         break;
-    case 'J':
+    case 'J': // graphics foreground, SCO
         es->scoGraphicsColors = int((graphics & 0xF0000000u) | (v << 24));
         break;
-    case 'K':
+    case 'K': // graphics background, SCO
         es->scoGraphicsColors = int((graphics & 0x0F000000u) | (v << 28));
         break;
     default:
@@ -384,16 +384,16 @@ void EndCapture(TerminalContext* ctx) {
 void EqualsFinal(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     switch (b) {
-    case 'K':
+    case 'K': // a host key definition follows (k: the Alt set)
     case 'k':
         es->captureKind = b == 'k';
         es->parserState = PS_KEY_NUMBER;
         break;
-    case 'M':
+    case 'M': // start the title capture (m: a key-definition capture)
     case 'm':
         StartCapture(es, b == 'm');
         break;
-    case 'S':
+    case 'S': // end the capture
         EndCapture(ctx);
         break;
     default:

@@ -112,19 +112,19 @@ void Vt220DesignateG0(TerminalContext* ctx, unsigned char b) {
     es->parserState = PS_GROUND;
     bool active = !es->shiftedOut;
     switch (b) {
-    case '0':
+    case '0': // DEC special graphics
     case '2':
         es->g0Set = 1;
         if (active) es->attr = GraphicsOn(ctx);
         break;
-    case 'B':
+    case 'B': // ASCII
     case '1':
-    case 'A':
+    case 'A': // United Kingdom
         es->g0Uk = b == 'A';
         es->g0Set = 0;
         if (active) es->attr = GraphicsOff(ctx);
         break;
-    case '<':
+    case '<': // DEC supplemental: the upper half
         es->g0Set = 2;
         break;
     default:
@@ -140,13 +140,13 @@ void Vt220DesignateG1(TerminalContext* ctx, unsigned char b) {
     }
     es->parserState = PS_GROUND;
     switch (b) {
-    case '0':
+    case '0': // DEC special graphics
     case '2':
         es->g1Set = 1; // shown from the next SO
         break;
-    case 'B':
+    case 'B': // ASCII
     case '1':
-    case 'A':
+    case 'A': // United Kingdom
         es->g1Uk = b == 'A';
         es->g1Set = 0;
         if (es->shiftedOut) es->attr = GraphicsOff(ctx);
@@ -159,18 +159,18 @@ void Vt220DesignateG1(TerminalContext* ctx, unsigned char b) {
 void Vt220SpaceFinal(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     es->parserState = PS_GROUND;
-    if (b == 'G') SetC1Controls(es, 1);
-    if (b == 'F') SetC1Controls(es, 0);
+    if (b == 'G') SetC1Controls(es, 1); // S8C1T - 8-bit controls, DEC VT220
+    if (b == 'F') SetC1Controls(es, 0); // S7C1T - 7-bit controls, DEC VT220
 }
 
 void Vt220QuoteFinal(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = ctx->emulator;
     es->parserState = PS_GROUND;
     int p1 = es->params[0];
-    if (b == 'p') {
+    if (b == 'p') { // DECSCL - conformance level, DEC VT220
         if (p1 == 61) SetC1Controls(es, 0);
         if (p1 == 62) SetC1Controls(es, es->params[1] == 2 ? 1 : 0);
-    } else if (b == 'q') {
+    } else if (b == 'q') { // DECSCA - character protection, DEC VT220
         if (p1 == 1) es->attr |= ATTR_PROTECTED;
         if (p1 == 0 || p1 == 2) es->attr &= kUnprotectMask;
     }
@@ -181,21 +181,21 @@ void Vt220LocatorFinal(TerminalContext* ctx, unsigned char b) {
     es->parserState = PS_GROUND;
     int last = std::clamp(es->paramIndex, 0, kParamLast);
     switch (b) {
-    case 'z':
+    case 'z': // DECELR - enable locator reports, DEC VT330
         es->locatorMode = std::max(es->params[0], 0);
         es->locatorUnits = std::max(es->params[1], 0);
         es->filterSet = 0;
         break;
-    case '{':
+    case '{': // DECSLE - select locator events, DEC VT330
         for (int i = 0; i <= last; ++i) {
             int p = es->params[i];
             if (p >= 1 && p <= 4) es->locatorEvents |= 1 << (p - 1);
         }
         break;
-    case '|':
+    case '|': // DECRQLP - request locator position, DEC VT330
         SendNotify(es, NOTIFY_LOCATOR, 0);
         break;
-    case 'w':
+    case 'w': // DECEFR - enable filter rectangle, DEC VT330
         es->filterSet = 1;
         es->filterTop = es->params[0];
         es->filterLeft = es->params[1];

@@ -4,8 +4,8 @@
 #include "app/keyboard/smartbuttons.h"
 
 #include "app/keyboard/translate.h"
-#include "app/settings/dialogs/dialog_run.h"
-#include "app/shell/session.h"
+#include "app/ui/dialog_run.h"
+#include "app/session/session.h"
 #include "platform/window.h"
 #include "video/context.h"
 
@@ -123,7 +123,7 @@ LRESULT WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (ctx->session->floatingAutoSend) SendInputText(ctx, in->field, 2);
         break;
     case ID_AUTO:
-        ctx->session->floatingAutoSend = in->dialog->findChild<QCheckBox*>("628")->isChecked();
+        ctx->session->floatingAutoSend = Control<QCheckBox>(in->dialog, "628")->isChecked();
         break;
     case ID_CONTROL:
         SendTypedChar(ctx, static_cast<unsigned char>(lParam));

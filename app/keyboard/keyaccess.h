@@ -1,6 +1,6 @@
 // Small helpers shared by the keyboard sources.
 #pragma once
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <cstdint>

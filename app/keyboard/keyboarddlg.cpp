@@ -2,6 +2,7 @@
 // keys as control numbers. Clicking a key shows the text it sends with the
 // sticky modifiers (the capture window takes the text instead of the host);
 // Change stores a new text for that key and modifier combination.
+#include "app/ui/dialog_run.h"
 #include "app/keyboard/keyaccess.h"
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keystate.h"
@@ -85,7 +86,7 @@ struct KeyboardDialogState {
 };
 
 QLineEdit* definitionField(QDialog* d) {
-    return d->findChild<QLineEdit*>("575");
+    return Control<QLineEdit>(d, "575");
 }
 
 LRESULT captureProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
@@ -249,7 +250,7 @@ void buildControls(KeyboardDialogState* st) {
                      [st] { changeKey(st); });
     QObject::connect(addButton(dlg, "585", "&Load", 110, by), &QPushButton::clicked, dlg, [st] {
         ChooseKeySet(KeySession(st->ctx)->hwndMain, st->ctx, 1);
-        st->dialog->findChild<QLabel*>("576")->setText(
+        Control<QLabel>(st->dialog, "576")->setText(
             QString::fromLatin1(KeySession(st->ctx)->keySetName));
     });
     QObject::connect(addButton(dlg, "586", "&Save", 210, by), &QPushButton::clicked, dlg,

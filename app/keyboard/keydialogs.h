@@ -1,6 +1,6 @@
 // The keyboard folder's dialogs: the key-set list, the keyboard dialog and
 // the three mapping dialogs. Each is a QDialog built in code whose controls
-// carry the design's control numbers as object names. The Create functions
+// carry their control numbers as object names. The Create functions
 // build a dialog without running it (tests drive those); the others run it.
 #pragma once
 #include "platform/types.h"

@@ -5,6 +5,7 @@
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/keystring.h"
 #include "app/keyboard/keytable.h"
+#include "app/session/transport.h"
 #include "app/keyboard/mapping.h"
 #include "app/keyboard/translate.h"
 #include "platform/keys.h"
@@ -103,7 +104,7 @@ void toggleOutputHold(TerminalContext* ctx) {
     if (!s->outputHold) {
         KeyOut().showOutputSuspended(ctx, 1);
         s->outputHold = 1;
-        if (ctx->connectionType != 1) KeyOut().telnetAbortOutput(ctx);
+        if (TransportOf(ctx).abortOutput) KeyOut().telnetAbortOutput(ctx);
         return;
     }
     static const unsigned char crlf[2] = {13, 10};

@@ -2,9 +2,9 @@
 
 #include "app/net/telnet_session.h"
 #include "app/settings/host_profile.h"
-#include "app/shell/commands.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/commands.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 
 namespace {
@@ -17,8 +17,8 @@ void status(TerminalContext*, const char* text) {
 }
 void suspended(TerminalContext* ctx, int on) {
     if (GetSessionHooks().showPicture)
-        GetSessionHooks().showPicture(ctx, STATUS_PICTURE_PAUSE,
-                                      on ? PICTURE_PAUSED : PICTURE_NORMAL);
+        GetSessionHooks().showPicture(ctx, STATBAR_PANE_HOLD,
+                                      on ? STATBAR_PIC_PAUSED : STATBAR_PIC_NORMAL);
 }
 void help(TerminalContext* ctx) {
     HWND main = ctx->session ? ctx->session->hwndMain : ctx->window;

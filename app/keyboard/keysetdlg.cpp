@@ -3,7 +3,7 @@
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keysets.h"
 #include "app/keyboard/keystate.h"
-#include "app/shell/choosers.h"
+#include "app/session/choosers.h"
 #include "platform/msgbox.h"
 
 #include <QDialog>

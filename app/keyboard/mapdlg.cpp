@@ -1,10 +1,11 @@
 // The video and keyboard mapping dialogs and the choice of the mapfile.
+#include "app/session/session_control.h"
+#include "app/ui/dialog_run.h"
 #include "app/keyboard/keyaccess.h"
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keyprofile.h"
 #include "app/keyboard/mapping.h"
-#include "app/shell/aux_programs.h"
-#include "app/shell/choosers.h"
+#include "app/session/choosers.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -58,7 +59,7 @@ void repaintIfConnected(TerminalContext* ctx) {
 // Video map: "From" entries carry the mapping, the count sits above.
 void fillVideoFrom(TerminalContext* ctx, QDialog* dlg) {
     EmulatorState* emu = KeyEmulator(ctx);
-    auto* from = dlg->findChild<QListWidget*>("730");
+    auto* from = Control<QListWidget>(dlg, "730");
     int row = from->currentRow() < 0 ? 128 - 32 : from->currentRow();
     from->clear();
     int mapped = 0;
@@ -71,12 +72,12 @@ void fillVideoFrom(TerminalContext* ctx, QDialog* dlg) {
         from->addItem(QString::asprintf("%.3d,0x%.2x,", b, b) + charOf(b) + " " + mark);
     }
     from->setCurrentRow(row);
-    dlg->findChild<QLabel*>("732")->setText(countText(mapped));
+    Control<QLabel>(dlg, "732")->setText(countText(mapped));
 }
 
 int groupOf(QDialog* dlg) {
-    if (dlg->findChild<QRadioButton*>("747")->isChecked()) return KEYMAP_SHIFT;
-    if (dlg->findChild<QRadioButton*>("748")->isChecked()) return KEYMAP_CTRL;
+    if (Control<QRadioButton>(dlg, "747")->isChecked()) return KEYMAP_SHIFT;
+    if (Control<QRadioButton>(dlg, "748")->isChecked()) return KEYMAP_CTRL;
     return KEYMAP_NORMAL;
 }
 
@@ -89,7 +90,7 @@ bool listedScan(int scan) {
 
 void fillKeyFrom(TerminalContext* ctx, QDialog* dlg) {
     EmulatorState* emu = KeyEmulator(ctx);
-    auto* from = dlg->findChild<QListWidget*>("740");
+    auto* from = Control<QListWidget>(dlg, "740");
     int group = groupOf(dlg);
     QString keep = from->currentItem() ? from->currentItem()->text().left(7) : QString();
     from->clear();
@@ -114,7 +115,7 @@ void fillKeyFrom(TerminalContext* ctx, QDialog* dlg) {
     for (int i = 0; i < from->count(); ++i)
         if (from->item(i)->text().startsWith(want)) select = i;
     from->setCurrentRow(select);
-    dlg->findChild<QLabel*>("742")->setText(countText(mapped));
+    Control<QLabel>(dlg, "742")->setText(countText(mapped));
 }
 
 // The number at a list entry's start, after skip characters.
@@ -193,8 +194,8 @@ QDialog* CreateKeyMapDialog(TerminalContext* ctx) {
         grid->addWidget(r, 1, i);
         QObject::connect(r, &QRadioButton::toggled, dlg, [ctx, dlg](bool on) {
             if (!on) return;
-            dlg->findChild<QListWidget*>("740")->setCurrentRow(-1);
-            dlg->findChild<QListWidget*>("740")->clear();
+            Control<QListWidget>(dlg, "740")->setCurrentRow(-1);
+            Control<QListWidget>(dlg, "740")->clear();
             fillKeyFrom(ctx, dlg);
         });
     }
@@ -244,7 +245,7 @@ QDialog* CreateMapFileDialog(TerminalContext* ctx) {
     grid->addWidget(select, 1, 1);
     QObject::connect(edit, &QPushButton::clicked, dlg, [ctx, field] {
         QByteArray path = field->text().toLocal8Bit();
-        OpenFileEditor(ctx, path.constData());
+        if (GetSessionHooks().openFileEditor) GetSessionHooks().openFileEditor(ctx, path.constData());
     });
     QObject::connect(select, &QPushButton::clicked, dlg, [ctx, field] {
         char path[516];

@@ -2,8 +2,8 @@
 
 #include "app/keyboard/keyaccess.h"
 #include "app/keyboard/keyprofile.h"
-#include "app/shell/commands.h"
-#include "app/shell/session_control.h"
+#include "app/session/commands.h"
+#include "app/session/session_control.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"

@@ -1,9 +1,9 @@
+#include "app/session/session_control.h"
 #include "app/keyboard/smartbuttons.h"
 
 #include "app/keyboard/keystring.h"
 #include "app/keyboard/translate.h"
-#include "app/script/script.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "libs/zelbar/zelbar.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -170,7 +170,7 @@ void ButtonClicked(HWND window, TerminalContext* ctx, LPARAM data) {
     }
     if (!ctx->connected) return;
     if (text[0] == '@') {
-        RunScriptFromButton(window, ctx, text + 1);
+        if (GetSessionHooks().runButtonScript) GetSessionHooks().runButtonScript(window, ctx, text + 1);
         return;
     }
     if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);

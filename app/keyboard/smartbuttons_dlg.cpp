@@ -1,9 +1,9 @@
 // The SmartButtons dialog: labels and key texts of a host's buttons.
 #include "app/keyboard/smartbuttons.h"
 
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <QDialog>
@@ -42,16 +42,16 @@ QDialog* CreateSmartButtonsDialog(TerminalContext* ctx) {
     QObject::connect(ok, &QPushButton::clicked, dlg, [dlg, ctx] {
         SessionRecord* s = ctx->session;
         char host[kHostNameSize], key[24], value[kButtonKeySize];
-        ToBytes(dlg->findChild<QLineEdit*>("876")->text(), host, sizeof host);
+        ToBytes(Control<QLineEdit>(dlg, "876")->text(), host, sizeof host);
         if (!host[0]) return;
         for (int i = 0; i < kButtonsInDialog; ++i) {
             char id[8];
             std::snprintf(id, sizeof id, "%d", 860 + i);
-            ToBytes(dlg->findChild<QLineEdit*>(id)->text(), value, 14);
+            ToBytes(Control<QLineEdit>(dlg, id)->text(), value, 14);
             std::snprintf(key, sizeof key, "ButtonTitle%d", i);
             SettingsWrite(host, key, value, s->iniPath);
             std::snprintf(id, sizeof id, "%d", 868 + i);
-            ToBytes(dlg->findChild<QLineEdit*>(id)->text(), value, sizeof value);
+            ToBytes(Control<QLineEdit>(dlg, id)->text(), value, sizeof value);
             std::snprintf(key, sizeof key, "ButtonKey%d", i);
             SettingsWrite(host, key, value, s->iniPath);
         }

@@ -4,7 +4,7 @@
 // replaces these with the exchange itself.
 #include "app/net/encrypted_login.h"
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 int EncryptedLoginPrepare(TerminalContext*) {

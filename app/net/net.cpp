@@ -5,8 +5,8 @@
 #include "app/net/socket_layer.h"
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/bounded.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -38,7 +39,6 @@ TerminalContext* filterContext = nullptr;
 
 constexpr int kTickMs = 1000;
 constexpr int kSliceMs = 50;
-constexpr int kErrTimedOut = 10060;
 
 // One dispatch step of a wait loop: false when the loop must stop.
 bool dispatchStep() {
@@ -62,8 +62,17 @@ int waitSocket(int socket, short events, int ms) {
     }
 }
 
+int systemError = 0;       // the errno behind lastError; 0 for lookups
+int lookupFailure = 11001; // the last asynchronous lookup's error number
+
 void recordError(int err) {
     globals.lastError = SocketErrorCode(err);
+    systemError = err;
+}
+
+void recordLookupError(int code) {
+    globals.lastError = code;
+    systemError = 0;
 }
 
 void errorBox(const char* text) {
@@ -115,7 +124,7 @@ bool lookupByName(TerminalContext* ctx, const char* lookup, in_addr* address, ch
             CopyBounded(outName, size_t(outNameSize > 0 ? outNameSize : 0), entry.officialName);
             return true;
         }
-        globals.lastError = 11001;
+        recordLookupError(lookupFailure);
         PumpMessages();
         SetStatusText("Attempting to resolve %s (trys=%d)", lookup, tries);
     }
@@ -223,6 +232,7 @@ int NetConnect(HWND window, TerminalContext* ctx, const char* name, const char* 
     (void)window;
     SessionRecord* s = ctx->session;
     globals.cancelRequest = 0;
+    recordLookupError(0);
     if (!s->socketLibrary) return -1;
     if (!TelnetPrepareTerminalType(ctx)) return -1;
     TelnetSetWindowSize(ctx, ctx->cols, ctx->rows);
@@ -250,6 +260,9 @@ int NetConnect(HWND window, TerminalContext* ctx, const char* name, const char* 
 
     linger l{1, 0}; // a close resets the connection at once
     if (::setsockopt(sock, SOL_SOCKET, SO_LINGER, &l, sizeof l) != 0) recordError(errno);
+    // The host's Synch puts its IAC DM in urgent data: keep it in the stream.
+    int on = 1;
+    if (::setsockopt(sock, SOL_SOCKET, SO_OOBINLINE, &on, sizeof on) != 0) recordError(errno);
     if (SocketSelect(sock, ctx->window, WM_NET_SOCKET, FD_READ | FD_CLOSE) != 0) {
         NetClose(ctx);
         errorBox("WSAAsyncSelect Error on Network Open!");
@@ -306,7 +319,7 @@ bool NetResolve(TerminalContext* ctx, sockaddr_in* out, const char* name, const 
             HostEntry entry;
             int err = SocketLookupNow(lookup, &entry);
             if (err != 0) {
-                globals.lastError = err;
+                recordLookupError(err);
                 addressError(lookup);
                 return false;
             }
@@ -333,7 +346,7 @@ int NetConnectWithTimeout(TerminalContext* ctx, int socket, const sockaddr_in* a
         return -1;
     }
     auto giveUp = [] {
-        globals.lastError = kErrTimedOut;
+        recordError(ETIMEDOUT);
         globals.cancelRequest = 0;
         return -1;
     };
@@ -375,7 +388,9 @@ void NetOnLookupDone(TerminalContext* ctx, LPARAM parameter) {
         ctx->session->networkCallActive = 0;
         PostMessage(ctx->window, WM_CLOSE, 0, 0);
     }
-    globals.lookupResult = HIWORD(std::uintptr_t(parameter)) != 0 ? 2 : 1;
+    int error = HIWORD(std::uintptr_t(parameter));
+    if (error != 0) lookupFailure = error;
+    globals.lookupResult = error != 0 ? 2 : 1;
 }
 
 namespace {
@@ -410,6 +425,13 @@ bool readLoopActive = false;
 // so 2 KB blocks spend more on that than on the data.
 constexpr int kReadBlock = 16384;
 
+// The socket's urgent mark has not been read yet: a Telnet Synch is on its
+// way (urgent data stays in the stream, SO_OOBINLINE).
+bool urgentPending(int socket) {
+    pollfd p{socket, POLLPRI, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLPRI);
+}
+
 } // namespace
 
 void NetOnReadable(HWND window, TerminalContext* ctx) {
@@ -419,7 +441,9 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
     // to the outer loop, which keeps the bytes in order.
     if (readLoopActive) return;
     unsigned char buffer[kReadBlock];
+    bool urgentBefore = urgentPending(s->netSocket);
     int count = NetReceive(s->netSocket, buffer, kReadBlock, 30);
+    bool urgentAfter = urgentPending(s->netSocket);
     if (count <= 0) {
         PumpMessages();
         if (s->netSocket >= 0) PostMessage(window, WM_NET_SOCKET, WPARAM(s->netSocket), FD_READ);
@@ -438,10 +462,16 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
     readLoopActive = true;
     NetSelectEvents(ctx, 0);
     for (;;) {
+        // A host's Synch (its answer to Abort Output) decides what is
+        // dropped from here on, so the abort stops dropping blindly.
+        if (urgentBefore || urgentAfter) t->abortReceive = ctx->discardInput = 0;
+        TelnetStateUrgent(t, urgentBefore, urgentAfter);
         if (!t->abortReceive) TelnetReceive(ctx, data, count);
         data = buffer;
         if (s->netSocket < 0 || !NetReadable(s->netSocket)) break;
+        urgentBefore = urgentPending(s->netSocket);
         count = NetReceive(s->netSocket, buffer, kReadBlock, 30);
+        urgentAfter = urgentPending(s->netSocket);
         if (count <= 0) break;
     }
     readLoopActive = false;
@@ -505,7 +535,7 @@ int NetSendRaw(int socket, const unsigned char* bytes, int count, int waitTicks)
         if (ready == 0 || globals.sendAbort) {
             if (!dispatchStep() && !globals.sendAbort) return 0;
             if (++ticks >= waitTicks || globals.sendAbort) {
-                globals.lastError = kErrTimedOut;
+                recordError(ETIMEDOUT);
                 globals.sendAbort = 0;
                 return 0;
             }
@@ -570,4 +600,21 @@ void NetSetCancel(int value) {
 }
 int NetLastError() {
     return globals.lastError;
+}
+
+const char* NetLastErrorText() {
+    switch (globals.lastError) {
+    case 0:
+        return "";
+    case 11001:
+        return ::gai_strerror(EAI_NONAME);
+    case 11002:
+        return ::gai_strerror(EAI_AGAIN);
+    case 11003:
+        return ::gai_strerror(EAI_FAIL);
+    case 11004:
+        return ::gai_strerror(EAI_NODATA);
+    default:
+        return systemError ? std::strerror(systemError) : "";
+    }
 }

@@ -3,17 +3,13 @@
 // sends. Every wait keeps the window's messages moving and ends on a
 // cancel request.
 #pragma once
+#include "app/session/window_messages.h"
 #include "platform/types.h"
 
 #include <netinet/in.h>
 
 struct TerminalContext;
 
-// Window messages of the socket layer.
-enum : UINT {
-    WM_NET_SOCKET = 1124,      // low word of lParam: FD_READ or FD_CLOSE
-    WM_NET_LOOKUP_DONE = 1125, // high word of lParam non-zero: failed
-};
 
 // Process-wide state of the transport (one connection per program).
 struct NetGlobals {
@@ -55,6 +51,9 @@ void NetCloseUnlessCancelling(TerminalContext* ctx);
 void NetCancel();
 void NetSetCancel(int value);
 int NetLastError();
+// The system's words for the failure behind NetLastError ("Connection
+// refused", "Name or service not known"); empty when there is none.
+const char* NetLastErrorText();
 
 // True when text is a dotted IPv4 address (four decimal parts).
 bool NetIsDottedAddress(const char* text);

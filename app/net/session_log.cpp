@@ -3,10 +3,11 @@
 
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/caret.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 #include "video/context.h"
 #include "video/zelvideo.h"
@@ -28,6 +29,13 @@ bool choose(HWND window, int title, char* path, int size) {
     return h.chooseFile && h.chooseFile(window, title, path, size);
 }
 
+// The log and a new trace are written: their chooser says "Save".
+bool chooseToWrite(HWND window, int title, char* path, int size) {
+    const SessionHooks& h = GetSessionHooks();
+    if (!h.chooseSaveFile) return choose(window, title, path, size);
+    return h.chooseSaveFile(window, title, path, size);
+}
+
 } // namespace
 
 void SessionLogToggle(HWND window, TerminalContext* ctx, int how) {
@@ -42,9 +50,10 @@ void SessionLogToggle(HWND window, TerminalContext* ctx, int how) {
     if (s->sessionLogFile[0])
         std::snprintf(name, sizeof name, "%s", s->sessionLogFile);
     else
-        std::snprintf(name, sizeof name, "%s*.txt", s->programDir);
+        // The user's own directory, not the program's (often not writable).
+        std::snprintf(name, sizeof name, "%s*.txt", HomeDirectory().c_str());
     if (how == 1) {
-        if (!choose(window, kStrSelectLog, name, sizeof name)) return;
+        if (!chooseToWrite(window, kStrSelectLog, name, sizeof name)) return;
         std::memcpy(s->sessionLogFile, name, sizeof s->sessionLogFile - 1);
         s->sessionLogFile[sizeof s->sessionLogFile - 1] = 0;
     } else if (how != 2) {
@@ -63,7 +72,7 @@ void TraceToggle(HWND window, TerminalContext* ctx) {
     }
     char name[kPathSize];
     std::snprintf(name, sizeof name, "%s", s->traceFile);
-    if (!choose(window, kStrSelectTrace, name, sizeof name)) return;
+    if (!chooseToWrite(window, kStrSelectTrace, name, sizeof name)) return;
     std::snprintf(s->traceFile, sizeof s->traceFile, "%s", name);
     check(ctx, CMD_ASCII_TRACE, TraceOpen(name));
 }
@@ -106,10 +115,8 @@ int TracePlayFile(HWND window, TerminalContext* ctx, const char* path, int lineD
         unsigned char bytes[16];
         int count = ParseReceivedDumpLine(line, bytes);
         if (count > 0) {
-            if (ctx->connectionType == CONNECTION_TCPIP)
-                TelnetReceive(ctx, bytes, count);
-            else
-                ShowReceivedData(window, bytes, count);
+            const Transport& line = TransportOf(ctx);
+            if (line.deliver) line.deliver(window, ctx, bytes, count);
         }
         SetStatusText("Trace line = %d", ++number);
         if (lineDelayMs > 0) PumpFor(lineDelayMs);

@@ -1,7 +1,7 @@
 // Session log (screen lines leaving for the scroll-back, appended to a text
 // file), the ASCII trace toggle and the trace replay.
 #pragma once
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "platform/types.h"
 
 struct TerminalContext;

@@ -2,12 +2,10 @@
 // events and finished name lookups arrive as messages posted to a window.
 // The sockets themselves are plain POSIX non-blocking sockets.
 #pragma once
+#include "platform/socket_notify.h"
 #include "platform/types.h"
 
 #include <cstdint>
-
-// Socket events, as the design numbers them.
-enum : int { FD_READ = 1, FD_CLOSE = 32 };
 
 // Asks for event messages on a socket: message with wParam = socket and
 // lParam = event. events 0 stops them. A read event is posted once and
@@ -33,9 +31,9 @@ int SocketLookupStart(HWND window, UINT message, const char* name, void* buffer,
 void SocketLookupCancel(int handle);
 
 // Blocking lookups for the synchronous paths. 0 on success, else an error
-// code as the design reports it (11001 host not found, ...).
+// code as the socket library reports it (11001 host not found, ...).
 int SocketLookupNow(const char* name, HostEntry* out);
 int SocketReverseLookup(std::uint32_t address, char* name, int size);
 
-// errno as the design's error numbers (10035 would block, 10060 timed out).
+// errno as the socket library's error numbers (10035 would block, 10060 timed out).
 int SocketErrorCode(int err);

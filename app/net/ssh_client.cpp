@@ -2,8 +2,8 @@
 // missing client program would, and let the connect go on.
 #include "app/net/ssh_client.h"
 
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "video/context.h"
 

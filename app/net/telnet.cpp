@@ -26,6 +26,7 @@ void flushReplies(TelnetState* t, const TelnetLink* link) {
 }
 
 void queueData(TelnetState* t, const TelnetLink* link, unsigned char c) {
+    if (t->synch) return; // data before the host's Data Mark is flushed
     if (t->dataCount >= kTelnetDataSize) flushData(t, link);
     t->dataBuffer[t->dataCount++] = c;
 }
@@ -56,7 +57,7 @@ void requestDo(TelnetState* t, const TelnetLink* link, int c) {
     sendOption(t, link, TN_DO, c);
 }
 
-// Step 1 of every rule: an answer to our own earlier request consumes one
+// First of every rule: an answer to our own earlier request consumes one
 // expected reply (two when the state already matches).
 void consumeReply(std::uint8_t& due, bool stateMatches) {
     if (due == 0) return;
@@ -192,8 +193,11 @@ void receiveIac(TelnetState* t, const TelnetLink* link, unsigned char c) {
     case TN_IAC:
         queueData(t, link, TN_IAC);
         break;
+    case TN_DM:
+        if (!t->markAhead) t->synch = 0;
+        break;
     default:
-        break; // DM, NOP, BRK, IP, AO, AYT, EC, EL, GA and the rest
+        break; // NOP, BRK, IP, AO, AYT, EC, EL, GA and the rest
     }
 }
 
@@ -258,10 +262,19 @@ void TelnetStateReset(TelnetState* t) {
     // A stale abort from the previous connection would drop the first block.
     t->abortReceive = 0;
     t->discardInput = 0;
+    t->synch = 0;
+    t->markAhead = 0;
     const unsigned char head[] = {TN_IAC, TN_SB, OPT_NAWS};
     std::memcpy(t->windowSizeMessage, head, 3);
     t->windowSizeMessage[7] = TN_IAC;
     t->windowSizeMessage[8] = TN_SE;
+}
+
+void TelnetStateUrgent(TelnetState* t, bool urgentBefore, bool urgentAfter) {
+    // With neither, the mark was read with an earlier block: a host that
+    // never sent its DM does not silence the connection.
+    t->synch = urgentBefore || urgentAfter ? 1 : 0;
+    t->markAhead = urgentAfter ? 1 : 0;
 }
 
 void TelnetStateSetWindowSize(TelnetState* t, int columns, int rows) {

@@ -80,6 +80,11 @@ struct TelnetState {
     std::uint8_t remoteRepliesDue[256];
     std::uint8_t localRepliesDue[256];
     unsigned char windowSizeMessage[9];
+    // Telnet Synch: the host sent urgent data, so data bytes are dropped
+    // until its Data Mark; markAhead says the mark lies beyond the block
+    // being processed, so a DM inside it does not end the Synch.
+    int synch;
+    int markAhead;
 };
 
 // One connection per program instance: the terminal-type reply and the
@@ -110,6 +115,11 @@ struct TelnetLink {
 void TelnetStateReset(TelnetState* t);
 void TelnetStateSetWindowSize(TelnetState* t, int columns, int rows);
 void TelnetProcess(TelnetState* t, const TelnetLink* link, const unsigned char* bytes, int count);
+// Before a received block: urgentBefore / urgentAfter say whether the
+// socket's urgent mark was still unread before / after the block was read.
+// Either starts (or keeps) a Synch, which ends at the block's DM unless
+// urgentAfter puts the mark beyond the block; neither ends it.
+void TelnetStateUrgent(TelnetState* t, bool urgentBefore, bool urgentAfter);
 int TelnetStateSendChar(TelnetState* t, const TelnetLink* link, unsigned char c);
 int TelnetStateSendWindowSize(TelnetState* t, const TelnetLink* link);
 int TelnetStateSendBreak(const TelnetLink* link);

@@ -2,8 +2,8 @@
 #include "app/net/telnet_session.h"
 
 #include "app/net/net.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 #include "video/context.h"
 
@@ -46,11 +46,22 @@ TelnetLink linkOf(TerminalContext* ctx) {
 
 } // namespace
 
-TelnetState* TelnetOf(TerminalContext*) {
-    // One connection per program instance; the block is big (19 KB), so it
-    // lives on the heap rather than in every context.
-    static std::unique_ptr<TelnetState> state = std::make_unique<TelnetState>();
-    return state.get();
+TelnetState* TelnetOf(TerminalContext* ctx) {
+    SessionRecord* s = ctx ? ctx->session : nullptr;
+    if (!s) {
+        // A terminal without a session record (the library's own tools) has
+        // no connection; it still gets a state to talk to.
+        static TelnetState detached{};
+        return &detached;
+    }
+    if (!s->telnet) s->telnet = new TelnetState();
+    return s->telnet;
+}
+
+void TelnetRelease(TerminalContext* ctx) {
+    if (!ctx || !ctx->session) return;
+    delete ctx->session->telnet;
+    ctx->session->telnet = nullptr;
 }
 
 void TelnetReset(TerminalContext* ctx) {

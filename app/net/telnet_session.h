@@ -3,15 +3,16 @@
 #pragma once
 #include "app/net/telnet.h"
 
+#include "app/session/window_messages.h"
 #include "platform/types.h"
 
 struct TerminalContext;
 
-// Window timers the engine uses.
-enum : UINT { TIMER_TRANSFER_START = 5, TIMER_BINARY_WATCHDOG = 6 };
 
 // The engine state of the program's one connection.
 TelnetState* TelnetOf(TerminalContext* ctx);
+// Frees the state with the window's blocks.
+void TelnetRelease(TerminalContext* ctx);
 
 void TelnetReset(TerminalContext* ctx);
 // False, and no connection, when the socket layer is not initialised.

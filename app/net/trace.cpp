@@ -209,10 +209,6 @@ void TraceClose() {
 bool TraceIsOpen() {
     return traceFile != nullptr;
 }
-std::FILE* TraceFileHandle() {
-    return traceFile;
-}
-
 const char* TelnetOptionName(int option) {
     if (option >= 0 && option <= 39) return kOptionNames[option];
     if (option == 255) return "EXOPL";

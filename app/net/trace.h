@@ -10,7 +10,6 @@ constexpr int kTraceLineLength = 78;
 bool TraceOpen(const char* path); // replaces an existing file
 void TraceClose();
 bool TraceIsOpen();
-std::FILE* TraceFileHandle();
 
 // direction '<' received, '>' sent; lines of up to 16 bytes.
 void TraceDump(char direction, const unsigned char* bytes, int count);

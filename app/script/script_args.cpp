@@ -1,6 +1,6 @@
 // Arguments of a script line: quotes, "\" escapes and "^" substitutions.
 #include "app/script/script_internal.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <climits>

@@ -1,9 +1,9 @@
 // A run started by a SmartButton: what every caller of RunScript does
 // around it.
-#include "app/net/net.h"
+#include "app/session/transport.h"
 #include "app/script/script.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -14,14 +14,14 @@ int RunScriptFromButton(HWND window, TerminalContext* ctx, const char* path) {
     if (!ctx->connected || !ctx->session) return 0;
     ScriptState* st = ScriptStateOf(ctx);
     if (!st || st->running) return 0;
-    bool tcp = ctx->connectionType != CONNECTION_MODEM;
-    PrepareScriptRun(ctx, tcp ? SCRIPT_KIND_TCPIP : SCRIPT_KIND_MODEM);
-    if (tcp) NetSelectEvents(ctx, 0);
+    const Transport& line = TransportOf(ctx);
+    PrepareScriptRun(ctx, ctx->connectionType == CONNECTION_MODEM ? SCRIPT_KIND_MODEM : SCRIPT_KIND_TCPIP);
+    if (line.holdReceive) line.holdReceive(ctx, 1); // the script reads the line itself
     ctx->portReadSuspended = 1;
     SetStatusText("Executing script");
     int result = RunScript(window, ctx, path, "");
     ctx->portReadSuspended = 0;
-    if (tcp && ctx->connected) NetSelectEvents(ctx, 1);
+    if (ctx->connected && line.holdReceive) line.holdReceive(ctx, 0);
     if (result == SCRIPT_ABORTED) {
         SetStatusText("Script aborted");
     } else if (result == SCRIPT_FILE_ERROR) {

@@ -2,7 +2,7 @@
 #include "app/script/script.h"
 #include "app/script/script_dialog.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/profile.h"

@@ -1,7 +1,7 @@
 // Commands that steer the run: counters, IF/ELSE/ENDIF, GOTO, switches,
 // waits and the hand-over to another file.
 #include "app/script/script_internal.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/window.h"
 #include "video/context.h"
 

@@ -3,8 +3,8 @@
 #include "app/net/net.h"
 #include "app/script/script_internal.h"
 #include "app/settings/setting_values.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "video/context.h"
 
 #include <cstring>

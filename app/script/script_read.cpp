@@ -5,8 +5,8 @@
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/script/script_internal.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 #include "video/context.h"
 

@@ -1,6 +1,6 @@
 // The reply dialog the script's questions use: the question as caption,
 // one line of up to 255 characters, masked when the default is "******".
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <QInputDialog>

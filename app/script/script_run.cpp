@@ -1,7 +1,7 @@
 // The run of a script: the loop over its lines and the command table.
 #include "app/script/script_internal.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "video/context.h"
 
 #include <cstdarg>

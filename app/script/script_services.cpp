@@ -2,7 +2,7 @@
 #include "app/net/session_log.h"
 #include "app/script/script_internal.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "platform/process.h"
 #include "video/wsleep.h"
 

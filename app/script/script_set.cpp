@@ -3,8 +3,8 @@
 #include "app/keyboard/keysets.h"
 #include "app/script/script_internal.h"
 #include "app/settings/emulations.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "video/context.h"
 #include "video/zelvideo.h"
 
@@ -35,7 +35,7 @@ void applyEmulation(TerminalContext* ctx, int emulation) {
     EmulatorState* es = ctx->emulator;
     if (!es) return;
     SetEmulationNames(ctx, emulation);
-    SetStatusField(STATUS_EMULATION, es->emulationName);
+    SetStatusField(STATBAR_PANE_EMULATION, es->emulationName);
     SetEmulatorMode(es, emulation);
 }
 

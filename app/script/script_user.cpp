@@ -1,8 +1,8 @@
 // Commands that talk to the user: texts on screen and status line, the
 // user name and password questions, and starting a program.
 #include "app/script/script_internal.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/window.h"

@@ -1,6 +1,6 @@
 // EXPECT and ADDRESS: waiting for the host, a received byte at a time.
 #include "app/script/script_internal.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 
 #include <climits>
 #include <cstring>

@@ -20,10 +20,6 @@ void keyName(int n, char* out, std::size_t size) {
 }
 } // namespace
 
-COLORREF DefaultAnsiColor(int n) {
-    return n >= 0 && n < kAnsiColorCount ? kDefaults[n] : 0;
-}
-
 int AnsiColorSlot(int n) {
     return n < 8 ? n : n + 8;
 }

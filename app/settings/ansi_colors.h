@@ -7,8 +7,6 @@ struct TerminalContext;
 
 constexpr int kAnsiColorCount = 16;
 
-// Default of ANSI colour n (0-7 normal, 8-15 bold).
-COLORREF DefaultAnsiColor(int n);
 // Palette entry of ANSI colour n: 0-7 for the normal, 16-23 for the bold ones.
 int AnsiColorSlot(int n);
 // Sets the palette's ANSI entries to the defaults, then to the keys present.

@@ -4,7 +4,7 @@
 #include "app/settings/host_profile.h"
 
 #include "app/settings/settings_file.h"
-#include "app/shell/strings.h"
+#include "app/session/strings.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"

@@ -52,7 +52,7 @@ int LoadHost(TerminalContext* ctx, int apply) {
         if (!(keys[i].flags & kSaveOnly)) ReadSettingKey(ctx, keys[i], s->hostName, s->iniPath);
     showTitle(ctx);
     makeBackgroundBrush(ctx);
-    ctx->palette[14] = s->colorBg;
+    ctx->palette[PALETTE_BACKGROUND] = s->colorBg;
     if (apply) ApplyHost(ctx);
     return 1;
 }
@@ -60,14 +60,14 @@ int LoadHost(TerminalContext* ctx, int apply) {
 void ApplyHost(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     ApplyAnsiColors(ctx, s->iniPath);
-    ctx->palette[8] = s->colorReverse;
-    ctx->palette[9] = s->colorReverseBg;
-    ctx->palette[10] = s->colorBold;
-    ctx->palette[11] = s->colorUnderline;
-    ctx->palette[12] = s->colorBlink;
-    ctx->palette[13] = kConcealedColor;
-    ctx->palette[14] = s->colorBg;
-    ctx->palette[15] = s->colorFg;
+    ctx->palette[PALETTE_REVERSE] = s->colorReverse;
+    ctx->palette[PALETTE_REVERSE_BG] = s->colorReverseBg;
+    ctx->palette[PALETTE_BOLD] = s->colorBold;
+    ctx->palette[PALETTE_UNDERLINE] = s->colorUnderline;
+    ctx->palette[PALETTE_BLINK] = s->colorBlink;
+    ctx->palette[PALETTE_CONCEALED] = kConcealedColor;
+    ctx->palette[PALETTE_BACKGROUND] = s->colorBg;
+    ctx->palette[PALETTE_NORMAL] = s->colorFg;
     DeriveFont132(ctx);
     ctx->toolbarHeight =
         ctx->toolbarOn ? kToolbarPixels + GetFrameMetric(FrameMetric::BorderHeight) : 0;

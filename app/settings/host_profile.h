@@ -46,6 +46,6 @@ int SelectHost(TerminalContext* ctx, const char* name, int apply);
 // never matches [abcd]) up to the next line that begins with '['. The new file replaces the old one
 // atomically; a copy of the new contents is kept in a "kelv" temporary
 // file, removed on success and kept (and named in the message) when the
-// replace fails. Messages as the design gives them. Nothing is written in
+// replace fails. The messages are the program's fixed texts. Nothing is written in
 // read-only mode (returns 0). Returns 1 on success.
 int DeleteHost(TerminalContext* ctx, const char* name);

@@ -2,7 +2,7 @@
 // terminal context or the emulator record, found from the terminal context.
 // The key tables name homes with IN_SESSION(m), IN_CONTEXT(m), IN_EMULATOR(m).
 #pragma once
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <cstddef>

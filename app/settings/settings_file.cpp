@@ -1,15 +1,18 @@
 #include "app/settings/settings_file.h"
 
 #include "app/settings/setting_values.h"
-#include "app/shell/session.h"
-#include "app/shell/strings.h"
+#include "app/session/session.h"
+#include "app/session/strings.h"
+#include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "video/context.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +35,20 @@ bool termValueEmpty(const std::string& file, const char* key) {
     ProfileGetString(kTermSection, key, "", value, sizeof value, file.c_str());
     return value[0] == '\0';
 }
+constexpr std::size_t kLongestSeedFile = 1 << 20;
 } // namespace
+
+int SeedSettingsFile(const char* programDir, const char* windowsDir) {
+    if (!programDir || !*programDir || !windowsDir || !*windowsDir) return 0;
+    std::string target = iniIn(windowsDir), source = iniIn(programDir);
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0 || errno != ENOENT) return 0;
+    if (target == source || stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (st.st_size > off_t(kLongestSeedFile) || termValueEmpty(source, "ModemSetup")) return 0;
+    std::string text;
+    if (!ReadWholeFile(source.c_str(), &text)) return 0;
+    return ReplaceFileAtomically(target.c_str(), text) ? 1 : 0;
+}
 
 int FindSettingsFile(const char* programDir, const char* windowsDir, char* out, std::size_t size) {
     CopyBounded(out, size, "");
@@ -51,6 +67,7 @@ int LocateSettingsFile(TerminalContext* ctx) {
     if (!s->programDir[0])
         CopyBounded(s->programDir, sizeof s->programDir, ProgramDirectory().c_str());
     std::string windowsDir = WindowsDirectory();
+    if (!g_readOnly) SeedSettingsFile(s->programDir, windowsDir.c_str());
     if (!FindSettingsFile(s->programDir, windowsDir.c_str(), s->iniPath, sizeof s->iniPath)) {
         MessageBox(s->hwndMain, kNoWindowsDirText, kAppCaption, MB_OK | MB_ICONERROR);
         return 0;

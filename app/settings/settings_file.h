@@ -19,7 +19,15 @@ constexpr const char* kNoWindowsDirText =
 // Windows directory instead of losing them at every exit.
 int FindSettingsFile(const char* programDir, const char* windowsDir, char* out, std::size_t size);
 
-// Fills the session's programDir (when still empty) and iniPath. When there
+// First start: when the Windows directory holds no settings file yet and the
+// program directory holds the shipped default (its [TERM] ModemSetup set),
+// that file is copied into the Windows directory, so the markers and example
+// hosts are there and the program's own directory is never written to.
+// Returns 1 when a copy was made.
+int SeedSettingsFile(const char* programDir, const char* windowsDir);
+
+// Fills the session's programDir (when still empty) and iniPath, seeding the
+// Windows directory's file first. When there
 // is no Windows directory shows the fatal message and returns 0.
 // The command line (its -i option replaces iniPath) is parsed after this and
 // before DecideReadOnly.

@@ -1,6 +1,6 @@
 #include "app/settings/user_fonts.h"
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/fontreg.h"
 #include "video/context.h"
 

@@ -1,6 +1,6 @@
 #include "app/settings/window_place.h"
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "video/context.h"

@@ -2,11 +2,11 @@
 
 #include "app/settings/setting_values.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/shell/program_args.h"
+#include "app/session/program_args.h"
 #include "app/shell/programs.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/strings.h"
+#include "app/session/strings.h"
 #include "app/shell/xdg.h"
 #include "platform/atomic_file.h"
 #include "platform/clipboard.h"
@@ -202,8 +202,7 @@ int SetTelnetHandlerCommand(TerminalContext* ctx) {
     char ask[1200];
     std::snprintf(ask, sizeof ask, "Old Value->%s\nNew Value->%s\n\nSelect OK to change!",
                   old.substr(0, 512).c_str(), kDesktopEntryName);
-    if (MessageBox(s->hwndMain, ask, kAppCaption, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
-        return 0;
+    if (MessageBox(s->hwndMain, ask, kAppCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return 0;
     std::string ignored;
     if (!*EnsureDesktopEntry(ctx) ||
         RunForOutput({"xdg-mime", "default", kDesktopEntryName, kTelnetScheme}, &ignored) != 0) {

@@ -1,6 +1,6 @@
 #include "app/shell/cell_text.h"
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Qt side of the prompt and the choosers.
-#include "app/shell/choosers.h"
+#include "app/session/choosers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -33,7 +34,12 @@ bool prompt(ChooserRequest* r, std::string* answer) {
     QDialog d;
     d.setObjectName("GETREPLY");
     d.setWindowTitle(latin(r->title));
+    // A long question does not fit a title bar: the dialog says it too.
+    auto* question = new QLabel(latin(r->title), &d);
+    question->setObjectName("question");
+    question->setWordWrap(true);
     auto* edit = new QLineEdit(latin(r->initial), &d);
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
     edit->setObjectName("784");
     edit->setMaxLength(kPromptLength);
     if (r->masked) edit->setEchoMode(QLineEdit::Password);
@@ -41,6 +47,7 @@ bool prompt(ChooserRequest* r, std::string* answer) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     auto* layout = new QVBoxLayout(&d);
+    layout->addWidget(question);
     layout->addWidget(edit);
     layout->addWidget(buttons);
     if (d.exec() != QDialog::Accepted) return false;
@@ -53,6 +60,7 @@ bool file(ChooserRequest* r, std::string* answer) {
     d.setObjectName("GetFile");
     d.setOption(QFileDialog::DontUseNativeDialog, r->appendBox);
     d.setFileMode(r->mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (r->save) d.setAcceptMode(QFileDialog::AcceptSave);
     if (r->fileKind == 3 || r->fileKind == 7) d.setFileMode(QFileDialog::ExistingFiles);
     QCheckBox* append = nullptr;
     if (r->appendBox) {

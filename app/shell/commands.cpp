@@ -1,4 +1,4 @@
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/mapping.h"
@@ -9,24 +9,33 @@
 #include "app/net/telnet_session.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 #include "app/settings/host_profile.h"
+#include "app/settings/settings_file.h"
 #include "app/shell/aux_programs.h"
+#include "app/session/choosers.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/mouse_menu.h"
-#include "app/shell/pending.h"
-#include "app/shell/program_args.h"
+#include "app/shell/phonedir_command.h"
+#include "app/standins/standins.h"
+#include "app/session/program_args.h"
 #include "app/shell/programs.h"
 #include "app/shell/screen_actions.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/terminal_reset.h"
+#include "app/settings/terminal_reset.h"
+#include "app/tools/launch_url.h"
+#include "platform/bounded.h"
 #include "platform/caret.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "video/scrollback_view.h"
 #include "video/selection.h"
 #include "video/zelvideo.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -147,6 +156,32 @@ void setTitle(HWND, TerminalContext* ctx, LPARAM) {
     SetWindowTitleCommand(ctx);
 }
 
+// The calling-card PIN, asked for with a masked entry and kept with the
+// host; the answer does not stay in the prompt's buffer.
+void encodePin(HWND, TerminalContext* ctx, LPARAM) {
+    SessionRecord* s = ctx->session;
+    int answer = PromptLine(ctx, "Enter PIN Number", kMaskedPrompt);
+    if (answer == IDOK) CopyBounded(s->pin, sizeof s->pin, s->promptAnswer);
+    std::memset(s->promptAnswer, 0, sizeof s->promptAnswer);
+    if (answer == IDOK) SaveHost(ctx);
+}
+
+// The online manual and the home page: [TERM] ManualURL and HomePageURL,
+// by default the manual shipped in the program directory.
+void openSettingUrl(TerminalContext* ctx, const char* key, const char* page) {
+    SessionRecord* s = ctx->session;
+    std::string fallback = std::string("file://") + s->programDir + "help/" + page;
+    char url[kPathSize];
+    ProfileGetString(kTermSection, key, fallback.c_str(), url, sizeof url, s->iniPath);
+    LaunchUrl(ctx, url);
+}
+void onlineManual(HWND, TerminalContext* ctx, LPARAM) {
+    openSettingUrl(ctx, "ManualURL", "index.html");
+}
+void homePage(HWND, TerminalContext* ctx, LPARAM) {
+    openSettingUrl(ctx, "HomePageURL", "about.html");
+}
+
 void resetCursor(HWND hwnd, TerminalContext* ctx, LPARAM) {
     if (!ctx->connected) return;
     if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);
@@ -158,11 +193,8 @@ void resetTerminal(HWND hwnd, TerminalContext* ctx, LPARAM) {
 }
 
 void sendBreak(TerminalContext* ctx, int milliseconds) {
-    if (!ctx->connected) return;
-    if (ctx->connectionType == CONNECTION_TCPIP)
-        TelnetSendBreak(ctx);
-    else
-        ModemSendBreak(milliseconds);
+    const Transport& line = TransportOf(ctx);
+    if (ctx->connected && line.sendBreak) line.sendBreak(ctx, milliseconds);
 }
 void shortBreak(HWND, TerminalContext* ctx, LPARAM) {
     sendBreak(ctx, 250);
@@ -172,7 +204,8 @@ void longBreak(HWND, TerminalContext* ctx, LPARAM) {
 }
 
 void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
-    if (ctx->connected && ctx->connectionType == CONNECTION_TCPIP) TelnetAbortOutput(ctx);
+    const Transport& line = TransportOf(ctx);
+    if (ctx->connected && line.abortOutput) line.abortOutput(ctx);
 }
 
 void clearScreen(HWND hwnd, TerminalContext* ctx, LPARAM) {
@@ -260,13 +293,13 @@ constexpr CommandEntry kCommands[] = {
     {CMD_PRINT_USER_FILE, NEED_PRINT, nullptr},
     {CMD_FAQ, NEED_PROCESS | NEED_MENUS, faq},
     {CMD_GLOBAL_SETTINGS, NEED_DIALOGS, globalSettings},
-    {CMD_ONLINE_MANUAL, NEED_TOOLS, nullptr},
+    {CMD_ONLINE_MANUAL, NEED_PROCESS, onlineManual},
     {CMD_ANSI_COLORS, NEED_DIALOGS, ansiColors},
-    {CMD_HOME_PAGE, NEED_TOOLS, nullptr},
+    {CMD_HOME_PAGE, NEED_PROCESS, homePage},
     {CMD_FLOATING_INPUT, NEED_KEYBOARD, floatingInput},
     {CMD_MODEM_TEST, NEED_MODEM, nullptr},
     {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
-    {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, ftpClient},
+    {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS | NEED_TOOLS, ftpClient},
     {CMD_HELP_KEYWORD, NEED_HELP, nullptr},
     {CMD_CONNECT, NEED_SESSION, connectCommand},
     {CMD_DISCONNECT, NEED_SESSION, disconnectCommand},
@@ -295,12 +328,12 @@ constexpr CommandEntry kCommands[] = {
     {CMD_PASTE_IP, NEED_TOOLS, nullptr},
     {CMD_PASTE_FTP, NEED_TOOLS, nullptr},
     {CMD_FONT, NEED_DIALOGS, fontDialog},
-    {CMD_MODEM_SETUP, NEED_DIALOGS, modemSetup},
+    {CMD_MODEM_SETUP, NEED_DIALOGS | NEED_MODEM, modemSetup},
     {CMD_SCREEN_COLORS, NEED_DIALOGS, screenColors},
     {CMD_KEYBOARD_KEYS, NEED_KEYBOARD, keyboardKeys},
     {CMD_DESKTOP, NEED_DIALOGS, desktop},
     {CMD_SMARTBUTTONS, NEED_KEYBOARD, smartButtons},
-    {CMD_ENCODE_PIN, NEED_MENUS, nullptr},
+    {CMD_ENCODE_PIN, NEED_MENUS | NEED_SETTINGS, encodePin},
     {CMD_TELNET_HANDLER, NEED_MENUS, telnetHandler},
     {CMD_SHOW_SCAN_CODES, NEED_KEYBOARD, showScanCodes},
     {CMD_ALLOW_MAPPING, NEED_KEYBOARD, allowMapping},
@@ -309,9 +342,9 @@ constexpr CommandEntry kCommands[] = {
     {CMD_FINGER, NEED_TOOLS, nullptr},
     {CMD_RESOLVE, NEED_TOOLS, nullptr},
     {CMD_THIS_HOST, NEED_DIALOGS, thisHost},
-    {CMD_FTP_SERVER, NEED_PROCESS, ftpServer},
-    {CMD_START_PRINTER, NEED_PROCESS | NEED_MENUS, userPrinter},
-    {CMD_FTP_CLIENT, NEED_PROCESS | NEED_MENUS, ftpClient},
+    {CMD_FTP_SERVER, NEED_PROCESS | NEED_TOOLS, ftpServer},
+    {CMD_START_PRINTER, NEED_PROCESS | NEED_MENUS | NEED_PRINT, userPrinter},
+    {CMD_FTP_CLIENT, NEED_PROCESS | NEED_MENUS | NEED_TOOLS, ftpClient},
     {CMD_ASCII_TRACE, NEED_TRACE, asciiTrace},
     {CMD_SHOW_TRACE, NEED_TRACE, showTrace},
     {CMD_NEW_WINDOW, NEED_PROCESS, newWindow},

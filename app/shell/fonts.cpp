@@ -3,7 +3,7 @@
 // settings code's, the line-drawing face the terminal library's).
 #include "app/shell/fonts.h"
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/fontreg.h"
 #include "video/context.h"
 

@@ -12,7 +12,7 @@ void DestroyMainFrame(HWND hwnd);
 bool HasMainFrame(HWND hwnd);
 void ShowMainFrame(HWND hwnd, int showMode);
 void RaiseMainFrame(HWND hwnd);
-// Height of the menu bar in pixels; the design's menu height without a frame.
+// Height of the menu bar in pixels; the menu height of the classic metrics, without a frame.
 int MainFrameMenuHeight(HWND hwnd);
 // The system's beep (the bell).
 void FrameBeep();

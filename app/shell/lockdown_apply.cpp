@@ -3,8 +3,8 @@
 #include "app/settings/menu_lockdown.h"
 #include "app/shell/menu.h"
 #include "app/shell/menu_resource.h"
-#include "app/shell/session.h"
-#include "app/shell/strings.h"
+#include "app/session/session.h"
+#include "app/session/strings.h"
 #include "platform/msgbox.h"
 #include "video/context.h"
 

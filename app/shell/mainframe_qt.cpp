@@ -1,6 +1,6 @@
 // The frame of the main window (Qt): menu bar on top, the terminal surface
 // below. It only translates: menu choices become WM_COMMAND messages, a
-// close click becomes WM_CLOSE, and the design's window placement (the
+// close click becomes WM_CLOSE, and the stored window placement (the
 // main window moved and sized as a whole) is applied to the frame.
 #include "app/shell/frame.h"
 

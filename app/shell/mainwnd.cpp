@@ -6,16 +6,16 @@
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/script/script.h"
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "app/shell/frame.h"
 #include "app/shell/host_requests.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/shell/programs.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/strings.h"
+#include "app/session/strings.h"
 #include "platform/dc.h"
 #include "platform/widget.h"
 #include "platform/window.h"
@@ -46,7 +46,7 @@ template <typename T> T* allocZero(size_t count = 1) {
     return static_cast<T*>(std::calloc(count, sizeof(T)));
 }
 
-// Window creation step 1: the per-window blocks, zero-filled, each kept in
+// Window creation begins with the per-window blocks, zero-filled, each kept in
 // the context so destruction can free them.
 TerminalContext* allocWindowMemory(HWND hwnd) {
     auto* ctx = allocZero<TerminalContext>();
@@ -123,14 +123,11 @@ void onPaint(HWND hwnd, TerminalContext* ctx) {
     ResetHighLight(hwnd, ctx);
 }
 
-void onCommNotify(HWND hwnd, TerminalContext* ctx, LPARAM lParam) {
-    enum { LINE_DROPPED = 32 };
-    if (!ctx->connected) return;
-    if (LOWORD(std::uintptr_t(lParam)) == LINE_DROPPED) {
-        CloseConnection(hwnd, ctx);
-        SetStatusText("%s", LoadString(IDS_CONNECTION_CLOSED));
-    } else
-        ModemOnCommNotify(hwnd, ctx, lParam);
+// A message of a line's own goes to the transport of that line.
+void lineMessage(int connectionType, HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam,
+                 LPARAM lParam) {
+    const Transport& line = TransportFor(connectionType);
+    if (line.receive) line.receive(hwnd, ctx, msg, wParam, lParam);
 }
 
 LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -154,7 +151,7 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
     case WM_CLOSE:
         return HandleCloseRequest(hwnd, ctx);
     case WM_COMMNOTIFY:
-        onCommNotify(hwnd, ctx, lParam);
+        lineMessage(CONNECTION_MODEM, hwnd, ctx, msg, wParam, lParam);
         return 0;
     case WM_COMMAND:
         return DispatchCommand(hwnd, ctx, wParam, lParam);
@@ -188,11 +185,11 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
     case WM_SYSCOMMAND:
         HandleSysCommand(hwnd, wParam);
         return 0;
-    case WM_USER_SOCKET:
-        if (ctx->connected) SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
+    case WM_NET_SOCKET:
+        if (ctx->connected) lineMessage(CONNECTION_TCPIP, hwnd, ctx, msg, wParam, lParam);
         return 0;
-    case WM_USER_LOOKUP:
-        SessionNetMessage(hwnd, ctx, msg, wParam, lParam);
+    case WM_NET_LOOKUP_DONE:
+        lineMessage(CONNECTION_TCPIP, hwnd, ctx, msg, wParam, lParam);
         return 0;
     case WM_USER_HOST_BOX:
         RunHostBox(hwnd, ctx, wParam, lParam);

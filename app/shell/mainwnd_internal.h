@@ -2,8 +2,9 @@
 #pragma once
 #include "app/net/telnet_session.h"
 #include "app/shell/mainwnd.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
+#include "app/session/window_messages.h"
 #include "video/context.h"
 
 // mainwnd.cpp: the closing-down flag is set as the last step of destruction.
@@ -36,21 +37,3 @@ void StartWindowTimer(HWND hwnd, UINT id, int seconds);
 // Transparent printing on or off (commands 10013 and 10014).
 void SetTransparentPrinting(HWND hwnd, TerminalContext* ctx, bool on);
 
-// Main window timers; 2 to 6 are named by the session controller and telnet.
-enum : UINT {
-    TIMER_FTP_REFOCUS = 1,
-    TIMER_CLOCK = 7,
-};
-
-// Messages of the design's own.
-enum : UINT {
-    WM_USER_KEY = WM_USER + 1,
-    WM_USER_SWITCH = WM_USER + 2,
-    WM_USER_SOCKET = WM_USER + 100,
-    WM_USER_LOOKUP = WM_USER + 101,
-    WM_USER_SCRIPT = WM_USER + 111,
-    // Ours: a box the host caused, shown from the message loop.
-    WM_USER_HOST_BOX = WM_USER + 120,
-};
-
-enum : int { STATUS_BAR_ID = 417 };

@@ -30,11 +30,9 @@ std::map<HWND, HMENU>& windowMenus() {
     return m;
 }
 
-unsigned changeCount = 0;
 MenuChangedHook changedHook = nullptr;
 
 void changed() {
-    ++changeCount;
     if (changedHook) changedHook();
 }
 
@@ -193,9 +191,6 @@ HMENU GetMenu(HWND hwnd) {
     return it == windowMenus().end() ? nullptr : it->second;
 }
 
-unsigned MenuChangeCount() {
-    return changeCount;
-}
 void SetMenuChangedHook(MenuChangedHook hook) {
     changedHook = hook;
 }

@@ -1,4 +1,4 @@
-// Menus as the design uses them: a tree of popups and items with command
+// Menus as the window procedures use them: a tree of popups and items with command
 // numbers, grayed and checked states, changed by command or by position.
 // The model is plain data so that windows without a screen have menus too;
 // the frame's menu bar (menubar_qt.cpp) shows it and sends the commands.
@@ -57,7 +57,5 @@ int CheckMenuItem(HMENU menu, unsigned idOrPos, unsigned flags);
 // The menu bar of a window.
 bool SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
-// Every change to any menu counts; the menu bar redraws when this moved.
-unsigned MenuChangeCount();
 using MenuChangedHook = void (*)();
 void SetMenuChangedHook(MenuChangedHook hook);

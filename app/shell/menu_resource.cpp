@@ -1,6 +1,6 @@
 #include "app/shell/menu_resource.h"
 
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 
 #include <cstdint>
 

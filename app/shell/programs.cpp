@@ -2,13 +2,13 @@
 
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/choosers.h"
+#include "app/session/choosers.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
-#include "app/shell/program_args.h"
-#include "app/shell/strings.h"
+#include "app/session/program_args.h"
+#include "app/session/strings.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -28,10 +28,6 @@ std::vector<ProgramWindow>& listed() {
     return l;
 }
 
-bool inProgramDirectory(const TerminalContext* ctx, const char* command) {
-    const char* dir = ctx->session->programDir;
-    return dir[0] && DirectoryPart(command) == dir;
-}
 
 bool isThisWindow(const TerminalContext* ctx, const ProgramWindow& w) {
     return w.local && w.local == ctx->session->hwndMain;
@@ -55,41 +51,6 @@ void removeListedItems(SessionRecord* s) {
 }
 
 } // namespace
-
-int StartProgram(TerminalContext* ctx, const char* command, const std::vector<std::string>& args,
-                 int showMode, ProcessRecord* record, ProgramWindow* window) {
-    int pid = 0;
-    if (!command || !*command || !StartProcess(command, args, showMode, &pid)) return 0;
-    ProgramWindow found = ProcessWindow(pid);
-    if (inProgramDirectory(ctx, command)) {
-        // Our programs are ready once their window is registered.
-        if (WaitForInputIdle(pid, kStartTimeoutMs) != 1 || !FindWindowOfProcess(pid, &found)) {
-            ForgetProcess(pid);
-            return 0;
-        }
-    }
-    if (record) *record = ProcessRecord{pid, pid, found.local};
-    ctx->session->foundThreadId = pid;
-    ctx->session->hwndFound = found.local;
-    if (window) *window = found;
-    return 1;
-}
-
-int StartFromDirectory(TerminalContext* ctx, const char* name, const std::vector<std::string>& args,
-                       int showMode, bool fromProgramDir, bool quiet) {
-    std::string command = fromProgramDir ? JoinPath(ctx->session->programDir, name) : name;
-    ProcessRecord record{};
-    if (StartProgram(ctx, command.c_str(), args, showMode, &record, nullptr)) {
-        ForgetProcess(int(record.process));
-        return 1;
-    }
-    if (!quiet) {
-        char text[kPathSize + 32];
-        std::snprintf(text, sizeof text, kCannotLaunchFormat, command.c_str());
-        MessageBox(ctx->session->hwndMain, text, kAppCaption, MB_OK);
-    }
-    return 0;
-}
 
 int StartAnotherCopy(TerminalContext* ctx, const char* argument) {
     std::vector<std::string> args;

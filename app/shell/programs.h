@@ -2,7 +2,8 @@
 // finding its window, the Window menu's list of program windows and the
 // switching between them, and messages to every program window.
 #pragma once
-#include "app/shell/session.h"
+#include "app/session/session.h"
+#include "app/session/start_program.h"
 #include "platform/types.h"
 #include "platform/windir.h"
 
@@ -11,22 +12,8 @@
 
 struct TerminalContext;
 
-constexpr const char* kCannotLaunchFormat = "Cannot launch %s";
-constexpr int kStartTimeoutMs = 10000;
 constexpr int kMaxListedWindows = 50;
 constexpr int kMaxSwitchNumber = 12;
-
-// Starts command with args (one argument each, no shell) in showMode and
-// finds its top-level window: our own programs register one, which is waited
-// for up to 10 s; any other program's process stands for its window. Fills
-// record and the session's foundThreadId. Returns 1 with *window set, 0 when
-// it did not start or showed no window in time.
-int StartProgram(TerminalContext* ctx, const char* command, const std::vector<std::string>& args,
-                 int showMode, ProcessRecord* record, ProgramWindow* window);
-// The command is programDir + name when fromProgramDir is set. Shows
-// "Cannot launch %s" when it fails (unless quiet). Returns 1 when started.
-int StartFromDirectory(TerminalContext* ctx, const char* name, const std::vector<std::string>& args,
-                       int showMode, bool fromProgramDir, bool quiet = false);
 
 // Starts kelvane from the program directory with the argument's words; an
 // empty argument names the current host.

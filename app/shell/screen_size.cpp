@@ -6,7 +6,7 @@
 #include "app/settings/window_place.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "video/font.h"
@@ -77,10 +77,8 @@ void ApplyScreenSize(HWND hwnd, TerminalContext* ctx, int rows, int cols) {
         if (shorter) BlankScreen(ctx);
         DoRefresh(ctx, 0, rows, 0, cols);
         if (shorter) SendHostString(ctx, "\r");
-        if (ctx->connectionType == CONNECTION_TCPIP) {
-            TelnetSetWindowSize(ctx, cols, rows);
-            TelnetSendWindowSize(ctx);
-        }
+        const Transport& line = TransportOf(ctx);
+        if (line.windowSize) line.windowSize(ctx, cols, rows);
     }
     chooseFontHeight(ctx);
     DeriveFonts(ctx);

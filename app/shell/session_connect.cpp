@@ -7,8 +7,8 @@
 #include "app/net/trace.h"
 #include "app/script/script.h"
 #include "app/settings/setting_values.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/caret.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* kModemTest = "Modem Test";
 constexpr const char* kTelnetDefault = "Telnet Default";
-constexpr const char* kLocalNet = "LocalNet";
 constexpr const char* kFileError = "An error occurred processing the following file!";
 constexpr WPARAM kCmdPhoneDirectory = 10002;
 
@@ -36,9 +35,6 @@ struct Target {
 
 bool same(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
-}
-bool isModem(const TerminalContext* ctx) {
-    return ctx->connectionType == CONNECTION_MODEM;
 }
 
 void picture(TerminalContext* ctx, int field, int id) {
@@ -69,12 +65,7 @@ Target chooseTarget(TerminalContext* ctx) {
 }
 
 int openTransport(HWND window, TerminalContext* ctx, const Target& t) {
-    if (isModem(ctx)) {
-        const SessionHooks& h = GetSessionHooks();
-        return h.modemOpen ? h.modemOpen(window, ctx) : 0;
-    }
-    if (same(ctx->session->hostName, kLocalNet)) return 1;
-    int result = NetConnect(window, ctx, t.display, t.address, t.port);
+    int result = TransportOf(ctx).open(window, ctx, {t.display, t.address, t.port});
     if (result == -1) {
         MessageBox(window, "Load on WINSOCK.DLL failed.", "Kelvane", MB_OK | MB_ICONWARNING);
         return 0;
@@ -100,14 +91,14 @@ bool readable(const char* path) {
 int statusSerial = 0; // counts status texts, to tell whether a script left one
 
 int runScriptStep(HWND window, TerminalContext* ctx, const char* path) {
-    bool tcp = !isModem(ctx);
-    PrepareScriptRun(ctx, tcp ? SCRIPT_KIND_TCPIP : SCRIPT_KIND_MODEM);
-    if (tcp) NetSelectEvents(ctx, 0);
+    const Transport& line = TransportOf(ctx);
+    PrepareScriptRun(ctx, ctx->connectionType == CONNECTION_MODEM ? SCRIPT_KIND_MODEM : SCRIPT_KIND_TCPIP);
+    if (line.holdReceive) line.holdReceive(ctx, 1);
     SetStatusText("Executing script");
     int before = statusSerial;
     int result = RunLoginScript(window, ctx, path);
     ctx->portReadSuspended = 0;
-    if (tcp) NetSelectEvents(ctx, 1);
+    if (line.holdReceive) line.holdReceive(ctx, 0);
     if (result == -1)
         SetStatusText("Script aborted");
     else if (result == -2)
@@ -121,28 +112,34 @@ int runScriptStep(HWND window, TerminalContext* ctx, const char* path) {
     return result == 2 ? 2 : 1;
 }
 
-bool dial(TerminalContext* ctx) {
+bool dial(TerminalContext* ctx, const Transport& line) {
     SessionRecord* s = ctx->session;
     if (!s->phone[0]) return true;
     char number[700];
     BuildDialString(ctx, number, sizeof number);
     int saved = ctx->portReadSuspended;
     ctx->portReadSuspended = 1;
-    const SessionHooks& h = GetSessionHooks();
-    int result = h.modemDial ? h.modemDial(ctx, number) : 0;
+    int result = line.dial(ctx, number);
     ctx->portReadSuspended = saved;
     return result == 1;
 }
 
 int connectFailed(HWND window, TerminalContext* ctx) {
-    picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_NOT_CONNECTED);
-    NetUnloadLibrary(ctx);
+    // The system's reason is taken before the release closes the socket.
+    const Transport& line = TransportOf(ctx);
+    char reason[128] = "";
+    if (line.lastError) CopyBounded(reason, sizeof reason, line.lastError());
+    picture(ctx, STATBAR_PANE_CONNECTED, STATBAR_PIC_NOT_CONNECTED);
+    if (line.release) line.release(ctx);
     EncryptedLoginEnd(ctx);
     ctx->connected = 0;
     ctx->session->connecting = 0;
     HideCaret(window);
     DestroyCaret();
-    SetStatusText("Error on connect request");
+    if (reason[0])
+        SetStatusText("Error on connect request: %s", reason);
+    else
+        SetStatusText("Error on connect request");
     return 0;
 }
 
@@ -178,10 +175,8 @@ int OpenConnection(HWND window, TerminalContext* ctx) {
         return 0;
     }
     if (EncryptedLoginPrepare(ctx) < 0) return connectFailed(window, ctx);
-    if (!isModem(ctx)) {
-        if (!s->socketLibrary) NetLoadLibrary(ctx);
-        if (s->sshEnabled) SshClientStart(ctx);
-    }
+    const Transport& line = TransportOf(ctx);
+    if (line.prepare) line.prepare(ctx);
     Target target = chooseTarget(ctx);
     const SessionHooks& h = GetSessionHooks();
     if (h.resetTerminal) h.resetTerminal(window, ctx);
@@ -206,12 +201,12 @@ int OpenConnection(HWND window, TerminalContext* ctx) {
         }
         ctx->portReadSuspended = 1;
     }
-    if (!isModem(ctx)) {
+    if (!line.dial) {
         s->connecting = 0;
         return script[0] ? runScriptStep(window, ctx, script) : 1;
     }
-    if (same(s->hostName, kModemTest) && !s->useTapi && h.modemDirectMode) h.modemDirectMode(ctx);
-    if (!dial(ctx) && !script[0]) {
+    if (same(s->hostName, kModemTest) && !s->useTapi && line.directMode) line.directMode(ctx);
+    if (!dial(ctx, line) && !script[0]) {
         s->connecting = 0;
         CloseConnection(window, ctx);
         return 0;
@@ -234,11 +229,11 @@ int ConnectCurrentHost(HWND window, TerminalContext* ctx) {
     if (h.loadHost) h.loadHost(ctx);
     if (h.setMapping) h.setMapping(ctx, s->mappingFile[0] != 0);
     if (h.discardScreen) h.discardScreen(ctx);
-    picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_CONNECTED);
+    picture(ctx, STATBAR_PANE_CONNECTED, STATBAR_PIC_CONNECTED);
     InvalidateRect(window, nullptr);
     if (OpenConnection(window, ctx) == 0) {
-        ClearStatusText();
-        picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_NOT_CONNECTED);
+        // The failure's message stays: it is all the user sees of it.
+        picture(ctx, STATBAR_PANE_CONNECTED, STATBAR_PIC_NOT_CONNECTED);
         return 0;
     }
     if (ctx->connected) {
@@ -254,11 +249,8 @@ int ConnectCurrentHost(HWND window, TerminalContext* ctx) {
 
 void AbortConnect(HWND window, TerminalContext* ctx) {
     (void)window;
-    if (isModem(ctx)) {
-        if (GetSessionHooks().modemAbortDial) GetSessionHooks().modemAbortDial(ctx);
-        return;
-    }
-    if (ctx->session->networkCallActive) NetSetCancel(1);
+    const Transport& line = TransportOf(ctx);
+    if (line.abortConnect) line.abortConnect(ctx);
 }
 
 int CloseConnection(HWND window, TerminalContext* ctx) {
@@ -267,8 +259,8 @@ int CloseConnection(HWND window, TerminalContext* ctx) {
     if (s->networkCallActive) NetSetCancel(1);
     ctx->portReadSuspended = 0;
     s->disconnecting = 1;
-    // A transfer that holds the socket keeps it (and the layer) until it ends.
-    if (!s->binaryTransferActive) NetUnloadLibrary(ctx);
+    const Transport& line = TransportOf(ctx);
+    if (line.release) line.release(ctx);
     EncryptedLoginEnd(ctx);
     if (s->sshEnabled) SshClientStop(ctx);
     KillTimer(window, TIMER_BLINK);
@@ -281,10 +273,10 @@ int CloseConnection(HWND window, TerminalContext* ctx) {
         return 0;
     }
     int result = 0;
-    if (isModem(ctx) && h.modemHangUp) result = h.modemHangUp(ctx);
+    if (line.hangUp) result = line.hangUp(ctx);
     TraceClose();
     if (h.setNumLock) h.setNumLock(s->numLockAtConnect);
-    picture(ctx, STATUS_PICTURE_CONNECT, PICTURE_NOT_CONNECTED);
+    picture(ctx, STATBAR_PANE_CONNECTED, STATBAR_PIC_NOT_CONNECTED);
     if (s->quickFlags & 1) SetTimer(window, TIMER_CLOSE_AFTER_DISCONNECT, 2000);
     return result;
 }
@@ -303,20 +295,6 @@ int RunLoginScript(HWND window, TerminalContext* ctx, const char* path) {
     const SessionHooks& h = GetSessionHooks();
     if (h.runScript) return h.runScript(window, ctx, path);
     char number[kScriptDialSize] = "";
-    if (isModem(ctx)) BuildDialString(ctx, number, sizeof number);
+    if (TransportOf(ctx).dial) BuildDialString(ctx, number, sizeof number);
     return RunScript(window, ctx, path, number);
-}
-
-void SessionNetMessage(HWND window, TerminalContext* ctx, UINT message, WPARAM wParam,
-                       LPARAM lParam) {
-    SessionRecord* s = ctx->session;
-    if (message == WM_NET_LOOKUP_DONE) {
-        if (int(wParam) == NetGlobal().lookupHandle) NetOnLookupDone(ctx, lParam);
-        return;
-    }
-    if (message != WM_NET_SOCKET || int(wParam) != s->netSocket || s->netSocket < 0) return;
-    if (LOWORD(std::uintptr_t(lParam)) == FD_CLOSE)
-        CloseConnection(window, ctx);
-    else if (LOWORD(std::uintptr_t(lParam)) == FD_READ && ctx->connected)
-        NetOnReadable(window, ctx);
 }

@@ -2,14 +2,20 @@
 
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/translate.h"
-#include "app/modem/modem.h"
+#include "app/modem/modem_transport.h"
+#include "app/net/telnet_transport.h"
+#include "app/script/script.h"
+#include "app/shell/aux_programs.h"
 #include "app/settings/host_profile.h"
-#include "app/shell/choosers.h"
-#include "app/shell/commands.h"
+#include "app/session/choosers.h"
+#include "app/session/commands.h"
+#include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
-#include "app/shell/session_control.h"
+#include "app/shell/phonedir_command.h"
+#include "app/shell/toolbar.h"
+#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/terminal_reset.h"
+#include "app/settings/terminal_reset.h"
 #include "platform/window.h"
 #include "video/scrollback_view.h"
 #include "video/zelvideo.h"
@@ -39,16 +45,6 @@ void discardScreen(TerminalContext* ctx) {
     InvalidateRect(ctx->window, nullptr);
 }
 
-// The controller's picture numbers to the status bar's pictures.
-void showPicture(TerminalContext* ctx, int field, int picture) {
-    int id = picture;
-    if (picture == PICTURE_CONNECTED) id = 321;
-    if (picture == PICTURE_NOT_CONNECTED) id = 320;
-    if (picture == PICTURE_PAUSED) id = 325;
-    if (picture == PICTURE_NORMAL) id = 327;
-    ShowStatusPicture(ctx, field, id);
-}
-
 // Connect and Disconnect follow the line; Copy and Paste come with a
 // connection and Paste goes with it.
 void menusConnected(TerminalContext* ctx, int connected) {
@@ -73,32 +69,15 @@ void showLiveScreen(TerminalContext* ctx) {
     if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);
 }
 
-int modemOpen(HWND window, TerminalContext* ctx) {
-    return ModemOpenConnection(window, ctx) ? 1 : 0;
-}
-
-// 1 when the modem connected; busy, time-out and failure are all 0.
-int modemDial(TerminalContext* ctx, const char* number) {
-    int r = ModemDial(ctx, number);
-    return r >= 1 && r != MODEM_DIAL_BUSY && r != MODEM_DIAL_TIMEOUT ? 1 : 0;
-}
-
-int modemHangUp(TerminalContext* ctx) {
-    return ModemHangUp(ctx->window, ctx) ? 1 : 0;
-}
-
-int modemWrite(TerminalContext* ctx, const unsigned char* bytes, int count) {
-    for (int i = 0; i < count; ++i) {
-        int r = ModemSendByte(ctx, bytes[i]);
-        if (r <= 0) return r;
-    }
-    return count;
-}
-
 // The log, trace and mapfile names are text files.
 bool chooseFile(HWND, int titleId, char* path, int size) {
     TerminalContext* ctx = SessionContext();
     return ctx && ChooseFile(ctx, titleId, 1, path, size) == 1;
+}
+
+bool chooseSaveFile(HWND, int titleId, char* path, int size) {
+    TerminalContext* ctx = SessionContext();
+    return ctx && ChooseSaveFile(ctx, titleId, 1, path, size) == 1;
 }
 
 void checkMenuItem(TerminalContext* ctx, int command, int checked) {
@@ -107,25 +86,32 @@ void checkMenuItem(TerminalContext* ctx, int command, int checked) {
 
 } // namespace
 
+void InstallTransports() {
+    RegisterTransport(CONNECTION_TCPIP, &TelnetTransport());
+    RegisterTransport(CONNECTION_MODEM, &ModemTransport());
+}
+
 void ConnectSessionToWindow(TerminalContext* ctx) {
+    InstallTransports();
     SessionHooks h{};
     h.resetKeySets = resetKeySets;
     h.loadHost = loadHost;
     h.setMapping = setMapping;
     h.discardScreen = discardScreen;
     h.resetTerminal = ResetTerminalScreen;
-    h.showPicture = showPicture;
+    h.showPicture = ShowStatusPicture;
     h.menusConnected = menusConnected;
     h.getNumLock = getNumLock;
     h.setNumLock = setNumLock;
     h.showLiveScreen = showLiveScreen;
     h.checkMenuItem = checkMenuItem;
     h.chooseFile = chooseFile;
-    h.modemOpen = modemOpen;
-    h.modemDial = modemDial;
-    h.modemHangUp = modemHangUp;
-    h.modemAbortDial = ModemAbortDial;
-    h.modemWrite = modemWrite;
+    h.runButtonScript = RunScriptFromButton;
+    h.rebuildStatusBar = RebuildStatusBar;
+    h.applyScreenSize = ApplyScreenSize;
+    h.showToolbar = [](TerminalContext* c, int on) { on ? CreateToolbar(c) : DestroyToolbar(c); };
+    h.openFileEditor = OpenFileEditor;
+    h.chooseSaveFile = chooseSaveFile;
     SetSessionHooks(h);
     SessionAttach(ctx);
 }

@@ -5,5 +5,7 @@
 
 struct TerminalContext;
 
-// Installs the hooks and makes ctx the session's window.
+// The telnet socket and the modem port as the session's lines.
+void InstallTransports();
+// Installs the hooks and the lines and makes ctx the session's window.
 void ConnectSessionToWindow(TerminalContext* ctx);

@@ -14,10 +14,10 @@
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
-#include "app/shell/pending.h"
-#include "app/shell/session_control.h"
+#include "app/standins/standins.h"
+#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/strings.h"
+#include "app/session/strings.h"
 #include "app/shell/toolbar.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"
@@ -69,7 +69,8 @@ LRESULT HandleCloseRequest(HWND hwnd, TerminalContext* ctx) {
             return 0;
         }
         std::string ask = joinedStrings(IDS_STILL_CONNECTED, IDS_STILL_WANT_EXIT);
-        if (MessageBox(hwnd, ask.c_str(), kAppCaption, MB_YESNO | MB_ICONERROR) != IDYES) return 0;
+        if (MessageBox(hwnd, ask.c_str(), kAppCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return 0;
     }
     DestroyWindow(hwnd);
     return 0;
@@ -82,6 +83,7 @@ void FreeWindowMemory(HWND hwnd, TerminalContext* ctx) {
         DestroyMenu(static_cast<HMENU>(s->hMenu));
         DestroyMenu(static_cast<HMENU>(s->hMouseMenu));
         FreeScriptState(s); // wipes what the script kept, the password too
+        TelnetRelease(ctx);
     }
     if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
     std::free(ctx->charsMem);

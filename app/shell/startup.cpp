@@ -17,18 +17,18 @@
 #include "app/settings/user_fonts.h"
 #include "app/settings/window_place.h"
 #include "app/shell/cmdline.h"
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "app/shell/fonts.h"
 #include "app/shell/frame.h"
 #include "app/shell/lockdown_apply.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu_resource.h"
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 #include "app/shell/programs.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "app/shell/session_hooks.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/terminal_reset.h"
+#include "app/settings/terminal_reset.h"
 #include "app/shell/toolbar.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
@@ -119,7 +119,7 @@ bool readSettings(TerminalContext* ctx) {
     return true;
 }
 
-// Step 10: what CreateTTYInfo needs before any host is loaded.
+// What CreateTTYInfo needs before any host is loaded.
 void createTerminalScreen(HWND hwnd, TerminalContext* ctx) {
     if (ctx->rows <= 0) ctx->rows = 24;
     if (ctx->cols <= 0) ctx->cols = 80;
@@ -142,7 +142,7 @@ void createBars(HWND hwnd, TerminalContext* ctx) {
     if (ctx->toolbarOn) CreateToolbar(ctx);
     CreateStatusBar(ctx);
     SetStatusField(3, ctx->emulator->emulationName);
-    SetStatusField(4, ctx->connectionType == 2 ? "TCP/IP" : "Modem");
+    SetStatusField(STATBAR_PANE_LINE, TransportOf(ctx).name);
     ctx->scrollPos = 0;
     RECT r = GetClientRect(hwnd);
     SizeTTY(hwnd, ctx, r.bottom, 0);

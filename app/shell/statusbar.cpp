@@ -1,6 +1,6 @@
 #include "app/shell/statusbar.h"
 
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "app/shell/mainwnd_internal.h"
 #include "platform/window.h"
 

@@ -4,8 +4,8 @@
 #include "app/net/telnet_session.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/shell/pending.h"
-#include "app/shell/session_control.h"
+#include "app/standins/standins.h"
+#include "app/session/session_control.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "video/font.h"
@@ -48,7 +48,8 @@ void childWaitTick(HWND hwnd, TerminalContext* ctx) {
     if (child.process && ProcessRunning(int(child.process))) return;
     KillTimer(hwnd, TIMER_WAIT_PROGRAM);
     ShowMainFrame(hwnd, SW_RESTORE);
-    if (ctx->connectionType == CONNECTION_MODEM) ModemOpenPort(ctx);
+    const Transport& line = TransportOf(ctx);
+    if (line.resume) line.resume(ctx);
 }
 
 } // namespace

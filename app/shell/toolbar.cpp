@@ -1,7 +1,7 @@
 #include "app/shell/toolbar.h"
 
-#include "app/shell/session.h"
-#include "app/shell/strings.h"
+#include "app/session/session.h"
+#include "app/session/strings.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "video/context.h"

@@ -1,6 +1,6 @@
 #include "app/shell/xdg.h"
 
-#include "app/shell/program_args.h"
+#include "app/session/program_args.h"
 #include "platform/paths.h"
 
 #include <cerrno>

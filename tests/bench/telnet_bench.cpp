@@ -4,7 +4,7 @@
 // session's share of the plain reader's rate.
 #include "app/net/net.h"
 #include "app/net/telnet.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "tests/support/peers.h"

@@ -7,7 +7,7 @@
 #include "app/keyboard/keytable.h"
 #include "app/keyboard/mapping.h"
 #include "app/keyboard/translate.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "video/context.h"

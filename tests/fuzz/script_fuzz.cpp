@@ -5,8 +5,8 @@
 // those services are stubs.
 #include "app/script/script.h"
 #include "app/script/script_services.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"

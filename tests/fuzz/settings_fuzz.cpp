@@ -7,7 +7,7 @@
 #include "app/settings/menu_lockdown.h"
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/dc.h"
 #include "platform/profile.h"
 #include "video/context.h"

@@ -6,7 +6,7 @@
 #include "app/net/telnet.h"
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 #include "tests/support/peers.h"
 #include "tests/unit/app/session_fixture.h"
@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sstream>
 #include <string>
@@ -182,6 +183,74 @@ TEST_F(TelnetServerTest, AbortOutputStopsAFloodAndTheSessionGoesOn) {
     EXPECT_EQ(TelnetOf(t.ctx)->abortReceive, 0);
 }
 
+// The screen's rows from the one that holds marker on, each cut at its
+// last non-blank, joined by "|".
+std::string RowsFrom(TestSession& t, const std::string& marker) {
+    std::string screen = t.Screen();
+    std::size_t at = screen.rfind(marker);
+    if (at == std::string::npos) return "<no " + marker + ">";
+    at = screen.rfind('\n', at);
+    std::stringstream in(screen.substr(at == std::string::npos ? 0 : at + 1));
+    std::string row, out;
+    while (std::getline(in, row)) {
+        if (row.size() < 2 || row.front() != '|' || row.back() != '|') continue;
+        row = row.substr(1, row.size() - 2);
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (!row.empty()) out += row + "|";
+    }
+    return out;
+}
+
+// After "sleep 30" was typed: the server's echoes of the control
+// characters (each row "^" and a letter), then a new prompt, and nothing
+// else on the rows.
+bool EchoesThenPrompt(const std::string& rows) {
+    const std::string head = "# sleep 30|", tail = "#|";
+    if (rows.size() < head.size() + tail.size() || rows.compare(0, head.size(), head) != 0 ||
+        rows.compare(rows.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    std::stringstream middle(rows.substr(head.size(), rows.size() - head.size() - tail.size()));
+    for (std::string row; std::getline(middle, row, '|');)
+        if (row.empty() || row[0] != '^') return false;
+    return true;
+}
+
+// The server answers Interrupt and Abort Output with a Synch (urgent data
+// ending in IAC DM): what it sent before the mark is dropped, what follows
+// (the echo of the control characters and a new prompt) is shown.
+TEST_F(TelnetServerTest, AbortShowsTheEchoAndANewPrompt) {
+    TestSession t;
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t));
+    t.Type("sleep 30\r");
+    ASSERT_TRUE(t.WaitForScreen("sleep 30", kWaitMs));
+    PumpFor(500);
+    TelnetAbortOutput(t.ctx);
+    EXPECT_TRUE(t.WaitFor([&] { return EchoesThenPrompt(RowsFrom(t, "sleep 30")); }, kWaitMs))
+        << RowsFrom(t, "sleep 30");
+    EXPECT_NE(RowsFrom(t, "sleep 30").find('^'), std::string::npos) << RowsFrom(t, "sleep 30");
+    EXPECT_EQ(TelnetOf(t.ctx)->synch, 0);
+    // Abort Output leaves its own control character on the shell's input line.
+    t.Type("\r");
+    EXPECT_TRUE(RunCommand(t, "echo ok-$((3+3))", "ok-6")) << t.Screen();
+}
+
+TEST_F(TelnetServerTest, BreakLeavesNoStrayCharacter) {
+    TestSession t;
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t));
+    t.Type("sleep 30\r");
+    ASSERT_TRUE(t.WaitForScreen("sleep 30", kWaitMs));
+    PumpFor(500);
+    TelnetSendBreak(t.ctx);
+    EXPECT_TRUE(t.WaitFor([&] { return EchoesThenPrompt(RowsFrom(t, "sleep 30")); }, kWaitMs))
+        << RowsFrom(t, "sleep 30");
+    ASSERT_TRUE(RunCommand(t, "echo ok-$((3+3))", "ok-6")) << t.Screen();
+    EXPECT_EQ(t.Screen().find('\xf2'), std::string::npos) << t.Screen();
+}
+
 TEST_F(TelnetServerTest, SshHostConnectsToTheLocalForward) {
     TestSession t;
     t.s->sshEnabled = 1;
@@ -221,7 +290,15 @@ TEST(NetResolve, UnknownNameTriesSixTimesThenReports) {
     EXPECT_FALSE(t.SawStatus("Attempting to resolve no-such-host.invalid (trys=6)"));
     ASSERT_EQ(t.boxes.size(), 1u);
     EXPECT_EQ(t.boxes[0].text, "Error (11001) getting address for no-such-host.invalid");
-    EXPECT_TRUE(t.SawStatus("Error on connect request"));
+    // The system's own words for the failed lookup follow the message, and
+    // the message is the last one: nothing clears it.
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_family = AF_INET;
+    int gai = ::getaddrinfo("no-such-host.invalid", nullptr, &hints, &found);
+    if (found) ::freeaddrinfo(found);
+    ASSERT_NE(gai, 0);
+    EXPECT_EQ(t.statusTexts.back(),
+              std::string("Error on connect request: ") + ::gai_strerror(gai));
     EXPECT_EQ(t.ctx->connected, 0);
 }
 
@@ -397,7 +474,12 @@ TEST(SocksReply, SplitOneThenSevenBytesIsGranted) {
 // A relay may put the grant and the host's first bytes in one segment; those
 // bytes are the session's start and must reach the screen.
 TEST(SocksReply, HostDataInTheGrantSegmentIsKept) {
-    FakeFirewall fw([](int c) { ::send(c, "\x00\x5a\x00\x17\x7f\x00\x00\x01" "first words", 19, 0); });
+    FakeFirewall fw([](int c) {
+        ::send(c,
+               "\x00\x5a\x00\x17\x7f\x00\x00\x01"
+               "first words",
+               19, 0);
+    });
     TestSession t;
     t.s->firewallSocks = 1;
     std::snprintf(t.s->firewallName, sizeof t.s->firewallName, "127.0.0.1");

@@ -1,5 +1,5 @@
 // The colour and font choosers of the settings dialogs.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 
 #include "platform/dc.h"
 

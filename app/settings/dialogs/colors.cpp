@@ -1,16 +1,17 @@
 // Screen Colors and ANSI Colors: the host's seven colour slots and the
 // sixteen ANSI colours, changed at once and saved with the host.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/settings/ansi_colors.h"
 #include "app/settings/host_profile.h"
-#include "app/shell/commands.h"
-#include "app/shell/session.h"
+#include "app/session/commands.h"
+#include "app/session/session.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "video/context.h"
 
+#include <string>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -24,8 +25,6 @@
 
 namespace {
 
-enum : int { SLOT_REVERSE = 8, SLOT_REVERSE_BG = 9, SLOT_BACKGROUND = 14, SLOT_NORMAL = 15 };
-
 // An attribute of the list: the slot "Change Color" edits and the pair the
 // sample shows (text on background).
 struct ColorChoice {
@@ -36,10 +35,13 @@ struct ColorChoice {
     int background;
 };
 constexpr ColorChoice kChoices[] = {
-    {"967", "Normal Text", 15, 15, 14},           {"962", "Bold Text", 10, 10, 14},
-    {"963", "Underline Text", 11, 11, 14},        {"964", "Blinking Text", 12, 12, 14},
-    {"972", "Screen Background", 14, 15, 14},     {"960", "Reverse Video Text", 8, 8, 9},
-    {"971", "Reverse Video Background", 9, 8, 9},
+    {"967", "Normal Text", PALETTE_NORMAL, PALETTE_NORMAL, PALETTE_BACKGROUND},
+    {"962", "Bold Text", PALETTE_BOLD, PALETTE_BOLD, PALETTE_BACKGROUND},
+    {"963", "Underline Text", PALETTE_UNDERLINE, PALETTE_UNDERLINE, PALETTE_BACKGROUND},
+    {"964", "Blinking Text", PALETTE_BLINK, PALETTE_BLINK, PALETTE_BACKGROUND},
+    {"972", "Screen Background", PALETTE_BACKGROUND, PALETTE_NORMAL, PALETTE_BACKGROUND},
+    {"960", "Reverse Video Text", PALETTE_REVERSE, PALETTE_REVERSE, PALETTE_REVERSE_BG},
+    {"971", "Reverse Video Background", PALETTE_REVERSE_BG, PALETTE_REVERSE, PALETTE_REVERSE_BG},
 };
 
 QColor qcolor(COLORREF c) {
@@ -53,13 +55,13 @@ void customColors(const TerminalContext* ctx, COLORREF out[16]) {
 
 const ColorChoice* chosen(QDialog* dlg) {
     for (const ColorChoice& c : kChoices)
-        if (dlg->findChild<QRadioButton*>(c.id)->isChecked()) return &c;
+        if (Control<QRadioButton>(dlg, c.id)->isChecked()) return &c;
     return &kChoices[4];
 }
 
 void showSample(QDialog* dlg, const TerminalContext* ctx) {
     const ColorChoice* c = chosen(dlg);
-    auto* sample = dlg->findChild<QListWidget*>("973");
+    auto* sample = Control<QListWidget>(dlg, "973");
     QPalette pal = sample->palette();
     pal.setColor(QPalette::Base, qcolor(ctx->palette[c->background]));
     pal.setColor(QPalette::Text, qcolor(ctx->palette[c->text]));
@@ -70,7 +72,7 @@ void showSample(QDialog* dlg, const TerminalContext* ctx) {
 // the logo's.
 void backgroundChanged(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
-    s->colorBg = ctx->palette[SLOT_BACKGROUND];
+    s->colorBg = ctx->palette[PALETTE_BACKGROUND];
     if (ctx->backgroundBrush) DeleteBrush(ctx->backgroundBrush);
     ctx->backgroundBrush = CreateSolidBrush(s->colorBg);
     s->logo.logoBackground = s->colorBg;
@@ -99,7 +101,7 @@ void changeColor(HWND window, QDialog* dlg, TerminalContext* ctx) {
     homes[11] = &s->colorUnderline;
     homes[12] = &s->colorBlink;
     homes[15] = &s->colorFg;
-    if (c->slot == SLOT_BACKGROUND)
+    if (c->slot == PALETTE_BACKGROUND)
         backgroundChanged(ctx);
     else if (homes[c->slot])
         *homes[c->slot] = color;
@@ -124,7 +126,8 @@ QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx) {
     auto* group = new QGroupBox("Attributes", dlg);
     auto* lay = new QVBoxLayout(group);
     for (const ColorChoice& c : kChoices)
-        lay->addWidget(MakeRadio(group, c.id, c.label, c.slot == SLOT_BACKGROUND && c.text == 15));
+        lay->addWidget(MakeRadio(group, c.id, c.label,
+                                 c.slot == PALETTE_BACKGROUND && c.text == PALETTE_NORMAL));
     grid->addWidget(group, 0, 0, 3, 1);
     auto* sample = new QListWidget(dlg);
     sample->setObjectName("973");
@@ -143,11 +146,11 @@ QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx) {
         row->addWidget(b);
     grid->addLayout(row, 2, 1, 1, 2);
     for (const ColorChoice& c : kChoices)
-        QObject::connect(dlg->findChild<QRadioButton*>(c.id), &QRadioButton::toggled, dlg,
+        QObject::connect(Control<QRadioButton>(dlg, c.id), &QRadioButton::toggled, dlg,
                          [dlg, ctx] { showSample(dlg, ctx); });
     QObject::connect(change, &QPushButton::clicked, dlg,
                      [window, dlg, ctx] { changeColor(window, dlg, ctx); });
-    QObject::connect(dlg->findChild<QCheckBox*>("975"), &QCheckBox::clicked, dlg, [ctx](bool on) {
+    QObject::connect(Control<QCheckBox>(dlg, "975"), &QCheckBox::clicked, dlg, [ctx](bool on) {
         ctx->emulator->boldOverride = on ? 1 : 0;
         SaveHost(ctx);
     });
@@ -176,7 +179,7 @@ void paintBox(QPushButton* box, COLORREF color, int n, bool active) {
 
 void paintBoxes(QDialog* dlg, const TerminalContext* ctx, int active) {
     for (int n = 0; n < kAnsiColorCount; ++n) {
-        auto* box = dlg->findChild<QPushButton*>(QString::number(1000 + n));
+        auto* box = Control<QPushButton>(dlg, std::to_string(1000 + n).c_str());
         paintBox(box, ctx->palette[AnsiColorSlot(n)], n, n == active);
     }
     dlg->setProperty("activeBox", active);

@@ -1,16 +1,16 @@
 // Communications Setup: the serial line, the modem commands and the TAPI
 // choice of the current host. The live modem and TAPI actions wait for the
 // modem code; their buttons stay disabled until it is built.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/modem/modem.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/commands.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
-#include "app/shell/strings.h"
+#include "app/session/commands.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
+#include "app/session/strings.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -57,7 +57,7 @@ QComboBox* makeList(QWidget* parent, const char* id, const ListEntry (&entries)[
 
 struct Comm {
     QDialog* dlg;
-    template <typename T> T* at(const char* id) const { return dlg->findChild<T*>(id); }
+    template <typename T> T* at(const char* id) const { return Control<T>(dlg, id); }
     bool on(const char* id) const { return at<QCheckBox>(id)->isChecked(); }
     QString text(const char* id) const { return at<QLineEdit>(id)->text(); }
 };

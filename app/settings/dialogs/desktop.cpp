@@ -1,11 +1,15 @@
 // The Desktop dialog: the current host's presentation settings.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/settings/host_profile.h"
-#include "app/shell/mainwnd_internal.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/choosers.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
+#include "app/settings/settings_file.h"
+#include "platform/bounded.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "video/context.h"
 
@@ -13,7 +17,6 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +38,7 @@ struct DesktopResult {
 
 struct Desktop {
     QDialog* dlg;
-    template <typename T> T* at(const char* id) const { return dlg->findChild<T*>(id); }
+    template <typename T> T* at(const char* id) const { return Control<T>(dlg, id); }
     bool on(const char* id) const { return at<QAbstractButton>(id)->isChecked(); }
     int number(const char* id) const { return at<QLineEdit>(id)->text().toInt(); }
 };
@@ -123,7 +126,7 @@ void buildButtons(QDialog* dlg, QGridLayout* grid) {
     for (auto& b : buttons)
         row->addWidget(MakeButton(dlg, b[0], b[1]));
     grid->addLayout(row, 4, 0, 1, 3);
-    dlg->findChild<QPushButton*>("1")->setDefault(true);
+    Control<QPushButton>(dlg, "1")->setDefault(true);
 }
 
 // OK: every value back into the records.
@@ -158,13 +161,13 @@ DesktopResult takeValues(const Desktop& d, TerminalContext* ctx) {
 void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, DesktopResult* result) {
     QDialog* dlg = d.dlg;
     auto click = [dlg](const char* id, auto f) {
-        QObject::connect(dlg->findChild<QAbstractButton*>(id), &QAbstractButton::clicked, dlg, f);
+        QObject::connect(Control<QAbstractButton>(dlg, id), &QAbstractButton::clicked, dlg, f);
     };
     click("542", [d] { d.at<QLineEdit>("540")->setText("80"); });
     click("543", [d] { d.at<QLineEdit>("540")->setText("132"); });
     click("570", [d, window, ctx] {
         ctx->session->statusInputWindow = d.on("570");
-        RebuildStatusBar(window, ctx);
+        if (GetSessionHooks().rebuildStatusBar) GetSessionHooks().rebuildStatusBar(window, ctx);
     });
     click("1", [d, ctx, result] {
         *result = takeValues(d, ctx);
@@ -176,16 +179,22 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
         if (window) SendMessage(window, WM_COMMAND, 349, LPARAM(keyword));
     });
     click("565", [window, ctx] { SshSetupDialog(window, ctx); });
-    click("571", [dlg, ctx] {
-        SessionRecord* s = ctx->session;
-        bool ok = false;
-        QString text = QInputDialog::getText(dlg, "Kelvane", "FTP Command", QLineEdit::Normal,
-                                             FromBytes(s->ftpCommand), &ok);
-        if (ok) ToBytes(text, s->ftpCommand, 1023);
-    });
+    click("571", [ctx] { EditFtpCommand(ctx); });
 }
 
 } // namespace
+
+int EditFtpCommand(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    // The host's stored command line is the starting text, not what the
+    // session last used.
+    char stored[1024];
+    ProfileGetString(s->hostName, "FTPCOMMAND", "", stored, sizeof stored, s->iniPath);
+    if (PromptLine(ctx, "Enter FTP Command Line", stored) != IDOK) return 0;
+    CopyBounded(s->ftpCommand, sizeof s->ftpCommand, s->promptAnswer);
+    SettingsWrite(s->hostName, "FTPCOMMAND", s->ftpCommand, s->iniPath);
+    return 1;
+}
 
 QDialog* CreateDesktopDialog(HWND window, TerminalContext* ctx) {
     // Each result holder lives as long as its dialog.
@@ -215,15 +224,15 @@ int DesktopDialog(HWND window, TerminalContext* ctx) {
     delete dlg;
     if (ok != 1) return 0;
     if (r.rows != ctx->rows || r.cols != ctx->cols) {
-        if (window) {
-            ApplyScreenSize(window, ctx, r.rows, r.cols);
+        if (window && GetSessionHooks().applyScreenSize) {
+            GetSessionHooks().applyScreenSize(window, ctx, r.rows, r.cols);
         } else {
             ctx->rows = r.rows;
             ctx->cols = r.cols;
         }
     }
     SaveHost(ctx);
-    if (window) HandleTimer(window, ctx, TIMER_CLOCK);
+    if (window) SendMessage(window, WM_TIMER, TIMER_CLOCK, 0); // the clock pane at once
     ctx->emulator->wrapMode = ctx->autoWrap;
     return 1;
 }

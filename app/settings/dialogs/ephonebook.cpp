@@ -1,13 +1,13 @@
 // The extended host directory (bbs.txt in the program directory) and the
 // this-host dialog.
+#include "app/ui/dialog_run.h"
 #include "app/net/telnet_address.h"
-#include "app/settings/dialogs/dialog_run.h"
 #include "app/settings/dialogs/host_lists.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
-#include "app/shell/program_args.h"
-#include "app/shell/session.h"
-#include "app/shell/strings.h"
+#include "app/session/program_args.h"
+#include "app/session/session.h"
+#include "app/session/strings.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -23,6 +23,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -57,11 +58,29 @@ void startEditorOn(TerminalContext* ctx, const std::string& path) {
     StartProgramArgs(argv, 1);
 }
 
-// The local host name and its first IPv4 address.
-void localHost(std::string* name, std::string* address) {
+// The session socket's own address: the one the host sees us by.
+bool sessionAddress(const TerminalContext* ctx, std::string* address) {
+    int socket = ctx && ctx->session ? ctx->session->netSocket : -1;
+    if (socket < 0) return false;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+        local.sin_family != AF_INET || local.sin_addr.s_addr == htonl(INADDR_ANY))
+        return false;
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &local.sin_addr, text, sizeof text)) return false;
+    *address = text;
+    return true;
+}
+
+// The local host name and its address: the session socket's while
+// connected, else the name's first IPv4 address.
+void localHost(const TerminalContext* ctx, std::string* name, std::string* address) {
     char buf[256] = {};
+    bool fromSocket = sessionAddress(ctx, address);
     if (gethostname(buf, sizeof buf - 1) != 0) return;
     *name = buf;
+    if (fromSocket) return;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     addrinfo* found = nullptr;
@@ -112,13 +131,13 @@ int ExtendedDirectoryDialog(HWND window, TerminalContext* ctx) {
     return RunAndDeleteDialog(window, CreateExtendedDirectoryDialog(window, ctx));
 }
 
-QDialog* CreateThisHostDialog(HWND, TerminalContext*) {
+QDialog* CreateThisHostDialog(HWND, TerminalContext* ctx) {
     auto* dlg = new QDialog;
     dlg->setObjectName("WHO");
     dlg->setWindowTitle("This Host");
     auto* grid = new QGridLayout(dlg);
     std::string name, address;
-    localHost(&name, &address);
+    localHost(ctx, &name, &address);
     grid->addWidget(MakeLabel(dlg, nullptr, "IP Address:"), 0, 0);
     QLineEdit* ip = MakeEdit(dlg, "670", FromBytes(address.c_str()), 0);
     grid->addWidget(ip, 0, 1);

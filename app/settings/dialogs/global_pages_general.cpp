@@ -1,12 +1,12 @@
 // The General and Printing pages of the Global Settings sheet.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/session/session_control.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/page_controls.h"
 
 #include "app/keyboard/smartbuttons.h"
 #include "app/settings/global_settings.h"
-#include "app/shell/session.h"
-#include "app/shell/toolbar.h"
+#include "app/session/session.h"
 #include "libs/zelbar/zelbar.h"
 #include "platform/dc.h"
 #include "platform/paths.h"
@@ -42,13 +42,8 @@ void toggleToolbar(HWND window, TerminalContext* ctx, bool on) {
     SessionRecord* s = ctx->session;
     ctx->toolbarOn = on;
     s->toolbarShown = on;
-    if (on) {
-        CreateToolbar(ctx);
-        ctx->toolbarHeight = kToolbarPixels + GetFrameMetric(FrameMetric::BorderHeight);
-    } else {
-        DestroyToolbar(ctx);
-        ctx->toolbarHeight = 0;
-    }
+    if (GetSessionHooks().showToolbar) GetSessionHooks().showToolbar(ctx, on);
+    ctx->toolbarHeight = on ? kToolbarPixels + GetFrameMetric(FrameMetric::BorderHeight) : 0;
     if (s->hwndButtonBar) SendMessage(s->hwndButtonBar, BAR_SETTOP, WPARAM(ctx->toolbarHeight), 0);
     rebuildScreen(window, ctx);
 }
@@ -119,7 +114,7 @@ SheetPage MakeGeneralPage(HWND window, TerminalContext* ctx) {
                s->downloadDir, 255, "DOWNLOAD", true},
               window, ctx);
     auto apply = [page, s] {
-        ToBytes(page->findChild<QLineEdit*>("20108")->text(), s->wavFile, 255);
+        ToBytes(Control<QLineEdit>(page, "20108")->text(), s->wavFile, 255);
     };
     return {page, "General", apply, false};
 }
@@ -168,7 +163,7 @@ SheetPage MakePrintingPage(HWND window, TerminalContext* ctx) {
     grid->addWidget(font, 8, 0);
     grid->addWidget(setup, 8, 1);
     auto apply = [page, s] {
-        ToBytes(page->findChild<QLineEdit*>("644")->text(), s->userPrintFile, 255);
+        ToBytes(Control<QLineEdit>(page, "644")->text(), s->userPrintFile, 255);
     };
     return {page, "Printing", apply, false};
 }

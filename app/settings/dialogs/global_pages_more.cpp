@@ -1,12 +1,12 @@
 // The File Transfer, Applications, Firewall and Graphics pages of the
 // Global Settings sheet.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/page_controls.h"
 
 #include "app/settings/global_settings.h"
-#include "app/shell/program_args.h"
-#include "app/shell/session.h"
+#include "app/session/program_args.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <QCheckBox>
@@ -37,7 +37,7 @@ void programRow(QWidget* page, QGridLayout* grid, int row, const BrowseSpec& b, 
 
 int delayOf(QWidget* page, const char* id) {
     bool ok = false;
-    long n = page->findChild<QLineEdit*>(id)->text().left(9).toLong(&ok);
+    long n = Control<QLineEdit>(page, id)->text().left(9).toLong(&ok);
     return ok ? int(std::clamp(n, 0L, 999999999L)) : 0;
 }
 
@@ -125,7 +125,7 @@ SheetPage MakeFirewallPage(HWND window, TerminalContext* ctx) {
     QPushButton* edit = MakeButton(page, "884", "&Edit Script");
     grid->addWidget(select, 5, 1);
     grid->addWidget(edit, 5, 2);
-    auto* script = page->findChild<QLineEdit*>("882");
+    auto* script = Control<QLineEdit>(page, "882");
     QObject::connect(select, &QPushButton::clicked, page, [window, script] {
         char path[kPathSize];
         ToBytes(script->text(), path, sizeof path);
@@ -141,9 +141,9 @@ SheetPage MakeFirewallPage(HWND window, TerminalContext* ctx) {
         StartProgramArgs(argv, 1);
     });
     auto apply = [page, s] {
-        auto text = [page](const char* id) { return page->findChild<QLineEdit*>(id)->text(); };
-        s->firewallTis = page->findChild<QRadioButton*>("885")->isChecked();
-        s->firewallSocks = page->findChild<QRadioButton*>("887")->isChecked();
+        auto text = [page](const char* id) { return Control<QLineEdit>(page, id)->text(); };
+        s->firewallTis = Control<QRadioButton>(page, "885")->isChecked();
+        s->firewallSocks = Control<QRadioButton>(page, "887")->isChecked();
         ToBytes(text("880"), s->firewallName, 255);
         ToBytes(text("881"), s->firewallPort, 9);
         ToBytes(text("882"), s->firewallScript, 255);

@@ -1,6 +1,6 @@
 // The Global Settings sheet: six pages over the [TERM] settings. Clicks take
 // effect at once; each page's apply step (edit fields) runs on OK or Apply.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "app/settings/dialogs/page_controls.h"
 
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

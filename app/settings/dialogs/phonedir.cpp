@@ -1,6 +1,6 @@
 // The phone directory: the host sections after [Phone Directory], the
 // fields of the selected host, and Add, Change, Delete and Connect.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/host_lists.h"
 #include "app/settings/dialogs/phonedir_fields.h"
 #include "app/settings/dialogs/settings_dialogs.h"
@@ -11,12 +11,12 @@
 #include "app/settings/emulations.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/commands.h"
-#include "app/shell/program_args.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
-#include "app/shell/strings.h"
-#include "app/shell/terminal_reset.h"
+#include "app/session/commands.h"
+#include "app/session/program_args.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
+#include "app/session/strings.h"
+#include "app/settings/terminal_reset.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -47,7 +47,7 @@ struct PhoneDir {
     HWND window;
     TerminalContext* ctx;
     QDialog* dlg;
-    template <typename T> T* at(const char* id) const { return dlg->findChild<T*>(id); }
+    template <typename T> T* at(const char* id) const { return Control<T>(dlg, id); }
     QString text(const char* id) const { return at<QLineEdit>(id)->text(); }
 };
 
@@ -288,7 +288,7 @@ void buildControls(QDialog* dlg, QGridLayout* grid) {
     for (auto& a : actions)
         row->addWidget(MakeButton(dlg, a[0], a[1]));
     grid->addLayout(row, 9, 0, 1, 4);
-    dlg->findChild<QPushButton*>("534")->setDefault(true);
+    Control<QPushButton>(dlg, "534")->setDefault(true);
 }
 
 void connectControls(const PhoneDir& pd) {

@@ -11,13 +11,6 @@ struct TerminalContext;
 // Phone directory: 1 OK, 2 connect requested, 0 Cancel.
 int PhoneDirectoryDialog(HWND window, TerminalContext* ctx);
 QDialog* CreatePhoneDirectoryDialog(HWND window, TerminalContext* ctx);
-// Command 10002: the dialog, then the host reloaded (or the SmartButtons and
-// status bar renewed when the current host changed), the title, the connect.
-void PhoneDirectoryCommand(HWND window, TerminalContext* ctx);
-
-// The status bar made again with the fields of the current state (a new
-// host, or its input box switched on or off).
-void RebuildStatusBar(HWND window, TerminalContext* ctx);
 
 // Extended host directory from bbs.txt in the program directory (10003).
 int ExtendedDirectoryDialog(HWND window, TerminalContext* ctx);
@@ -36,6 +29,9 @@ QDialog* CreateCommunicationsDialog(HWND window, TerminalContext* ctx);
 // Desktop (12004 and the phone directory).
 int DesktopDialog(HWND window, TerminalContext* ctx);
 QDialog* CreateDesktopDialog(HWND window, TerminalContext* ctx);
+// The Desktop dialog's "FTP Command": prompts for the current host's FTP
+// command line and writes FTPCOMMAND at once. Returns 1 on OK.
+int EditFtpCommand(TerminalContext* ctx);
 // Screen Colors (12002) and ANSI Colors (318).
 int ScreenColorsDialog(HWND window, TerminalContext* ctx);
 QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx);

@@ -1,9 +1,9 @@
 // The SSH client setup dialog: where the client forwards from, and which
 // client program and cipher to use.
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "video/context.h"
 
 #include <QDialog>
@@ -43,12 +43,12 @@ QDialog* CreateSshSetupDialog(HWND window, TerminalContext* ctx) {
             client->setText(FromBytes(path));
     });
     QObject::connect(ok, &QPushButton::clicked, dlg, [dlg, s] {
-        auto text = [dlg](const char* id) { return dlg->findChild<QLineEdit*>(id)->text(); };
+        auto text = [dlg](const char* id) { return Control<QLineEdit>(dlg, id)->text(); };
         ToBytes(text("202"), s->sshHost, 255);
         ToBytes(text("203"), s->sshPort, 255);
         ToBytes(text("204"), s->sshClientPath, 1024);
-        s->sshCipher = dlg->findChild<QRadioButton*>("206")->isChecked()   ? 1
-                       : dlg->findChild<QRadioButton*>("207")->isChecked() ? 2
+        s->sshCipher = Control<QRadioButton>(dlg, "206")->isChecked()   ? 1
+                       : Control<QRadioButton>(dlg, "207")->isChecked() ? 2
                                                                            : 3;
         dlg->done(1);
     });

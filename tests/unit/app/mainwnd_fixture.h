@@ -3,7 +3,7 @@
 // its own Windows directory, so settings files never meet.
 #pragma once
 #include "app/shell/mainwnd.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/msgbox.h"
 #include "video/context.h"
 

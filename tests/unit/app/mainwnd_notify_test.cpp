@@ -2,7 +2,7 @@
 // sizes reaching a real TCP peer, and host requests to run programs.
 #include "tests/unit/app/mainwnd_fixture.h"
 
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "app/shell/host_requests.h"
 #include "platform/paths.h"
 #include "platform/window.h"

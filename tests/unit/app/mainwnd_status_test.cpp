@@ -9,6 +9,11 @@
 
 #include <QImage>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -64,6 +69,37 @@ TEST_F(MainWindowTest, ClickOnTheBarClearsTheMessage) {
     SendMessage(s->hwndStatusBar, WM_LBUTTONDOWN, 1, 0);
     EXPECT_STREQ(bar(s)->messageText, "");
     EXPECT_TRUE(SawCommand(308));
+}
+
+// A port nothing listens on: bound, never listening, so a connect is refused.
+struct ClosedPort {
+    ClosedPort() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~ClosedPort() { ::close(fd); }
+    int fd = -1, port = 0;
+};
+
+TEST_F(MainWindowTest, RefusedConnectionSaysSoAndTheMessageStays) {
+    ClosedPort closed;
+    ASSERT_GT(closed.port, 0);
+    WriteSettings("HOST=Shut\n[Shut]\nPhone=127.0.0.1\nnetwork=2\nTELNETPORT=" +
+                  std::to_string(closed.port) + "\n");
+    ASSERT_TRUE(Create());
+    SendMessage(hwnd, WM_COMMAND, 305, 0);
+    EXPECT_EQ(ctx->connected, 0);
+    EXPECT_STREQ(bar(s)->messageText, "Error on connect request: Connection refused");
+    SendMessage(hwnd, WM_TIMER, 7, 0);
+    PumpFor(50);
+    EXPECT_STREQ(bar(s)->messageText, "Error on connect request: Connection refused");
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(MainWindowTest, HostSelectsTheColumnFont) {

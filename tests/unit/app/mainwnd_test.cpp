@@ -2,7 +2,7 @@
 // destruction order, the edit accelerators and window switching by number.
 #include "tests/unit/app/mainwnd_fixture.h"
 
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/statusbar.h"
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, CloseWhileConnectedAsksAndStaysOnNo) {
     SendMessage(hwnd, WM_CLOSE, 0, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Kelvane is still connected!\nDo you still want to exit?");
-    EXPECT_EQ(boxes[0].flags, unsigned(MB_YESNO | MB_ICONERROR));
+    EXPECT_EQ(boxes[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
     EXPECT_TRUE(IsWindow(hwnd));
     ctx->connected = 0;
 }

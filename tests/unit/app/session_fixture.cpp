@@ -2,8 +2,11 @@
 
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/net/telnet_transport.h"
 #include "app/net/trace.h"
-#include "app/shell/session_control.h"
+#include "app/modem/modem_transport.h"
+#include "app/shell/session_hooks.h"
+#include "app/session/session_control.h"
 #include "platform/dc.h"
 #include "platform/widget.h"
 #include "platform/window.h"
@@ -47,7 +50,7 @@ LRESULT SessionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT StatusProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (current && msg == WM_STATUS_SET && wParam == STATUS_MESSAGE)
+    if (current && msg == STATBAR_SETPANE && wParam == STATBAR_PANE_MESSAGE)
         current->statusTexts.push_back(reinterpret_cast<const char*>(lParam));
     return 0;
 }
@@ -78,6 +81,7 @@ TestSession::TestSession(int emulation) {
     s->hwndStatusBar = statusBar;
     SessionAttach(ctx);
     SetSessionHooks(SessionHooks{});
+    InstallTransports();
     NetGlobal().cancelRequest = 0;
     NetGlobal().socksWaitSeconds = 30;
     TelnetGlobal().transferWaitsForBinary = 0;
@@ -90,6 +94,7 @@ TestSession::TestSession(int emulation) {
 TestSession::~TestSession() {
     if (ctx->connected) CloseConnection(window, ctx);
     NetUnloadLibrary(ctx);
+    TelnetRelease(ctx);
     TraceClose();
     SetMessageBoxHook([](const MessageBoxRecord&) { return IDCANCEL; });
     SessionAttach(nullptr);
@@ -149,4 +154,26 @@ void TestSession::AttachScreen() {
     widget->resize(width, height);
     SetClientSize(window, width, height);
     widget->show();
+}
+
+namespace {
+FakeModem* fakeModem;
+}
+
+void FakeModem::Install() {
+    fakeModem = this;
+    static Transport line = ModemTransport();
+    line.open = [](HWND, TerminalContext*, const TransportTarget&) { return 1; };
+    line.dial = [](TerminalContext*, const char* number) {
+        fakeModem->dials++;
+        fakeModem->number = number;
+        return fakeModem->dialResult;
+    };
+    line.hangUp = [](TerminalContext*) { return 1; };
+    line.send = [](TerminalContext*, const unsigned char* b, int n) {
+        fakeModem->sent.append(reinterpret_cast<const char*>(b), size_t(n));
+        return n;
+    };
+    line.sendTyped = [](TerminalContext* c, unsigned char b) { return line.send(c, &b, 1); };
+    RegisterTransport(CONNECTION_MODEM, &line);
 }

@@ -2,7 +2,7 @@
 // session record, a window that routes the socket messages as the main
 // window does, and a status bar that records its message pane.
 #pragma once
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/msgbox.h"
 #include "platform/types.h"
 #include "video/tools/headless.h"
@@ -13,6 +13,17 @@ class QWidget;
 #include <memory>
 #include <string>
 #include <vector>
+
+// A modem line for tests: it opens, keeps what it is sent, counts dials and
+// answers them with dialResult. Install() makes it the session's modem line
+// until the next TestSession.
+struct FakeModem {
+    std::string sent;
+    int dials = 0;
+    std::string number;
+    int dialResult = 1;
+    void Install();
+};
 
 struct TestSession {
     explicit TestSession(int emulation = 13);

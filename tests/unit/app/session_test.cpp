@@ -3,7 +3,7 @@
 #include "app/net/net.h"
 #include "app/net/session_log.h"
 #include "app/net/trace.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 #include "tests/unit/app/session_fixture.h"
 #include "video/context.h"
@@ -70,16 +70,9 @@ TEST(SessionLocalNet, ConnectsWithoutTrafficAndEchoesTyping) {
 
 TEST(SessionLocalEcho, CrInNewLineModeEchoesCrLfOnce) {
     TestSession t;
-    std::string sent;
-    SessionHooks h{};
-    static std::string* out;
-    out = &sent;
-    h.modemOpen = [](HWND, TerminalContext*) { return 1; };
-    h.modemWrite = [](TerminalContext*, const unsigned char* b, int n) {
-        out->append(reinterpret_cast<const char*>(b), size_t(n));
-        return n;
-    };
-    SetSessionHooks(h);
+    FakeModem modem;
+    modem.Install();
+    const std::string& sent = modem.sent;
     std::snprintf(t.s->hostName, sizeof t.s->hostName, "modem host");
     t.ctx->connectionType = CONNECTION_MODEM;
     ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
@@ -142,31 +135,11 @@ TEST(SessionDial, LongPinIsCutNotOverflowed) {
     EXPECT_EQ(std::string(out), std::string(63, '7'));
 }
 
-struct ModemCalls {
-    int dials = 0;
-    std::string number;
-};
-ModemCalls* modemCalls;
-
-SessionHooks ModemHooks(int dialResult) {
-    SessionHooks h{};
-    h.modemOpen = [](HWND, TerminalContext*) { return 1; };
-    static int result;
-    result = dialResult;
-    h.modemDial = [](TerminalContext*, const char* number) {
-        modemCalls->dials++;
-        modemCalls->number = number;
-        return result;
-    };
-    h.modemHangUp = [](TerminalContext*) { return 1; };
-    return h;
-}
 
 TEST(SessionModem, EmptyPhoneConnectsWithoutDialling) {
     TestSession t;
-    ModemCalls calls;
-    modemCalls = &calls;
-    SetSessionHooks(ModemHooks(1));
+    FakeModem calls;
+    calls.Install();
     std::snprintf(t.s->hostName, sizeof t.s->hostName, "bbs");
     t.ctx->connectionType = CONNECTION_MODEM;
     EXPECT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
@@ -175,9 +148,9 @@ TEST(SessionModem, EmptyPhoneConnectsWithoutDialling) {
 
 TEST(SessionModem, FailedDialClosesTheConnection) {
     TestSession t;
-    ModemCalls calls;
-    modemCalls = &calls;
-    SetSessionHooks(ModemHooks(0));
+    FakeModem calls;
+    calls.dialResult = 0;
+    calls.Install();
     std::snprintf(t.s->hostName, sizeof t.s->hostName, "bbs");
     std::snprintf(t.s->phone, sizeof t.s->phone, "5550000");
     t.ctx->connectionType = CONNECTION_MODEM;
@@ -242,7 +215,7 @@ TEST(SessionConnect, TisFirewallKeepsTargetAndHostScript) {
     EXPECT_STREQ(t.s->savedHostScript, "host.scr");
     EXPECT_STREQ(t.s->phone, "real.example");
     EXPECT_TRUE(t.SawStatus("Connecting to "));
-    EXPECT_EQ(t.statusTexts.back(), "Error on connect request");
+    EXPECT_EQ(t.statusTexts.back(), "Error on connect request: Connection refused");
     EXPECT_EQ(t.ctx->connected, 0);
 }
 
@@ -403,15 +376,9 @@ namespace {
 
 TEST(SessionPause, HoldAndReleaseOnAModemLine) {
     TestSession t;
-    static std::string sent;
-    sent.clear();
-    SessionHooks h{};
-    h.modemOpen = [](HWND, TerminalContext*) { return 1; };
-    h.modemWrite = [](TerminalContext*, const unsigned char* b, int n) {
-        sent.append(reinterpret_cast<const char*>(b), size_t(n));
-        return n;
-    };
-    SetSessionHooks(h);
+    FakeModem modem;
+    modem.Install();
+    const std::string& sent = modem.sent;
     std::snprintf(t.s->hostName, sizeof t.s->hostName, "bbs");
     t.ctx->connectionType = CONNECTION_MODEM;
     PauseDisplay(t.window, t.ctx, 1); // not connected: nothing happens

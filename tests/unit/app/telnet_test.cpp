@@ -326,6 +326,68 @@ TEST_F(TelnetTest, BreakAndAbortOutput) {
     EXPECT_EQ(rec.shown, "");
 }
 
+// Telnet Synch: blocks read while the socket's urgent mark was unread drop
+// their data; the DM at the mark ends that, a DM before it does not, and
+// commands are still answered while data is dropped.
+TEST_F(TelnetTest, SynchDropsDataUpToTheMark) {
+    struct Block {
+        bool urgentBefore, urgentAfter;
+        Bytes bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Block> blocks;
+        Bytes shown;
+        Bytes sent;
+    } cases[] = {
+        {"mark in the block", {{true, false, "old\xff\xf2new"}}, "new", ""},
+        {"mark beyond the block",
+         {{true, true,
+           "a\xff\xf2"
+           "b"},
+          {true, false,
+           "c\xff\xf2"
+           "d"}},
+         "d",
+         ""},
+        {"mark is the IAC ending a block",
+         {{true, true, "x"}, {true, false, "\xff"}, {false, false, "\xf2ok"}},
+         "ok",
+         ""},
+        {"urgent arrives during the read",
+         {{false, true, "gone"}, {true, false, "\xff\xf2kept"}},
+         "kept",
+         ""},
+        {"no urgent: a DM is a no-op",
+         {{false, false,
+           "a\xff\xf2"
+           "b"}},
+         "ab",
+         ""},
+        {"no DM at all ends with the mark",
+         {{true, false, "lost"}, {false, false, "seen"}},
+         "seen",
+         ""},
+        {"CR LF and IAC IAC dropped too", {{true, false, "\r\n\xff\xff\xff\xf2\r\n"}}, "\r\n", ""},
+        {"commands answered meanwhile",
+         {{true, false, "z\xff\xfd\x05\xff\xf2y"}},
+         "y",
+         "\xff\xfc\x05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TelnetStateReset(state.get());
+        rec = Recorder{};
+        for (const Block& b : c.blocks) {
+            TelnetStateUrgent(state.get(), b.urgentBefore, b.urgentAfter);
+            feed(b.bytes);
+        }
+        EXPECT_EQ(rec.shown, c.shown);
+        EXPECT_EQ(rec.sent, c.sent);
+        EXPECT_EQ(state->synch, 0);
+    }
+}
+
 TEST_F(TelnetTest, WindowSizeSentOnlyAfterAgreement) {
     TelnetStateSendWindowSize(state.get(), &link);
     EXPECT_EQ(rec.sent, "");

@@ -1,6 +1,6 @@
 #include "tests/unit/dialogs/dialog_fixture.h"
 
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/mainwnd.h"
 #include "platform/window.h"

@@ -1,6 +1,11 @@
 // The text files behind the host lists: the marker in the settings file and
 // the fixed columns of bbs.txt.
 #include "app/settings/dialogs/host_lists.h"
+#include "app/ui/dialog_run.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -105,3 +110,14 @@ TEST(PhoneDirectoryHosts, LongLinesAreCut) {
 }
 
 } // namespace
+
+// A control id a dialog does not have stops the program with the id named,
+// rather than handing out a null control.
+TEST(DialogControls, UnknownIdFailsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QDialog dialog;
+    MakeEdit(&dialog, "575", QString(), 10);
+    EXPECT_NE(Control<QLineEdit>(&dialog, "575"), nullptr);
+    EXPECT_DEATH(Control<QLineEdit>(&dialog, "999"), "control 999 \\(QLineEdit\\) is missing");
+    EXPECT_DEATH(Control<QPushButton>(&dialog, "575"), "control 575 \\(QPushButton\\)");
+}

@@ -2,25 +2,34 @@
 #include "tests/unit/dialogs/dialog_fixture.h"
 
 #include "app/settings/dialogs/derive_fonts.h"
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/commands.h"
-#include "app/shell/session_control.h"
+#include "app/session/choosers.h"
+#include "app/session/commands.h"
+#include "app/session/session_control.h"
 #include "platform/clipboard.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -316,7 +325,9 @@ TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndKeepsModemActionsOff) {
         Click(d, "822");
         Click(d, "1");
     });
-    SendMessage(hwnd, WM_COMMAND, CMD_MODEM_SETUP, 0);
+    // Options > Setup > Modem is grayed until the modem is built; the
+    // dialog itself also runs from the phone directory.
+    CommunicationsDialog(hwnd, ctx, 1);
     EXPECT_EQ(ctx->baud, 19200);
     EXPECT_EQ(ctx->parity, 2);
     EXPECT_EQ(ctx->byteSize, 7);
@@ -393,6 +404,53 @@ TEST_F(SettingsDialogTest, ThisHostShowsTheLocalNameAndCopiesIt) {
         Click(d, "2");
     });
     SendMessage(hwnd, WM_COMMAND, CMD_THIS_HOST, 0);
+}
+
+// Connected, the address is the session socket's own, the one the host
+// sees: here a socket bound to 127.0.0.3 before it connected.
+TEST_F(SettingsDialogTest, ThisHostShowsTheSessionSocketsAddress) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    Peer peer;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(0x7f000003);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    sockaddr_in far{};
+    far.sin_family = AF_INET;
+    far.sin_port = htons(std::uint16_t(peer.port));
+    far.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&far), sizeof far), 0);
+    s->netSocket = fd;
+    std::string shown;
+    OnDialog([&](QDialog* d) {
+        shown = Text(d, "670").toStdString();
+        Click(d, "2");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_THIS_HOST, 0);
+    s->netSocket = -1;
+    ::close(fd);
+    EXPECT_EQ(shown, "127.0.0.3");
+}
+
+// The one-line prompt shows its question in the dialog, not only in a title
+// bar that cuts it off.
+TEST_F(SettingsDialogTest, PromptShowsItsQuestionInTheDialog) {
+    const char question[] = "Enter Telnet Network Host Name or IP Address";
+    ChooserRequest r{ChooserRequest::Prompt, question, "", "", 0, false, false, false, false};
+    QString label, title;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        title = d->windowTitle();
+        if (auto* l = d->findChild<QLabel*>("question")) label = l->text();
+        d->reject();
+    });
+    std::string answer;
+    EXPECT_FALSE(RunChooserDialog(&r, &answer));
+    EXPECT_EQ(title, question);
+    EXPECT_EQ(label, question);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "keyboard_fixture.h"
 
+#include "app/shell/session_hooks.h"
+
 #include <Qt>
 
 namespace {
@@ -57,6 +59,7 @@ KeySink& Sink() {
 }
 
 void KeyboardTest::SetUp() {
+    InstallTransports(); // the lines decide which keys reach the telnet engine
     sink = KeySink();
     received.clear();
     ctx = std::make_unique<TerminalContext>();

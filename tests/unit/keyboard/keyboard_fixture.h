@@ -6,7 +6,7 @@
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/keytable.h"
 #include "app/keyboard/translate.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "video/context.h"

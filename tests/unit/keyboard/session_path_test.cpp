@@ -3,7 +3,9 @@
 // IAC), a modem write hook for the serial line.
 #include "keyboard_fixture.h"
 
-#include "app/shell/session_control.h"
+#include "app/modem/modem_transport.h"
+#include "app/session/session_control.h"
+#include "app/shell/session_hooks.h"
 
 #include <Qt>
 #include <fcntl.h>
@@ -23,17 +25,19 @@ class SessionPathTest : public KeyboardTest {
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         fcntl(fds[1], F_SETFL, O_NONBLOCK);
         session->netSocket = fds[0];
-        saved = GetSessionHooks();
-        SessionHooks hooks = saved;
-        hooks.modemWrite = [](TerminalContext*, const unsigned char* b, int n) {
+        InstallTransports();
+        // The modem line keeps what it is sent.
+        static Transport line = ModemTransport();
+        line.send = [](TerminalContext*, const unsigned char* b, int n) {
             modemLine.append(reinterpret_cast<const char*>(b), std::size_t(n));
             return n;
         };
-        SetSessionHooks(hooks);
+        line.sendTyped = [](TerminalContext* c, unsigned char b) { return line.send(c, &b, 1); };
+        RegisterTransport(CONNECTION_MODEM, &line);
         modemLine.clear();
     }
     void TearDown() override {
-        SetSessionHooks(saved);
+        RegisterTransport(CONNECTION_MODEM, &ModemTransport());
         close(fds[0]);
         close(fds[1]);
         KeyboardTest::TearDown();
@@ -47,7 +51,6 @@ class SessionPathTest : public KeyboardTest {
         return got;
     }
     int fds[2] = {-1, -1};
-    SessionHooks saved{};
 };
 
 TEST_F(SessionPathTest, TcpIpDoublesTypedIacAndSendsKeysRaw) {

@@ -53,6 +53,17 @@ TEST(DeviceContext, FontMetricsFollowTheRecord) {
     DeleteFont(f);
 }
 
+// Windows faces stored in settings files ("Terminal", "Courier New") are
+// not on this machine: they draw with the shipped face, whatever other
+// monospaced fonts are installed, so cell sizes never depend on them.
+TEST(DeviceContext, MissingFacesDrawWithTheShippedFace) {
+    for (const char* face : {"Terminal", "Courier New", "No Such Face Anywhere", ""}) {
+        HFONT f = CreateFontFrom(mono(-16, 0, face));
+        EXPECT_STREQ(FontResolvedFamily(f), "DejaVu Sans Mono") << face;
+        DeleteFont(f);
+    }
+}
+
 TEST(DeviceContext, InvertRectFlipsPixels) {
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(qRgb(0, 0, 255));

@@ -18,7 +18,7 @@ TEST(Keys, QtKeysBecomeVirtualKeysWithScanCodes) {
         {Qt::Key_Up, 0, VK_UP, 0x48, true},
         {Qt::Key_Up, KEYMOD_KEYPAD, VK_UP, 0x48, false},
         {Qt::Key_1, KEYMOD_KEYPAD, VK_NUMPAD0 + 1, 0x4F, false},
-        {Qt::Key_Enter, KEYMOD_KEYPAD, VK_KEYPAD_ENTER_DESIGN, 0x1C, true},
+        {Qt::Key_Enter, KEYMOD_KEYPAD, VK_KEYPAD_ENTER, 0x1C, true},
         {Qt::Key_Slash, KEYMOD_KEYPAD, VK_DIVIDE, 0x35, true},
         {Qt::Key_Delete, 0, VK_DELETE, 0x53, true},
         {Qt::Key_Return, 0, VK_RETURN, 0x1C, false},
@@ -39,7 +39,7 @@ TEST(Keys, KeyDataFlags) {
     EXPECT_TRUE(k.keyData & (1u << 31)) << "release";
     // evdev right Ctrl (97) arrives as X11 code 105.
     ASSERT_TRUE(TranslateQtKey(Qt::Key_Control, KEYMOD_CONTROL, 105, false, false, &k));
-    EXPECT_EQ(k.vk, VK_RCONTROL_DESIGN);
+    EXPECT_EQ(k.vk, VK_RIGHT_CONTROL);
     EXPECT_FALSE(TranslateQtKey(0x01234567, 0, 0, false, false, &k));
 }
 
@@ -90,7 +90,7 @@ TEST(Keys, CharactersAsWindowsTypesThem) {
         {'A', KEYMOD_CONTROL, 'a', 1},
         {VK_BACK, KEYMOD_CONTROL, 8, 127},
         {VK_RETURN, KEYMOD_CONTROL, 13, 10},
-        {VK_KEYPAD_ENTER_DESIGN, KEYMOD_CONTROL, 13, 10},
+        {VK_KEYPAD_ENTER, KEYMOD_CONTROL, 13, 10},
         {VK_TAB, KEYMOD_CONTROL, 9, -1},
         {VK_SPACE, KEYMOD_CONTROL, ' ', ' '},
         {VK_OEM_4, KEYMOD_CONTROL, '[', 27},
@@ -112,7 +112,7 @@ TEST(Keys, EveryKeyOfTheKeyTableArrives) {
         int vk;
         bool extended;
     } cases[] = {
-        {Qt::Key_Control, KEYMOD_CONTROL, 8 + 97, VK_RCONTROL_DESIGN, true},
+        {Qt::Key_Control, KEYMOD_CONTROL, 8 + 97, VK_RIGHT_CONTROL, true},
         {Qt::Key_Control, KEYMOD_CONTROL, 8 + 29, VK_CONTROL, false},
         {Qt::Key_Print, 0, 0, VK_SNAPSHOT, true},
         {Qt::Key_ScrollLock, 0, 0, VK_SCROLL, false},

@@ -1,7 +1,7 @@
 // The Script Selection dialog: its field starts from the host's SCRIPT and
 // OK writes it back.
 #include "app/script/script_dialog.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/profile.h"
 #include "tests/unit/script/script_fixture.h"
 

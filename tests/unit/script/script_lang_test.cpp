@@ -2,7 +2,7 @@
 // commands that need no data from the host.
 #include "app/script/script_internal.h"
 #include "app/settings/emulations.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "tests/unit/script/script_fixture.h"

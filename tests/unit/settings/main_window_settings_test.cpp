@@ -32,7 +32,8 @@ TEST_F(SettingsTest, EmulationNames) {
 }
 
 // Start-up and exit as the main window runs them: no file at first, defaults
-// in memory, the file written at exit and read back on the next start.
+// in memory, the file written at exit, copied into the Windows directory on
+// the next start and read back from there.
 TEST_F(SettingsTest, StartAndExitAsTheMainWindowDoes) {
     ASSERT_EQ(LocateSettingsFile(ctx()), 1);
     DecideReadOnly(ctx());
@@ -48,7 +49,9 @@ TEST_F(SettingsTest, StartAndExitAsTheMainWindowDoes) {
     std::swap(r, next);
     CopyBounded(s()->programDir, sizeof s()->programDir, progDir.c_str());
     ASSERT_EQ(LocateSettingsFile(ctx()), 1);
-    EXPECT_EQ(std::string(s()->iniPath), ini) << "the Windows directory has no file yet";
+    EXPECT_EQ(std::string(s()->iniPath), winDir + "/kelvane.ini")
+        << "the program directory's file is copied into the Windows directory";
+    EXPECT_EQ(readText(winDir + "/kelvane.ini"), readText(ini));
     ReadGlobalSettings(ctx());
     EXPECT_EQ(ctx()->bellOn, 1);
     EXPECT_STREQ(s()->hostName, "Telnet Default");

@@ -60,6 +60,48 @@ TEST_F(SettingsTest, UnwritableProgramDirectoryKeepsTheWindowsFile) {
     EXPECT_EQ(std::string(s()->iniPath), winDir + "/kelvane.ini");
 }
 
+// The first start copies the program directory's default file into the
+// Windows directory; an existing Windows file (even a broken link) is kept.
+TEST_F(SettingsTest, FirstStartCopiesTheDefaultFileIntoTheWindowsDirectory) {
+    struct Case {
+        const char* name;
+        const char* windowsFile; // null: none; "->" a dangling link
+        const char* programFile; // null: none
+        bool copied;
+        const char* want; // "win" or "prog"
+    } cases[] = {
+        {"default beside the program", nullptr, "[TERM]\nModemSetup=ATZ\nHOST=x\n", true, "win"},
+        {"windows file kept", "[TERM]\nModemSetup=AT\n", "[TERM]\nModemSetup=ATZ\n", false, "win"},
+        {"windows file without the key kept", "[TERM]\nHOST=a\n", "[TERM]\nModemSetup=ATZ\n", false,
+         "prog"},
+        {"dangling link kept", "->", "[TERM]\nModemSetup=ATZ\n", false, "prog"},
+        {"program file without ModemSetup", nullptr, "[TERM]\nHOST=b\n", false, "prog"},
+        {"nothing to copy", nullptr, nullptr, false, "prog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string win = winDir + "/kelvane.ini";
+        std::filesystem::remove(win);
+        std::filesystem::remove(ini);
+        if (c.windowsFile && std::string(c.windowsFile) == "->")
+            std::filesystem::create_symlink(root + "/nowhere.ini", win);
+        else if (c.windowsFile)
+            writeText(win, c.windowsFile);
+        if (c.programFile) writeText(ini, c.programFile);
+        s()->iniPath[0] = '\0';
+        ASSERT_EQ(LocateSettingsFile(ctx()), 1);
+        EXPECT_EQ(std::string(s()->iniPath), std::string(c.want) == "win" ? win : ini);
+        if (c.copied) {
+            EXPECT_EQ(readText(win), c.programFile);
+            EXPECT_EQ(std::filesystem::status(win).permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        } else if (!c.windowsFile) {
+            EXPECT_FALSE(std::filesystem::exists(win));
+        }
+        EXPECT_FALSE(std::filesystem::exists(root + "/nowhere.ini"));
+    }
+}
+
 TEST_F(SettingsTest, NoWindowsDirectoryIsFatal) {
     writeText(root + "/plainfile", "");
     setenv("KELVANE_WINDOWS_DIR", (root + "/plainfile/sub").c_str(), 1);

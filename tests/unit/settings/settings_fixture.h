@@ -4,7 +4,7 @@
 #pragma once
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/atomic_file.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"

@@ -1,5 +1,5 @@
 // The Qt prompt itself: the edit field 784, its masked mode, OK and Cancel.
-#include "app/shell/choosers.h"
+#include "app/session/choosers.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,12 +1,16 @@
 // Window commands of the shell through a headless main window: Paste over a
 // real telnet connection, Set Window Title, Quick Login, the telnet handler,
 // Edit Scroll Buffer.
-#include "app/shell/choosers.h"
-#include "app/shell/commands.h"
+#include "app/session/choosers.h"
+#include "app/session/commands.h"
+#include "app/settings/dialogs/settings_dialogs.h"
+#include "app/shell/aux_programs.h"
+#include "app/shell/menu.h"
 #include "app/shell/mouse_menu.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
 #include "platform/clipboard.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 #include "tests/unit/app/mainwnd_fixture.h"
 #include "tests/unit/shell_cmdline/shell_fixture.h"
@@ -140,7 +144,7 @@ TEST_F(ShellCommandsTest, TelnetHandlerAsksWithOldAndNewValueThenSetsIt) {
     SendMessage(hwnd, WM_COMMAND, CMD_TELNET_HANDLER, 0);
     ASSERT_EQ(boxes.size(), 1u) << "is xdg-mime installed?";
     EXPECT_EQ(boxes[0].text, "Old Value->\nNew Value->kelvane.desktop\n\nSelect OK to change!");
-    EXPECT_EQ(boxes[0].flags, unsigned(MB_OKCANCEL | MB_ICONINFORMATION));
+    EXPECT_EQ(boxes[0].flags, unsigned(MB_OKCANCEL | MB_ICONQUESTION));
     EXPECT_FALSE(desktop.dir.Exists("data/applications/kelvane.desktop"));
 
     boxAnswer = IDOK;
@@ -241,12 +245,13 @@ TEST_F(ShellCommandsTest, FtpClientGetsItsCommandWordsAsArguments) {
     TempDir dir;
     std::string prog = Recorder(dir);
     ASSERT_TRUE(Create());
-    SendMessage(hwnd, WM_COMMAND, CMD_FTP_CLIENT, 0);
+    // The command is grayed until the FTP helpers are built; its code runs.
+    StartFtpClientCommand(ctx);
     EXPECT_TRUE(SawBox("This user program has not been defined!\n"
                        "See Options-Setup-Global Settings-Applications."));
     std::snprintf(s->ftpClientProgram, sizeof s->ftpClientProgram, "%s", prog.c_str());
     std::snprintf(s->ftpCommand, sizeof s->ftpCommand, "-n \"far host\"");
-    SendMessage(hwnd, WM_COMMAND, CMD_FTP_CLIENT_TOOLBAR, 0);
+    StartFtpClientCommand(ctx);
     ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
     EXPECT_EQ(dir.Read("args.txt"), "[-n][far host]");
 }
@@ -257,7 +262,7 @@ TEST_F(ShellCommandsTest, UserPrinterGetsTheSmartPrintFileOnce) {
     ASSERT_TRUE(Create());
     std::snprintf(s->printerProgram, sizeof s->printerProgram, "%s", prog.c_str());
     std::snprintf(s->smartPrintFile, sizeof s->smartPrintFile, "/tmp/job 1.prn");
-    SendMessage(hwnd, WM_COMMAND, CMD_START_PRINTER, 0);
+    StartUserPrinterCommand(ctx); // grayed until printing is built
     ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
     EXPECT_EQ(dir.Read("args.txt"), "[/tmp/job 1.prn]");
     EXPECT_STREQ(s->smartPrintFile, "");
@@ -268,15 +273,111 @@ TEST_F(ShellCommandsTest, FtpServerStartsWithTheSettingsFileAndStopsAgain) {
     std::string prog = Recorder(dir);
     ASSERT_TRUE(Create());
     std::snprintf(s->ftpServerProgram, sizeof s->ftpServerProgram, "%s", prog.c_str());
-    SendMessage(hwnd, WM_COMMAND, CMD_FTP_SERVER, 0);
+    FtpServerCommand(ctx); // grayed until the FTP server helper is built
     ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
     EXPECT_EQ(dir.Read("args.txt"), "[" + std::string(s->iniPath) + "]");
     EXPECT_NE(s->hwndFtpServer, nullptr);
     EXPECT_EQ(s->ftpServerRunning, 1); // the broadcast reached this window too
     EXPECT_EQ(StatusPictureShown(2), 322);
-    SendMessage(hwnd, WM_COMMAND, CMD_FTP_SERVER, 0);
+    FtpServerCommand(ctx);
     EXPECT_EQ(s->hwndFtpServer, nullptr);
     EXPECT_EQ(StatusPictureShown(2), 323);
+}
+
+// The log and a new trace are files to be written: their choosers say
+// "Save" and start in the user's directory; replaying a trace opens one.
+TEST_F(ShellCommandsTest, LogAndTraceChoosersSaveInTheUsersDirectory) {
+    ASSERT_TRUE(Create());
+    replyOk = false;
+    SendMessage(hwnd, WM_COMMAND, CMD_SESSION_LOGGING, 0);
+    SendMessage(hwnd, WM_COMMAND, CMD_ASCII_TRACE, 0);
+    SendMessage(hwnd, WM_COMMAND, CMD_SHOW_TRACE, 0);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].title, "Select Log File Name");
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].initial, HomeDirectory() + "*.txt");
+    EXPECT_EQ(requests[1].title, "Select Trace File Name");
+    EXPECT_TRUE(requests[1].save);
+    EXPECT_EQ(requests[1].initial, HomeDirectory() + "trace.txt") << "not in the root";
+    EXPECT_FALSE(requests[2].save);
+}
+
+// The FTP command line is the host's: the prompt starts with what is
+// stored and OK writes FTPCOMMAND at once.
+TEST_F(ShellCommandsTest, FtpCommandPromptWritesTheHostsKey) {
+    WriteSettings("HOST=Far\n[Far]\nPhone=10.0.0.9\nnetwork=2\nFTPCOMMAND=-n old\n");
+    ASSERT_TRUE(Create());
+    std::snprintf(s->ftpCommand, sizeof s->ftpCommand, "changed in memory only");
+    reply = "-v \"new host\"";
+    ASSERT_EQ(EditFtpCommand(ctx), 1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Enter FTP Command Line");
+    EXPECT_EQ(requests[0].initial, "-n old");
+    EXPECT_STREQ(s->ftpCommand, "-v \"new host\"");
+    std::string text = ReadFile(SettingsPath());
+    EXPECT_NE(text.find("FTPCOMMAND=-v \"new host\"\n"), std::string::npos) << text;
+    replyOk = false;
+    EXPECT_EQ(EditFtpCommand(ctx), 0);
+    EXPECT_STREQ(s->ftpCommand, "-v \"new host\"");
+}
+
+// Encode PIN asks with a masked entry; the PIN is kept with the (modem)
+// host, scrambled, and the answer does not stay in the prompt's buffer.
+TEST_F(ShellCommandsTest, EncodePinKeepsTheAnswerScrambledWithTheHost) {
+    WriteSettings("HOST=Dial\n[Dial]\nPhone=555\nnetwork=1\n");
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(CommandAvailable(CMD_ENCODE_PIN));
+    reply = "4711";
+    SendMessage(hwnd, WM_COMMAND, CMD_ENCODE_PIN, 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Enter PIN Number");
+    EXPECT_TRUE(requests[0].masked);
+    EXPECT_EQ(requests[0].initial, "");
+    EXPECT_STREQ(s->pin, "4711");
+    EXPECT_STREQ(s->promptAnswer, "");
+    std::string text = ReadFile(SettingsPath());
+    EXPECT_NE(text.find("PIN="), std::string::npos) << text;
+    EXPECT_EQ(text.find("4711"), std::string::npos) << text;
+    replyOk = false;
+    SendMessage(hwnd, WM_COMMAND, CMD_ENCODE_PIN, 0);
+    EXPECT_STREQ(s->pin, "4711") << "Cancel changes nothing";
+}
+
+// The manual and the home page go to the browser: the settings' addresses,
+// or the manual shipped in the program directory.
+TEST_F(ShellCommandsTest, ManualAndHomePageOpenTheirAddresses) {
+    TempDir dir;
+    std::string prog = Recorder(dir);
+    WriteSettings("HomePageURL=https://example.org/kelvane/\n");
+    ASSERT_TRUE(Create());
+    std::snprintf(s->browserProgram, sizeof s->browserProgram, "%s", prog.c_str());
+    ASSERT_TRUE(CommandAvailable(CMD_ONLINE_MANUAL));
+    SendMessage(hwnd, WM_COMMAND, CMD_ONLINE_MANUAL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
+    EXPECT_EQ(dir.Read("args.txt"), "[file://" + std::string(s->programDir) + "help/index.html]");
+    std::remove(dir.File("args.txt").c_str());
+    SendMessage(hwnd, WM_COMMAND, CMD_HOME_PAGE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
+    EXPECT_EQ(dir.Read("args.txt"), "[https://example.org/kelvane/]");
+}
+
+// Items whose program or folder is not in the build are grayed, not left to
+// fail with "Cannot launch" or "not defined".
+TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
+    ASSERT_TRUE(Create());
+    HMENU bar = static_cast<HMENU>(s->hMenu);
+    for (int command : {int(CMD_FTP_SERVER), int(CMD_START_PRINTER), int(CMD_FTP_CLIENT),
+                        int(CMD_FTP_CLIENT_TOOLBAR), int(CMD_MODEM_SETUP)}) {
+        EXPECT_FALSE(CommandAvailable(command)) << command;
+        int state = GetMenuState(bar, unsigned(command), MF_BYCOMMAND);
+        if (state != -1) EXPECT_TRUE(state & MF_GRAYED) << command;
+    }
+    EXPECT_TRUE(GetMenuState(bar, CMD_MODEM_SETUP, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(bar, CMD_FTP_SERVER, MF_BYCOMMAND) & MF_GRAYED);
+    boxes.clear();
+    SendMessage(hwnd, WM_COMMAND, CMD_START_PRINTER, 0);
+    SendMessage(hwnd, WM_COMMAND, CMD_FTP_CLIENT, 0);
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // A headless terminal with a session record and recorded message boxes and
 // chooser requests, for the screen actions and the word actions.
 #pragma once
-#include "app/shell/choosers.h"
-#include "app/shell/session.h"
+#include "app/session/choosers.h"
+#include "app/session/session.h"
 #include "platform/msgbox.h"
 #include "video/tools/headless.h"
 

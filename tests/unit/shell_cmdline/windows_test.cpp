@@ -1,7 +1,7 @@
 // Real main windows (class KelvaneClass with a frame, registered in the
 // window directory): the menu lock-down, the toolbar, the Window menu and
 // switching between two running copies.
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/mainwnd_internal.h"

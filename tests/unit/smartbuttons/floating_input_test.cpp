@@ -3,7 +3,7 @@
 #include "tests/unit/dialogs/dialog_fixture.h"
 
 #include "app/keyboard/smartbuttons.h"
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "platform/window.h"
 
 #include <QApplication>

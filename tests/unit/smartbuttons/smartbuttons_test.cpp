@@ -3,7 +3,7 @@
 #include "tests/unit/dialogs/dialog_fixture.h"
 
 #include "app/keyboard/smartbuttons.h"
-#include "app/shell/commands.h"
+#include "app/session/commands.h"
 #include "libs/zelbar/zelbar.h"
 #include "platform/window.h"
 #include "video/context.h"

@@ -113,7 +113,7 @@ TEST_F(StatbarTest, LongerEmulationNameMovesThePanesToItsRight) {
         << "pane 4 was drawn again at its new place";
 }
 
-TEST_F(StatbarTest, PanesFollowTheDescribedOrderAndSpacing) {
+TEST_F(StatbarTest, PanesKeepTheirOrderAndSpacing) {
     ASSERT_TRUE(makeBar());
     setText(STATBAR_PANE_EMULATION, "VT100");
     setText(STATBAR_PANE_LINE, "Modem");

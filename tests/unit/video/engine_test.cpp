@@ -249,3 +249,35 @@ TEST_F(EngineTest, ShiftOutAndInSwitchTheGraphicsRendition) {
 }
 
 } // namespace
+
+namespace {
+
+int ColumnNotifications(const HeadlessTerminal* t, long long* last = nullptr) {
+    int n = 0;
+    for (const HeadlessNotification& note : t->notifications)
+        if (note.id == NOTIFY_COLUMNS) {
+            ++n;
+            if (last) *last = note.lParam;
+        }
+    return n;
+}
+
+// A host flooding column switches costs the window one frame rebuild per
+// block read, not one per switch.
+TEST_F(EngineTest, ColumnSwitchFloodRebuildsTheFrameOncePerBlock) {
+    std::string flood;
+    while (flood.size() < 20 * 1024)
+        flood += "\x1b[?3h\x1b[?3l";
+    Feed(flood + "\x1b[?3h");
+    long long last = 0;
+    EXPECT_EQ(ColumnNotifications(t, &last), 1);
+    EXPECT_EQ(last, 132);
+    EXPECT_EQ(es->activeCols, 132);
+    Feed(flood);
+    EXPECT_EQ(ColumnNotifications(t, &last), 2);
+    EXPECT_EQ(last, 80);
+    Feed("no switch here");
+    EXPECT_EQ(ColumnNotifications(t), 2);
+}
+
+} // namespace

@@ -150,6 +150,72 @@ TEST_F(Logo, BackgroundColouredEntryComesOutAsTheMask) {
     EXPECT_EQ(RGB(b->colors[3].rgbRed, b->colors[3].rgbGreen, b->colors[3].rgbBlue), logo.logoMask);
 }
 
+// A logo far larger than the window is decoded once, only as far as the
+// window shows it; the paints after that decode nothing.
+TEST_F(Logo, HugeLogoIsDecodedOnceToTheWindowSize) {
+    BmpSpec s;
+    s.width = s.height = 8192;
+    s.bits = 1;
+    s.tableColors = 2;
+    s.fill = 0xFF; // every pixel colour 1
+    Write(MakeBmp(s));
+    ASSERT_EQ(DoLogo(hwnd, &logo), 1);
+    auto* b = static_cast<LogoBitmap*>(logo.logoBitmap);
+    HDC dc = GetDC(hwnd);
+    for (int i = 0; i < 5; ++i)
+        LogoPaint(hwnd, dc, &logo, 0, 0);
+    ReleaseDC(hwnd, dc);
+    EXPECT_EQ(b->decodes, 1);
+    EXPECT_EQ(b->decodedPart.right - b->decodedPart.left, 640);
+    EXPECT_EQ(b->decodedPart.bottom - b->decodedPart.top, 400);
+    const QImage& img = *WindowBackBuffer(hwnd);
+    QRgb one = qRgb(16, 0, 239) & 0xffffff;
+    EXPECT_EQ(img.pixel(0, 0) & 0xffffff, one);
+    EXPECT_EQ(img.pixel(639, 399) & 0xffffff, one);
+
+    // A new window size or a new background decodes once more.
+    SetClientSize(hwnd, 300, 200);
+    dc = GetDC(hwnd);
+    LogoPaint(hwnd, dc, &logo, 0, 0);
+    LogoPaint(hwnd, dc, &logo, 0, 0);
+    EXPECT_EQ(b->decodes, 2);
+    logo.logoBackground = RGB(9, 9, 9);
+    LogoPaint(hwnd, dc, &logo, 0, 0);
+    ReleaseDC(hwnd, dc);
+    EXPECT_EQ(b->decodes, 3);
+}
+
+// A logo partly outside the window paints its visible part where a whole
+// paint would have put it.
+TEST_F(Logo, PartlyVisibleLogoPaintsAsAWholeOne) {
+    BmpSpec s;
+    s.width = 50;
+    s.height = 40;
+    std::vector<std::uint8_t> bmp = MakeBmp(s);
+    // A colour per column band, so that an offset would show.
+    size_t bits = 14 + 40 + 16 * 4, stride = 28;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 50; ++c) {
+            std::uint8_t& byte = bmp[bits + size_t(r) * stride + size_t(c) / 2];
+            int index = (c / 5 + r / 8) % 16;
+            byte = std::uint8_t((c & 1) ? (byte & 0xF0) | index : (byte & 0x0F) | index << 4);
+        }
+    Write(bmp);
+    SetClientSize(hwnd, 30, 20);
+    logo.logoX = 10; // 20 columns of the 50 show
+    logo.logoY = 5;
+    ASSERT_EQ(DoLogo(hwnd, &logo), 1);
+    HDC dc = GetDC(hwnd);
+    LogoPaint(hwnd, dc, &logo, 0, 0);
+    ReleaseDC(hwnd, dc);
+    QImage painted = WindowBackBuffer(hwnd)->copy();
+    auto* b = static_cast<LogoBitmap*>(logo.logoBitmap);
+    dc = GetDC(hwnd);
+    DrawDib(dc, 10, 5, b->header, b->colors, b->colorCount, b->bits, b->bitsSize);
+    ReleaseDC(hwnd, dc);
+    EXPECT_EQ(painted, *WindowBackBuffer(hwnd));
+}
+
 struct HeaderCase {
     const char* name;
     BmpSpec spec;

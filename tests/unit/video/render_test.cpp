@@ -281,6 +281,7 @@ class HostOutput : public Render {
 
 TEST_F(HostOutput, DecBoxCornersJoin) {
     Feed("\x0elqk\r\nx x\r\nmqj\x0f");
+    PumpMessages(); // the owed repaint runs in the paint message, as for any window
     int w = ctx->charWidth, h = ctx->charHeight, top = ctx->toolbarHeight + ctx->buttonBarHeight;
     // Some pixel row through the middle of row 0 is covered from the centre
     // of 'l' to the centre of 'k'; likewise a pixel column from the middle
@@ -336,6 +337,21 @@ TEST_F(HostOutput, ScrollBurstCostsOneScreenUpdate) {
     EXPECT_EQ(Screen(), painted) << "the paint message showed the buffers";
     widget->removeEventFilter(&counter);
     delete widget;
+}
+
+// A headless window takes the same path: the repaints a burst owes are
+// one paint message at the end of the pump pass, showing the buffers.
+TEST_F(HostOutput, HeadlessBurstPaintsOnceAtTheEndOfThePass) {
+    PumpMessages();
+    int before = PaintMessages();
+    for (int b = 0; b < 20; ++b)
+        Feed("\x1b[1;31mred\x1b[0m block " + std::to_string(b) + "\r\n");
+    EXPECT_EQ(PaintMessages(), before) << "nothing painted before the pump";
+    PumpMessages();
+    EXPECT_EQ(PaintMessages(), before + 1);
+    QImage painted = Screen().copy();
+    Refresh();
+    EXPECT_EQ(Screen(), painted) << "the paint message showed every run";
 }
 
 // On the screen, the repaints of short runs wait for the frame; the frame

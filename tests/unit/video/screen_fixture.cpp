@@ -14,6 +14,7 @@ namespace {
 LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
     auto* ctx = static_cast<TerminalContext*>(GetWindowData(hwnd));
     if (msg == WM_PAINT && ctx) {
+        ++PaintMessages();
         RECT r;
         HDC dc = BeginPaint(hwnd, &r);
         PaintTTY(hwnd, dc, ctx);
@@ -27,6 +28,11 @@ void SetFace(LogFont& lf, const char* face) {
 }
 
 } // namespace
+
+int& PaintMessages() {
+    static int count = 0;
+    return count;
+}
 
 COLORREF TestPaletteEntry(int i) {
     return RGB(10 * i + 5, 255 - 9 * i, (i * 37) & 0xff);

@@ -13,6 +13,8 @@
 
 // Every palette entry a different colour, so a pixel names its entry.
 COLORREF TestPaletteEntry(int i);
+// Paint messages the test windows have handled.
+int& PaintMessages();
 
 class ScreenFixture : public ::testing::Test {
   public:

@@ -4,8 +4,8 @@
 
 #include "app/net/session_log.h"
 #include "app/net/trace.h"
-#include "app/shell/choosers.h"
-#include "app/shell/commands.h"
+#include "app/session/choosers.h"
+#include "app/session/commands.h"
 #include "app/shell/menu.h"
 #include "platform/window.h"
 

@@ -5,6 +5,7 @@
 
 #include "app/settings/settings_file.h"
 #include "platform/dc.h"
+#include "platform/windir.h"
 #include "platform/window.h"
 #include "video/font.h"
 
@@ -22,16 +23,19 @@ class RenderWiringTest : public MainWindowTest {
         return Screen().copy(col * ctx->charWidth, top + row * ctx->charHeight, ctx->charWidth,
                              ctx->charHeight);
     }
-    // Some pixel row in the middle third of the cell differs from the
-    // cell's corner (its background) all the way across: a horizontal line.
+    // Some pixel row in the middle third of the cell is one colour other
+    // than the cell's corner (its background) all the way across: a drawn
+    // line. A letter's bowl can touch both edges of a narrow cell, but only
+    // through its smoothed edge pixels, never as one solid colour.
     bool HasMiddleLine(int row, int col) {
         QImage cell = Cell(row, col);
         QRgb bg = cell.pixel(0, 0);
         for (int y = cell.height() / 3; y < 2 * cell.height() / 3; ++y) {
-            bool covered = true;
-            for (int x = 0; x < cell.width() && covered; ++x)
-                covered = cell.pixel(x, y) != bg;
-            if (covered) return true;
+            QRgb ink = cell.pixel(0, y);
+            bool solid = ink != bg;
+            for (int x = 1; x < cell.width() && solid; ++x)
+                solid = cell.pixel(x, y) == ink;
+            if (solid) return true;
         }
         return false;
     }
@@ -101,7 +105,9 @@ TEST_F(RenderWiringTest, SessionKeepsTheLineFontPaths) {
     ASSERT_TRUE(Create());
     EXPECT_STREQ(s->fontResourcePath, DecFontResourcePath());
     EXPECT_STREQ(s->fontFilePath, DecFontFilePath());
-    EXPECT_NE(std::string(s->fontFilePath).find("decfnt.ttf"), std::string::npos);
+    std::string file = s->fontFilePath;
+    EXPECT_EQ(file.rfind(WindowDirectoryPath() + "/decfnt-", 0), 0u) << "in the runtime directory";
+    EXPECT_EQ(file.substr(file.size() - 4), ".ttf");
 }
 
 TEST_F(RenderWiringTest, SelectionStaysShownAfterARepaint) {

@@ -1,8 +1,8 @@
 // The terminal library's resources at the window's end.
 #include "tests/unit/app/mainwnd_fixture.h"
 
-#include "app/shell/commands.h"
-#include "app/shell/session_control.h"
+#include "app/session/commands.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 
 namespace {

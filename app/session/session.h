@@ -37,6 +37,7 @@ struct ProcessRecord {
 
 struct CipherStream; // encrypted login stream, defined with the login code
 struct ScriptState;  // script interpreter record, defined with the interpreter
+struct TelnetState;  // telnet engine state, defined with the engine
 
 struct SessionRecord {
     HWND hwndMain;
@@ -215,12 +216,15 @@ struct SessionRecord {
     // Paths of the line-drawing font files written at start-up.
     char fontResourcePath[kPathSize]; // decfnt.fon
     char fontFilePath[kPathSize];     // decfnt.ttf
-    // Modem settings of [TERM] that the design keeps behind the terminal
+    // Modem settings of [TERM] that are kept behind the terminal
     // context, here until the main window has a per-window record of its own.
     int tapiDevice;        // TAPIDEVICE
     int useTapi;           // USETAPI
     char modemSetup[256];  // MODEMSETUP
     char modemHangup[256]; // MODEMHANGUP
+    // The telnet engine's state (19 KB, so made at first use and freed with
+    // the window's blocks).
+    TelnetState* telnet;
     // Requests the host makes of the window (host_requests.h): one box at a
     // time, URL launches paced, what was dropped counted.
     int hostBoxShowing;

@@ -1,9 +1,8 @@
 // Received bytes to the emulator and the ASCII receive file; typed bytes to
 // the host; holding the display.
-#include "app/net/net.h"
-#include "app/net/telnet_session.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
+#include "app/session/transport.h"
 #include "platform/window.h"
 #include "video/context.h"
 #include "video/zelvideo.h"
@@ -21,10 +20,6 @@ constexpr unsigned char CR = 13, LF = 10, XON = 17, XOFF = 19;
 TerminalContext* contextOf(HWND window) {
     auto* ctx = window ? static_cast<TerminalContext*>(GetWindowData(window)) : nullptr;
     return ctx ? ctx : SessionContext();
-}
-
-bool isModem(const TerminalContext* ctx) {
-    return ctx->connectionType == CONNECTION_MODEM;
 }
 
 // Printable text, tabs and controls below 10 dropped, CR dropped, bytes
@@ -51,15 +46,9 @@ void feedEmulator(TerminalContext* ctx, const unsigned char* bytes, int length) 
     SetEmulatorData(ctx, copy.data(), length);
 }
 
-int modemWrite(TerminalContext* ctx, const unsigned char* bytes, int count) {
-    const SessionHooks& h = GetSessionHooks();
-    return h.modemWrite ? h.modemWrite(ctx, bytes, count) : -1;
-}
-
 // One byte as SendHostText sends it: no IAC doubling on the socket.
 int sendPlain(TerminalContext* ctx, unsigned char c) {
-    if (isModem(ctx)) return modemWrite(ctx, &c, 1);
-    return NetSend(ctx, &c, 1);
+    return TransportOf(ctx).send(ctx, &c, 1);
 }
 
 void echo(TerminalContext* ctx, const unsigned char* bytes, int count) {
@@ -79,7 +68,7 @@ void ShowReceivedData(HWND window, const unsigned char* bytes, int length) {
 }
 
 int SendHostByte(TerminalContext* ctx, unsigned char byte) {
-    int result = isModem(ctx) ? modemWrite(ctx, &byte, 1) : TelnetSendChar(ctx, byte);
+    int result = TransportOf(ctx).sendTyped(ctx, byte);
     if (ctx->localEcho) echo(ctx, &byte, 1);
     return result;
 }
@@ -105,27 +94,18 @@ int SendHostText(TerminalContext* ctx, const unsigned char* bytes, int length, i
 
 int SendHostString(TerminalContext* ctx, const char* text) {
     auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    int length = int(std::strlen(text));
-    if (isModem(ctx)) return modemWrite(ctx, bytes, length);
-    return NetSend(ctx, bytes, length);
+    return TransportOf(ctx).send(ctx, bytes, int(std::strlen(text)));
 }
 
 int SendHostData(TerminalContext* ctx, const unsigned char* bytes, int length) {
-    if (!isModem(ctx)) return NetSend(ctx, bytes, length);
-    for (int i = 0; i < length; ++i) {
-        int result = modemWrite(ctx, bytes + i, 1);
-        if (result <= 0) return result;
-    }
-    return length;
+    return TransportOf(ctx).send(ctx, bytes, length);
 }
 
 namespace {
 // Stops (or restarts) taking the host's bytes and tells the host so.
 void flowFromHost(TerminalContext* ctx, bool stop) {
-    if (isModem(ctx))
-        ctx->portReadSuspended = stop ? 1 : 0;
-    else
-        NetSelectEvents(ctx, stop ? 0 : 1);
+    const Transport& line = TransportOf(ctx);
+    if (line.holdReceive) line.holdReceive(ctx, stop ? 1 : 0);
     unsigned char flow = stop ? XOFF : XON;
     SendHostData(ctx, &flow, 1);
 }
@@ -139,7 +119,7 @@ void PauseDisplay(HWND window, TerminalContext* ctx, int on) {
     if (on) {
         flowFromHost(ctx, true);
         if (es) es->hold = 1;
-        if (h.showPicture) h.showPicture(ctx, STATUS_PICTURE_PAUSE, PICTURE_PAUSED);
+        if (h.showPicture) h.showPicture(ctx, STATBAR_PANE_HOLD, STATBAR_PIC_PAUSED);
         return;
     }
     if (es) {
@@ -151,6 +131,6 @@ void PauseDisplay(HWND window, TerminalContext* ctx, int on) {
         }
     }
     flowFromHost(ctx, false);
-    int picture = ctx->session->encryptedStatus ? PICTURE_ENCRYPTED : PICTURE_NORMAL;
-    if (h.showPicture) h.showPicture(ctx, STATUS_PICTURE_PAUSE, picture);
+    int picture = ctx->session->encryptedStatus ? STATBAR_PIC_ENCRYPTED : STATBAR_PIC_NORMAL;
+    if (h.showPicture) h.showPicture(ctx, STATBAR_PANE_HOLD, picture);
 }

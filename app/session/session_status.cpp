@@ -1,6 +1,6 @@
 // Status bar texts and local messages on the terminal screen.
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/window.h"
 #include "video/context.h"
 
@@ -33,7 +33,7 @@ const SessionHooks& GetSessionHooks() {
 void SetStatusField(int field, const char* text) {
     if (!sessionContext || !sessionContext->session) return;
     HWND bar = sessionContext->session->hwndStatusBar;
-    if (bar) SendMessage(bar, WM_STATUS_SET, WPARAM(field), LPARAM(text ? text : ""));
+    if (bar) SendMessage(bar, STATBAR_SETPANE, WPARAM(field), LPARAM(text ? text : ""));
 }
 
 void NoteStatusText();
@@ -45,12 +45,12 @@ void SetStatusText(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    SetStatusField(STATUS_MESSAGE, text);
+    SetStatusField(STATBAR_PANE_MESSAGE, text);
 }
 
 void ClearStatusText() {
     NoteStatusText();
-    SetStatusField(STATUS_MESSAGE, "");
+    SetStatusField(STATBAR_PANE_MESSAGE, "");
 }
 
 void ShowLocalMessage(const char* format, ...) {

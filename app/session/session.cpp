@@ -1,6 +1,6 @@
 // The session record is shared as a plain block of memory, allocated
 // zero-filled; keep it a standard-layout type.
-#include "app/shell/session.h"
+#include "app/session/session.h"
 
 #include <type_traits>
 

@@ -1,8 +1,8 @@
-#include "app/shell/choosers.h"
+#include "app/session/choosers.h"
 
-#include "app/settings/setting_values.h"
-#include "app/shell/session.h"
-#include "app/shell/strings.h"
+#include "app/session/session.h"
+#include "app/session/strings.h"
+#include "platform/bounded.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "video/context.h"
@@ -67,7 +67,8 @@ int PromptLine(TerminalContext* ctx, const char* question, const char* initial) 
     return IDOK;
 }
 
-int ChooseFile(TerminalContext* ctx, int titleId, int kind, char* path, int size) {
+namespace {
+int chooseFile(TerminalContext* ctx, int titleId, int kind, char* path, int size, bool save) {
     if (!path || size <= 0) return 0;
     SessionRecord* s = ctx->session;
     ChooserRequest r{ChooserRequest::File,
@@ -79,11 +80,27 @@ int ChooseFile(TerminalContext* ctx, int titleId, int kind, char* path, int size
                      kind == 6,
                      true,
                      kind == 7};
+    r.save = save;
+    // A bare name would start wherever the program was started, and an empty
+    // directory setting leaves a name in "/", which stands for the root of
+    // the user's drive: both start in the home directory.
+    std::size_t slash = r.initial.rfind('/');
+    if (save && (slash == std::string::npos || slash == 0))
+        r.initial = JoinPath(HomeDirectory(), FileNamePart(r.initial));
     std::string answer;
     if (!ask(&r, &answer) || answer.empty()) return 0;
     if (kind == 6) s->appendChosen = r.append ? 1 : 0;
     CopyBounded(path, size_t(size), answer.c_str());
     return 1;
+}
+} // namespace
+
+int ChooseFile(TerminalContext* ctx, int titleId, int kind, char* path, int size) {
+    return chooseFile(ctx, titleId, kind, path, size, false);
+}
+
+int ChooseSaveFile(TerminalContext* ctx, int titleId, int kind, char* path, int size) {
+    return chooseFile(ctx, titleId, kind, path, size, true);
 }
 
 int ChooseDirectory(TerminalContext* ctx, bool upload) {

@@ -1,6 +1,6 @@
 // Stand-ins listed in pending.h. Each notes its call (for tests) and does
 // nothing else.
-#include "app/shell/pending.h"
+#include "app/standins/standins.h"
 
 #include "platform/types.h"
 
@@ -26,6 +26,10 @@ int note(const char* name, int result = 0) {
 }
 
 } // namespace
+
+void NoteStandinCall(const char* name) {
+    note(name);
+}
 
 void RecordPendingCalls(bool on) {
     ring().on = on;

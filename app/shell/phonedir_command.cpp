@@ -1,11 +1,12 @@
-// Command 10002: what the main window does around the phone directory.
+#include "app/shell/phonedir_command.h"
+
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/keyboard/smartbuttons.h"
 #include "app/settings/host_profile.h"
-#include "app/shell/commands.h"
-#include "app/shell/session.h"
-#include "app/shell/session_control.h"
+#include "app/session/commands.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -26,8 +27,8 @@ void RebuildStatusBar(HWND window, TerminalContext* ctx) {
     CreateStatusBar(ctx);
     ShowStatusPicture(ctx, 1, ctx->connected ? PIC_CONNECTED : PIC_NOT_CONNECTED);
     ShowStatusPicture(ctx, 9, PIC_LIGHTS);
-    SetStatusField(STATUS_EMULATION, ctx->emulator->emulationName);
-    SetStatusField(STATUS_LINE, ctx->connectionType == CONNECTION_TCPIP ? "TCP/IP" : "Modem");
+    SetStatusField(STATBAR_PANE_EMULATION, ctx->emulator->emulationName);
+    SetStatusField(STATBAR_PANE_LINE, TransportOf(ctx).name);
     AdjustFrame(ctx);
     if (window) {
         RECT r = GetClientRect(window);

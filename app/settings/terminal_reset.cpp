@@ -1,13 +1,13 @@
-#include "app/shell/terminal_reset.h"
+#include "app/settings/terminal_reset.h"
 
 #include "app/settings/emulations.h"
-#include "app/shell/session_control.h"
+#include "app/session/session_control.h"
 #include "video/zelvideo.h"
 
 void SetSessionEmulation(TerminalContext* ctx, int emulation) {
     ctx->emulationSetting = emulation;
     SetEmulationNames(ctx, emulation);
-    SetStatusField(STATUS_EMULATION, ctx->emulator->emulationName);
+    SetStatusField(STATBAR_PANE_EMULATION, ctx->emulator->emulationName);
     SetEmulatorMode(ctx->emulator, emulation);
 }
 
@@ -20,7 +20,7 @@ void ResetTerminalScreen(HWND hwnd, TerminalContext* ctx) {
     es->hScrollOffset = 0;
     ctx->caretVisible = 1;
     SetEmulationNames(ctx, ctx->emulationSetting);
-    SetStatusField(STATUS_EMULATION, es->emulationName);
+    SetStatusField(STATBAR_PANE_EMULATION, es->emulationName);
     SetEmulatorMode(es, ctx->emulationSetting);
     int blank = ctx->emulationSetting == EMU_SCO_ANSI ? int(kNormalAttrSco) : int(kNormalAttrVt);
     SetEmulatorDefaults(ctx, blank, ctx->rows, ctx->cols, ctx->scrollLines);

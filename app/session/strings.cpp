@@ -1,4 +1,4 @@
-#include "app/shell/strings.h"
+#include "app/session/strings.h"
 
 #include <cstring>
 

@@ -20,6 +20,9 @@ int PromptLine(TerminalContext* ctx, const char* question, const char* initial);
 // on entry and the chosen one on return. Kind 6 offers "&Append" (checked on
 // opening), its state left in appendChosen. Returns 1 when a file was chosen.
 int ChooseFile(TerminalContext* ctx, int titleId, int kind, char* path, int size);
+// The same for a file to be written: the chooser says "Save". A name
+// without a directory starts in the user's home directory.
+int ChooseSaveFile(TerminalContext* ctx, int titleId, int kind, char* path, int size);
 // Upload (true) or download directory; on OK the directory with a trailing
 // separator becomes uploadDir or downloadDir. Returns 1 when chosen.
 int ChooseDirectory(TerminalContext* ctx, bool upload);
@@ -35,6 +38,7 @@ struct ChooserRequest {
     bool appendBox;      // file kind 6
     bool append;         // in: the box's first state; out: as left
     bool mustExist;      // the chosen file must exist
+    bool save = false;   // a file to be written: the chooser says "Save"
 };
 // Returns true for OK with *answer filled; may change request->append.
 using ChooserHook = std::function<bool(ChooserRequest* request, std::string* answer)>;

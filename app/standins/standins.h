@@ -1,9 +1,9 @@
-// Stand-ins for functions of other folders that the main window calls and
-// that are not in the tree yet. Each group names what it waits for; a group
+// Stand-ins for functions of other folders that the program calls and that
+// are not in the tree yet (the modem line's are in modem.cpp). Each group names what it waits for; a group
 // goes away when the real functions land, with the same signatures. The
 // stand-ins do nothing harmful: they change no file and report "not done".
 #pragma once
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/dc.h"
 #include "video/context.h"
 
@@ -20,6 +20,8 @@ void ClearPendingCalls();
 // The calls kept, by name, oldest first.
 std::vector<std::string> PendingCalls();
 bool PendingCalled(const char* name);
+// Every stand-in calls this first with its own name.
+void NoteStandinCall(const char* name);
 
 // ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);

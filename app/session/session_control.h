@@ -4,33 +4,23 @@
 //
 // What the main window does for it: SessionAttach(ctx) once the context
 // exists (and SessionAttach(nullptr) before it goes); SetSessionHooks with
-// the services below; messages 1124 and 1125 to SessionNetMessage; timer 6
+// the services below; its lines with RegisterTransport; the lines' own
+// messages (1124, 1125, WM_COMMNOTIFY) to their transport's receive; timer 6
 // killed, then TelnetWatchdogTick; a close while networkCallActive is set
 // calls NetCancel() and waits for the WM_CLOSE the lookup posts; at exit
 // NetUnloadLibrary and TraceClose.
 #pragma once
+#include "app/session/transport.h"
+#include "app/session/window_messages.h"
 #include "platform/types.h"
+#include "statbar/statbar.h"
 
 struct TerminalContext;
 
-// Status bar messages and panes used here.
-enum : UINT { WM_STATUS_SET = 1025 };
-enum : int {
-    STATUS_PICTURE_CONNECT = 1,
-    STATUS_EMULATION = 3,
-    STATUS_LINE = 4,
-    STATUS_CLOCK = 5,
-    STATUS_MESSAGE = 6,
-    STATUS_PICTURE_PAUSE = 8
-};
-// Window timers this Part starts.
-enum : UINT { TIMER_CLOSE_AFTER_DISCONNECT = 2, TIMER_WAIT_PROGRAM = 3, TIMER_BLINK = 4 };
-// Connection types of the terminal context.
-enum : int { CONNECTION_MODEM = 1, CONNECTION_TCPIP = 2 };
 
 // Services of other parts of the program that the connect and disconnect
-// sequences call. The main window installs them; a missing one is skipped
-// (or, for the modem and the script, fails as noted).
+// sequences call. The main window installs them; a missing one is skipped.
+// The line itself is the transport's (transport.h).
 struct SessionHooks {
     void (*resetKeySets)(TerminalContext* ctx);
     int (*loadHost)(TerminalContext* ctx); // load and apply the current host
@@ -45,28 +35,23 @@ struct SessionHooks {
     void (*showLiveScreen)(TerminalContext* ctx); // leave the scroll-back view
     // Script interpreter: -1 aborted, -2 file error, 2 wait for a program.
     int (*runScript)(HWND window, TerminalContext* ctx, const char* path);
-    // Modem line (all missing: a modem connect fails).
-    int (*modemOpen)(HWND window, TerminalContext* ctx);
-    int (*modemDial)(TerminalContext* ctx, const char* number); // 1 connected
-    int (*modemHangUp)(TerminalContext* ctx);
-    void (*modemAbortDial)(TerminalContext* ctx);
-    void (*modemDirectMode)(TerminalContext* ctx);
-    int (*modemWrite)(TerminalContext* ctx, const unsigned char* bytes, int count);
+    // A script started by a SmartButton or a door; its result as runScript's.
+    int (*runButtonScript)(HWND window, TerminalContext* ctx, const char* path);
+    // Opens path in the user's editor; 1 when one started.
+    int (*openFileEditor)(TerminalContext* ctx, const char* path);
     // File chooser titled by string number, starting at path; false on cancel.
     bool (*chooseFile)(HWND window, int titleId, char* path, int size);
+    // The same for a file to be written (the chooser says "Save").
+    bool (*chooseSaveFile)(HWND window, int titleId, char* path, int size);
     void (*checkMenuItem)(TerminalContext* ctx, int command, int checked);
+    // What the settings dialogs ask of the main window's frame.
+    void (*rebuildStatusBar)(HWND window, TerminalContext* ctx);
+    void (*applyScreenSize)(HWND window, TerminalContext* ctx, int rows, int cols);
+    void (*showToolbar)(TerminalContext* ctx, int on); // creates or destroys it
 };
 void SetSessionHooks(const SessionHooks& hooks);
 const SessionHooks& GetSessionHooks();
 
-// Picture numbers of status pane 1 and 8.
-enum : int {
-    PICTURE_CONNECTED = 1,
-    PICTURE_NOT_CONNECTED = 0,
-    PICTURE_PAUSED = 2,
-    PICTURE_NORMAL = 3,
-    PICTURE_ENCRYPTED = 326
-};
 
 // The program has one session window; the controller and the transports
 // reach it through these.
@@ -82,9 +67,6 @@ int CloseConnection(HWND window, TerminalContext* ctx);
 void AbortConnect(HWND window, TerminalContext* ctx);
 // The Disconnect command: refuses while QUICK bit 1 holds the line.
 int DisconnectCommand(HWND window, TerminalContext* ctx);
-// The socket and lookup messages (1124, 1125) of the main window.
-void SessionNetMessage(HWND window, TerminalContext* ctx, UINT message, WPARAM wParam,
-                       LPARAM lParam);
 // PREFIX + Phone + SUFFIX, the letters P of SUFFIX replaced by the PIN when
 // PINFLAG is on and a PIN is set. Cut to size.
 void BuildDialString(const TerminalContext* ctx, char* out, int size);

@@ -1,6 +1,6 @@
-#include "app/shell/program_args.h"
+#include "app/session/program_args.h"
 
-#include "app/shell/strings.h"
+#include "app/session/strings.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/window.h"

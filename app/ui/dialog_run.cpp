@@ -1,8 +1,8 @@
-#include "app/settings/dialogs/dialog_run.h"
+#include "app/ui/dialog_run.h"
 
 #include "app/settings/global_settings.h"
-#include "app/shell/session_control.h"
-#include "app/shell/strings.h"
+#include "app/session/session_control.h"
+#include "app/session/strings.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -178,4 +178,12 @@ void ToBytes(const QString& text, char* out, int size) {
         out[n++] = char(UnicodeToByte(c.unicode(), CodePage::Cp1252));
     }
     out[n] = 0;
+}
+
+QObject* ControlNamed(const QObject* root, const char* id, const QMetaObject& type) {
+    if (root) {
+        for (QObject* o : root->findChildren<QObject*>(QString::fromLatin1(id)))
+            if (o->metaObject()->inherits(&type)) return o;
+    }
+    qFatal("dialog control %s (%s) is missing", id, type.className());
 }

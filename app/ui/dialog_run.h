@@ -63,6 +63,16 @@ using FontChooserHook = std::function<bool(LogFont*, COLORREF*)>;
 void SetColorChooserHook(ColorChooserHook hook);
 void SetFontChooserHook(FontChooserHook hook);
 
+// The control of type T named id inside root. A dialog without it is a
+// fault of the program: it stops with the id and the type named, instead
+// of going on with a null control.
+class QMetaObject;
+class QObject;
+QObject* ControlNamed(const QObject* root, const char* id, const QMetaObject& type);
+template <typename T> T* Control(const QObject* root, const char* id) {
+    return static_cast<T*>(ControlNamed(root, id, T::staticMetaObject));
+}
+
 // Controls named by their numbers.
 QPushButton* MakeButton(QWidget* parent, const char* id, const char* label);
 QCheckBox* MakeCheck(QWidget* parent, const char* id, const char* label, bool on);
