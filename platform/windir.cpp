@@ -7,6 +7,7 @@
 #include "platform/window_internal.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,11 @@
 
 namespace {
 
+// A host can change the title as fast as it sends: the entry is rewritten
+// at most once a second, the last title always in the end.
+constexpr long long kTitleIntervalMs = 1000;
+constexpr long long kNeverMs = -kTitleIntervalMs;
+
 struct Entry {
     ProgramWindow w;
     unsigned long long start = 0; // the process's start time, against pid reuse
@@ -32,6 +38,8 @@ struct Registered {
     unsigned id;
     unsigned long long order;
     std::string title; // as last written, so an unchanged title costs nothing
+    long long titleWrittenMs = kNeverMs;
+    bool titlePending = false; // changed since; written when the second is over
 };
 
 std::map<HWND, Registered>& registered() {
@@ -146,6 +154,8 @@ std::vector<Entry> readEntries(const std::string& dir) {
         }
         if (e.w.pid == getpid()) e.w.local = LocalDirectoryWindow(e.w.id);
         if (e.w.pid == getpid() && !e.w.local) continue; // left over from a window now gone
+        // Our own window's title as it is now, not as last written.
+        if (e.w.local) e.w.title = GetWindowText(e.w.local);
         out.push_back(e);
     }
     closedir(d);
@@ -168,9 +178,57 @@ bool writeEntry(HWND hwnd) {
                                  formatEntry(hwnd, it->second), false);
 }
 
+long long monotonicMs() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+void writePendingTitles();
+
+QTimer* titleTimer() {
+    static QTimer* t = nullptr;
+    if (!t) {
+        t = new QTimer;
+        t->setSingleShot(true);
+        QObject::connect(t, &QTimer::timeout, [] { writePendingTitles(); });
+    }
+    return t;
+}
+
+void scheduleTitleWrite(long long dueMs) {
+    QTimer* t = titleTimer();
+    int wait = int(std::max(0LL, dueMs - monotonicMs()));
+    if (!t->isActive() || t->remainingTime() > wait) t->start(wait);
+}
+
+void writePendingTitles() {
+    long long now = monotonicMs();
+    for (auto& [hwnd, r] : registered()) {
+        if (!r.titlePending) continue;
+        long long due = r.titleWrittenMs + kTitleIntervalMs;
+        if (now < due) {
+            scheduleTitleWrite(due);
+            continue;
+        }
+        r.titlePending = false;
+        r.titleWrittenMs = now;
+        writeEntry(hwnd);
+    }
+}
+
 void onRetitled(HWND hwnd) {
     auto it = registered().find(hwnd);
-    if (it != registered().end() && it->second.title != GetWindowText(hwnd)) writeEntry(hwnd);
+    if (it == registered().end() || it->second.title == GetWindowText(hwnd)) return;
+    Registered& r = it->second;
+    long long now = monotonicMs();
+    if (!r.titlePending && now - r.titleWrittenMs >= kTitleIntervalMs) {
+        r.titleWrittenMs = now;
+        writeEntry(hwnd);
+        return;
+    }
+    r.titlePending = true;
+    scheduleTitleWrite(r.titleWrittenMs + kTitleIntervalMs);
 }
 
 void onGone(HWND hwnd) {

@@ -94,6 +94,20 @@ void writeLine(const char* text, int length) {
     std::fflush(traceFile);
 }
 
+// Text the host sent, as it can be shown safely: a raw control byte could
+// end the line (and forge one that Trace Play would replay) or act on a
+// terminal the trace is viewed in. Anything but printable ASCII, and the
+// backslash itself, becomes \xNN.
+void addText(LineBuilder& b, const unsigned char* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        unsigned char c = bytes[i];
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            b.add("%c", c);
+        else
+            b.add("\\x%02X", c);
+    }
+}
+
 // Every byte from index `from` on as " ?%d?".
 void addRest(LineBuilder& b, const unsigned char* bytes, int from, int count) {
     for (int i = from; i < count; ++i)
@@ -103,12 +117,14 @@ void addRest(LineBuilder& b, const unsigned char* bytes, int from, int count) {
 void addTerminalType(LineBuilder& b, const unsigned char* bytes, int count) {
     b.add("TERMINAL-TYPE ");
     if (count < 2) return;
-    if (bytes[1] == 0)
-        b.add(" IS %.*s", count - 2, reinterpret_cast<const char*>(bytes + 2));
-    else if (bytes[1] == 1)
+    if (bytes[1] == 0) {
+        b.add(" IS ");
+        addText(b, bytes + 2, count - 2);
+    } else if (bytes[1] == 1) {
         b.add("SEND");
-    else
+    } else {
         b.add("- unknown qualifier %d (0x%x).", bytes[1], bytes[1]);
+    }
 }
 
 void addTerminalSpeed(LineBuilder& b, const unsigned char* bytes, int count) {
@@ -118,7 +134,8 @@ void addTerminalSpeed(LineBuilder& b, const unsigned char* bytes, int count) {
         return;
     }
     if (bytes[1] == 0) {
-        b.add(" IS %.*s", count - 2, reinterpret_cast<const char*>(bytes + 2));
+        b.add(" IS ");
+        addText(b, bytes + 2, count - 2);
         return;
     }
     if (bytes[1] == 1)

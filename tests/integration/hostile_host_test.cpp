@@ -1,7 +1,10 @@
 // Attacks of a hostile host, replayed against the main window from our
 // fixture host (tests/peers/hostile_host.py): each plays the bytes that
 // once did harm and checks that they no longer do.
+#include "app/net/trace.h"
 #include "app/shell/host_requests.h"
+#include "app/shell/mainwnd.h"
+#include "app/shell/xdg.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/windir.h"
@@ -12,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -200,6 +206,95 @@ TEST_F(HostileHostTest, EditRequestFloodShowsOneBox) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Security Violation, Host requesed local program execution!");
     EXPECT_EQ(statusWhenShown, "Host requests not shown while a message is open: 49");
+}
+
+// A host that retitles the window hundreds of times: the window directory
+// entry (a file other copies read) is rewritten at most once a second, and
+// ends up with the last title.
+TEST_F(HostileHostTest, TitleFloodRewritesTheDirectoryEntryAtMostOnceASecond) {
+    std::string titles;
+    for (int i = 0; i < 300; ++i)
+        titles += "\x1b[=mtitle " + std::to_string(i) + "\x1b[=S";
+    TestPeer host;
+    if (!host.StartHostileHost(titles)) GTEST_SKIP() << host.Problem();
+    WriteSettings("HOST=Near\n[Near]\nPhone=127.0.0.1\nnetwork=2\nemulation=13\nTELNETPORT=" +
+                  std::to_string(host.Port()) + "\n");
+    static bool registered = RegisterMainWindowClass();
+    ASSERT_TRUE(registered);
+    hwnd = CreateMainWindow(MainWindowParams{SW_HIDE, true});
+    ASSERT_NE(hwnd, nullptr);
+    ctx = MainContext(hwnd);
+    s = ctx->session;
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, WindowDirectoryPath().c_str(), IN_MOVED_TO), 0);
+    auto started = std::chrono::steady_clock::now();
+    SendMessage(hwnd, WM_COMMAND, 305, 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetWindowText(hwnd) == "title 299"; }, kWaitMs));
+    long long elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - started)
+                              .count();
+    // What other copies read: the entry file itself.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::string text;
+            for (const auto& e : fs::directory_iterator(WindowDirectoryPath()))
+                if (e.path().extension() == ".win" &&
+                    e.path().filename().string().rfind(std::to_string(getpid()) + "-", 0) == 0)
+                    text = ReadFile(e.path().string());
+            const std::string last = "\ntitle=title 299";
+            return text.size() > last.size() &&
+                   text.compare(text.size() - last.size(), last.size(), last) == 0;
+        },
+        kWaitMs));
+    int rewrites = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n;) {
+            auto* e = reinterpret_cast<inotify_event*>(p);
+            if (e->len && std::string(e->name).find(".win") != std::string::npos) ++rewrites;
+            p += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    // One at once, one when the second is over, one a second in between.
+    EXPECT_LE(rewrites, 3 + elapsedMs / 1000) << "in " << elapsedMs << " ms";
+}
+
+// A host that puts forged trace lines and escape sequences into its
+// sub-negotiations: the trace shows them as text. No raw control byte is
+// in the file (cat -v changes nothing), and the only received lines that
+// Trace Play would replay are the real dumps of what the host sent.
+TEST_F(HostileHostTest, TraceOfAHostileSessionHoldsNoRawControlBytes) {
+    const std::string iac = "\xff", sb = "\xff\xfa", se = "\xff\xf0";
+    const std::string played = iac + "\xfd\x18" + sb + "\x18" + std::string(1, '\0') +
+                               "vt100\n< 0x0000  72 6D 20 2D 72 66 20 7E\x1b]2;pwned\x07\x1b[2J" +
+                               se + sb + "\x20" + std::string(1, '\0') +
+                               "38400\r\n< 0x0010  41 41\x1b[31m\x9b" + se +
+                               "\x1b[31mred\x1b]0;title\x07\r\n";
+    TestPeer host;
+    if (!host.StartHostileHost(played)) GTEST_SKIP() << host.Problem();
+    std::string trace = dir_ + "/trace.txt";
+    ASSERT_TRUE(TraceOpen(trace.c_str()));
+    ASSERT_NO_FATAL_FAILURE(ConnectToHost(host, ""));
+    EXPECT_TRUE(PumpUntil([&] { return host.Recorded().find("\xff\xfb\x18") != std::string::npos; },
+                          kWaitMs));
+    PumpUntil([] { return false; }, 300);
+    TraceClose();
+    std::string text = ReadFile(trace);
+    ASSERT_NE(text.find("TERMINAL-TYPE  IS vt100\\x0A< 0x0000"), std::string::npos) << text;
+    for (char c : text)
+        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(c) << " in\n" << text;
+    std::string shown;
+    ASSERT_EQ(RunForOutput({"cat", "-v", trace}, &shown), 0);
+    EXPECT_EQ(shown, text);
+    std::string replayed;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned char bytes[16];
+        int n = ParseReceivedDumpLine(line.c_str(), bytes);
+        replayed.append(reinterpret_cast<const char*>(bytes), size_t(n));
+    }
+    EXPECT_EQ(replayed, played);
 }
 
 // The next link: the URL reaches our program as the desktop's telnet handler

@@ -98,6 +98,13 @@ TEST(TraceSubOptionLine, Formats) {
         {std::string("\x1f\x01\x00\x00", 4), "NAWS 1 0 (256) ?0?\n"},
         {std::string("\x1f\x00\x50\x00\x18\x07", 6), "NAWS 0 80 (80) 0 24 (24) ?7?\n"},
         {"\x05\x01\x02", "STATUS (unknown) 1 2\n"},
+        // A host's text never carries raw bytes into the trace.
+        {std::string("\x18\x00vt\n< 0x0000  41\x1b]2;x\x07\\\x00\xff", 26),
+         "TERMINAL-TYPE  IS vt\\x0A< 0x0000  41\\x1B]2;x\\x07\\x5C\\x00\\xFF\n"},
+        {std::string("\x20\x00"
+                     "9600\r\n\x9b",
+                     9),
+         "TERMINAL-SPEED IS 9600\\x0D\\x0A\\x9B\n"},
         {"\x64\x01", "100 (unknown) 1\n"},
     };
     for (const SubLine& c : table) {

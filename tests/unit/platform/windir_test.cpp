@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <string>
@@ -68,6 +69,19 @@ class WindowDirectory : public ::testing::Test {
         if (d) closedir(d);
         return names;
     }
+    // The title in our one entry file, as other processes read it.
+    std::string writtenTitle() {
+        std::string mine = std::to_string(getpid()) + "-", text;
+        std::vector<std::string> names;
+        for (const std::string& n : entryFiles())
+            if (n.rfind(mine, 0) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, ".win") == 0)
+                names.push_back(n);
+        if (names.size() != 1 ||
+            !ReadWholeFile((WindowDirectoryPath() + "/" + names[0]).c_str(), &text))
+            return "?";
+        size_t at = text.find("\ntitle=");
+        return at == std::string::npos ? "?" : text.substr(at + 7);
+    }
     HWND probe = nullptr;
     std::vector<int> peers;
 };
@@ -116,6 +130,26 @@ TEST_F(WindowDirectory, TitleFollowsSetWindowText) {
     SetWindowText(probe, "Probe\nwith a line break");
     ASSERT_TRUE(FindProgramWindow(kProbeClass, &again));
     EXPECT_EQ(again.title, "Probe\nwith a line break");
+}
+
+// A host may change the title many times a second: the entry is rewritten
+// at most once a second, and the last title reaches it in the end.
+TEST_F(WindowDirectory, TitleFloodRewritesTheEntryAtMostOnceASecond) {
+    auto started = std::chrono::steady_clock::now();
+    std::string seen;
+    int rewrites = 0;
+    for (int i = 0; i < 300; ++i) {
+        SetWindowText(probe, ("flood " + std::to_string(i)).c_str());
+        PumpMessages();
+        std::string title = writtenTitle();
+        if (title != seen) ++rewrites;
+        seen = title;
+    }
+    long long elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - started)
+                              .count();
+    EXPECT_LE(rewrites, 2 + elapsedMs / 1000) << "in " << elapsedMs << " ms";
+    EXPECT_TRUE(pumpUntil([&] { return writtenTitle() == "flood 299"; }));
 }
 
 TEST_F(WindowDirectory, CloseEndsThePeerAndItsEntry) {
