@@ -17,8 +17,11 @@
 #include "video/context.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,10 +35,45 @@ void notDefined(TerminalContext* ctx) {
                MB_OK | MB_ICONWARNING);
 }
 
+// No editor anywhere: the configured one is named, as a failed start would.
+void cannotLaunchEditor(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (!s->editorProgram[0]) return notDefined(ctx);
+    char text[kPathSize + 32];
+    std::snprintf(text, sizeof text, kCannotLaunchFormat, s->editorProgram);
+    MessageBox(s->hwndMain, text, kAppCaption, MB_OK);
+}
+
 int startShown(TerminalContext* ctx, const std::vector<std::string>& argv) {
     if (argv.empty()) return 0;
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
     return StartFromDirectory(ctx, argv[0].c_str(), rest, SW_SHOW, false);
+}
+
+// A program name (no separator) is searched along PATH, as starting it will.
+bool programFound(const std::string& program) {
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+    const char* env = std::getenv("PATH");
+    std::string list = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
+    for (size_t pos = 0; pos <= list.size();) {
+        size_t colon = list.find(':', pos);
+        std::string dir = list.substr(pos, colon == std::string::npos ? colon : colon - pos);
+        if (access(JoinPath(dir.empty() ? "." : dir, program).c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        pos = colon + 1;
+    }
+    return false;
+}
+
+// A command line from the environment ($VISUAL, $EDITOR), when it names a
+// program that is there.
+std::vector<std::string> environmentEditor(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value || std::strlen(value) >= kPathSize) return {};
+    std::vector<std::string> argv = SplitProgramArguments(value);
+    if (argv.empty() || !programFound(argv[0])) return {};
+    return argv;
 }
 
 std::vector<std::string> desktopEditor(const char* path) {
@@ -110,24 +148,38 @@ void stopFtpServer(TerminalContext* ctx) {
 
 } // namespace
 
+std::vector<std::string> EditorCommand(const TerminalContext* ctx, const std::string& path) {
+    std::vector<std::string> argv = SplitProgramArguments(ctx->session->editorProgram);
+    if (argv.empty() || !programFound(argv[0])) {
+        argv = DesktopEntryCommand(DefaultDesktopEntry("text/plain"), path);
+        if (!argv.empty()) return argv;
+        argv = environmentEditor("VISUAL");
+        if (argv.empty()) argv = environmentEditor("EDITOR");
+        if (argv.empty()) return argv;
+    }
+    if (!path.empty()) argv.push_back(path);
+    return argv;
+}
+
 int OpenFileEditor(TerminalContext* ctx, const char* path) {
     std::vector<std::string> argv = desktopEditor(path);
-    if (argv.empty()) {
-        argv = SplitProgramArguments(ctx->session->editorProgram);
-        if (argv.empty()) {
-            notDefined(ctx);
-            return 0;
-        }
-        argv.push_back(path);
-    }
+    if (argv.empty()) argv = EditorCommand(ctx, path);
+    if (argv.empty()) return cannotLaunchEditor(ctx), 0;
+    return startShown(ctx, argv);
+}
+
+int EditFile(TerminalContext* ctx, const char* path) {
+    std::vector<std::string> argv = EditorCommand(ctx, path ? path : "");
+    if (argv.empty()) return cannotLaunchEditor(ctx), 0;
     return startShown(ctx, argv);
 }
 
 void StartEditorCommand(TerminalContext* ctx) {
-    std::vector<std::string> argv = SplitProgramArguments(ctx->session->editorProgram);
-    if (argv.empty()) argv = DesktopEntryCommand(DefaultDesktopEntry("text/plain"), "");
-    if (argv.empty()) argv.push_back("notepad.exe");
-    startShown(ctx, argv);
+    std::vector<std::string> argv = EditorCommand(ctx, "");
+    if (argv.empty())
+        cannotLaunchEditor(ctx);
+    else
+        startShown(ctx, argv);
 }
 
 void StartFtpClientCommand(TerminalContext* ctx) {

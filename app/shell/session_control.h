@@ -57,6 +57,8 @@ struct SessionHooks {
     // The same for a file to be written (the chooser says "Save").
     bool (*chooseSaveFile)(HWND window, int titleId, char* path, int size);
     void (*checkMenuItem)(TerminalContext* ctx, int command, int checked);
+    // Opens path in the user's editor (the Edit buttons); 1 when it started.
+    int (*editFile)(TerminalContext* ctx, const char* path);
 };
 void SetSessionHooks(const SessionHooks& hooks);
 const SessionHooks& GetSessionHooks();

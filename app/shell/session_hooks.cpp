@@ -4,6 +4,7 @@
 #include "app/keyboard/translate.h"
 #include "app/modem/modem.h"
 #include "app/settings/host_profile.h"
+#include "app/shell/aux_programs.h"
 #include "app/shell/choosers.h"
 #include "app/shell/commands.h"
 #include "app/shell/menu.h"
@@ -127,6 +128,7 @@ void ConnectSessionToWindow(TerminalContext* ctx) {
     h.checkMenuItem = checkMenuItem;
     h.chooseFile = chooseFile;
     h.chooseSaveFile = chooseSaveFile;
+    h.editFile = EditFile;
     h.modemOpen = modemOpen;
     h.modemDial = modemDial;
     h.modemHangUp = modemHangUp;

@@ -14,8 +14,23 @@ int RunForOutput(const std::vector<std::string>& argv, std::string* out, int tim
 std::string DefaultDesktopEntry(const std::string& mimeType);
 // xdg-mime query filetype FILE.
 std::string FileMimeType(const std::string& path);
-// The entry's Exec line split into arguments, the field codes replaced by
-// target (%f %F %u %U) or dropped; empty when the entry is not found.
+// The entry's Exec line as arguments (ExpandDesktopExec with target as the
+// one file); empty when the entry is not found or its Exec is malformed.
 std::vector<std::string> DesktopEntryCommand(const std::string& entry, const std::string& target);
+
+// What the field codes of an Exec line stand for.
+struct DesktopExecFields {
+    std::vector<std::string> files; // %f %u: the first; %F %U: all
+    std::string icon;               // %i: "--icon" and this, nothing when empty
+    std::string name;               // %c
+    std::string location;           // %k: the entry file's path
+};
+// An Exec value as the Desktop Entry Specification reads it: the string
+// escapes, then blanks between arguments and double quotes around one (\"
+// \` \$ \\ inside), then the field codes of unquoted words (%% is a
+// percent sign; deprecated and unknown codes are dropped). Files are
+// appended when the line has no file code. Empty for an unterminated quote.
+std::vector<std::string> ExpandDesktopExec(const std::string& exec,
+                                           const DesktopExecFields& fields);
 // Where the user's own desktop entries live ($XDG_DATA_HOME/applications).
 std::string UserApplicationsDirectory();

@@ -6,6 +6,7 @@
 
 #include "app/shell/program_args.h"
 #include "app/shell/session.h"
+#include "app/shell/session_control.h"
 #include "platform/clipboard.h"
 #include "platform/paths.h"
 #include "platform/window.h"
@@ -34,11 +35,7 @@ std::string bbsPath(TerminalContext* ctx) {
 }
 
 void startEditorOn(TerminalContext* ctx, const std::string& path) {
-    const char* editor = ctx->session->editorProgram;
-    std::vector<std::string> argv = SplitProgramArguments(editor[0] ? editor : "notepad.exe");
-    if (argv.empty()) argv.push_back("notepad.exe");
-    argv.push_back(path);
-    StartProgramArgs(argv, 1);
+    if (GetSessionHooks().editFile) GetSessionHooks().editFile(ctx, path.c_str());
 }
 
 // The session socket's own address: the one the host sees us by.
