@@ -50,29 +50,13 @@ int startShown(TerminalContext* ctx, const std::vector<std::string>& argv) {
     return StartFromDirectory(ctx, argv[0].c_str(), rest, SW_SHOW, false);
 }
 
-// A program name (no separator) is searched along PATH, as starting it will.
-bool programFound(const std::string& program) {
-    if (program.empty()) return false;
-    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
-    const char* env = std::getenv("PATH");
-    std::string list = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
-    for (size_t pos = 0; pos <= list.size();) {
-        size_t colon = list.find(':', pos);
-        std::string dir = list.substr(pos, colon == std::string::npos ? colon : colon - pos);
-        if (access(JoinPath(dir.empty() ? "." : dir, program).c_str(), X_OK) == 0) return true;
-        if (colon == std::string::npos) break;
-        pos = colon + 1;
-    }
-    return false;
-}
-
 // A command line from the environment ($VISUAL, $EDITOR), when it names a
-// program that is there.
+// program that is there; these are terminal editors, so they get one.
 std::vector<std::string> environmentEditor(const char* variable) {
     const char* value = std::getenv(variable);
     if (!value || !*value || std::strlen(value) >= kPathSize) return {};
     std::vector<std::string> argv = SplitProgramArguments(value);
-    if (argv.empty() || !programFound(argv[0])) return {};
+    if (argv.empty() || !ProgramInPath(argv[0])) return {};
     return argv;
 }
 
@@ -149,15 +133,18 @@ void stopFtpServer(TerminalContext* ctx) {
 } // namespace
 
 std::vector<std::string> EditorCommand(const TerminalContext* ctx, const std::string& path) {
+    auto withFile = [&path](std::vector<std::string> argv) {
+        if (!argv.empty() && !path.empty()) argv.push_back(path);
+        return argv;
+    };
     std::vector<std::string> argv = SplitProgramArguments(ctx->session->editorProgram);
-    if (argv.empty() || !programFound(argv[0])) {
-        argv = DesktopEntryCommand(DefaultDesktopEntry("text/plain"), path);
+    if (!argv.empty() && ProgramInPath(argv[0])) return withFile(argv);
+    argv = DesktopEntryCommand(DefaultDesktopEntry("text/plain"), path);
+    if (!argv.empty()) return argv;
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+        argv = InTerminalEmulator(withFile(environmentEditor(variable)));
         if (!argv.empty()) return argv;
-        argv = environmentEditor("VISUAL");
-        if (argv.empty()) argv = environmentEditor("EDITOR");
-        if (argv.empty()) return argv;
     }
-    if (!path.empty()) argv.push_back(path);
     return argv;
 }
 

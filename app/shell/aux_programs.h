@@ -11,7 +11,7 @@ struct TerminalContext;
 
 // The editor's command line for path (none when empty): EDITOR when its
 // program is there, else the desktop's default text editor, else $VISUAL,
-// then $EDITOR. Empty when there is none.
+// then $EDITOR in the desktop's terminal emulator. Empty when there is none.
 std::vector<std::string> EditorCommand(const TerminalContext* ctx, const std::string& path);
 // Opens path with the desktop's editor for its type, else EditorCommand;
 // shown, not waited for. Returns 1 when a program started.

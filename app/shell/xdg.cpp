@@ -52,7 +52,7 @@ std::vector<std::string> dataDirectories() {
 
 // The [Desktop Entry] group's keys that a command line needs.
 struct EntryKeys {
-    std::string exec, icon, name;
+    std::string exec, icon, name, terminal;
 };
 
 EntryKeys entryKeys(const std::string& file) {
@@ -71,6 +71,7 @@ EntryKeys entryKeys(const std::string& file) {
         take("Exec", &keys.exec);
         take("Icon", &keys.icon);
         take("Name", &keys.name);
+        take("Terminal", &keys.terminal);
     }
     return keys;
 }
@@ -280,9 +281,36 @@ std::vector<std::string> DesktopEntryCommand(const std::string& entry, const std
         fields.icon = keys.icon;
         fields.name = keys.name;
         fields.location = location;
-        return ExpandDesktopExec(keys.exec, fields);
+        std::vector<std::string> args = ExpandDesktopExec(keys.exec, fields);
+        if (keys.terminal == "true" && !args.empty()) args = InTerminalEmulator(args);
+        return args;
     }
     return {};
+}
+
+std::vector<std::string> InTerminalEmulator(const std::vector<std::string>& argv) {
+    // Debian's name for the desktop's terminal; every one of them takes -e.
+    static const char kTerminal[] = "x-terminal-emulator";
+    std::vector<std::string> wrapped;
+    if (argv.empty() || !ProgramInPath(kTerminal)) return wrapped;
+    wrapped = {kTerminal, "-e"};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
+}
+
+bool ProgramInPath(const std::string& program) {
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+    const char* env = std::getenv("PATH");
+    std::string list = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
+    for (size_t pos = 0; pos <= list.size();) {
+        size_t colon = list.find(':', pos);
+        std::string dir = list.substr(pos, colon == std::string::npos ? colon : colon - pos);
+        if (access(JoinPath(dir.empty() ? "." : dir, program).c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        pos = colon + 1;
+    }
+    return false;
 }
 
 std::string UserApplicationsDirectory() {

@@ -396,6 +396,13 @@ TEST_F(ShellCommandsTest, EditorFallsBackToTheDesktopThenTheEnvironment) {
                           "\" --from %k %f\nMimeType=text/plain;\n");
     desktop.dir.Write("config/mimeapps.list", "[Default Applications]\ntext/plain=myed.desktop\n");
     std::string visualEditor = Recorder(visual), environmentEditor = Recorder(environment);
+    // $VISUAL and $EDITOR are terminal editors: they run in the desktop's
+    // terminal emulator, here one that runs its -e command as it is.
+    TempDir terminal;
+    std::string emulator = terminal.Write(
+        "x-terminal-emulator", "#!/bin/sh\n[ \"$1\" = -e ] || exit 9\nshift\nexec \"$@\"\n");
+    chmod(emulator.c_str(), 0755);
+    EnvironmentValue path("PATH", (terminal.path + ":" + std::getenv("PATH")).c_str());
     EnvironmentValue visualValue("VISUAL", (visualEditor + " -x").c_str());
     EnvironmentValue editorValue("EDITOR", environmentEditor.c_str());
     ASSERT_TRUE(Create());
