@@ -5,6 +5,7 @@
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/choosers.h"
+#include "app/shell/commands.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/session.h"
 #include "app/shell/session_control.h"
@@ -176,8 +177,7 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
     });
     click("2", [dlg] { dlg->done(0); });
     click("539", [window] {
-        static const char keyword[] = "Desktop";
-        if (window) SendMessage(window, WM_COMMAND, 349, LPARAM(keyword));
+        if (window) SendMessage(window, WM_COMMAND, CMD_HELP_KEYWORD, LPARAM(kHelpDesktop));
     });
     click("565", [window, ctx] { SshSetupDialog(window, ctx); });
     click("571", [ctx] { EditFtpCommand(ctx); });
