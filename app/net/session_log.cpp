@@ -87,6 +87,8 @@ void TracePlay(HWND window, TerminalContext* ctx) {
 }
 
 int TracePlayFile(HWND window, TerminalContext* ctx, const char* path, int lineDelayMs) {
+    // A Synch the last connection left unfinished must not swallow the replay.
+    TelnetStateUrgent(TelnetOf(ctx), false, false);
     ClearTheScreen(ctx);
     CreateTheCurser(window, ctx);
     SetTheCursor(ctx, 0, 0);

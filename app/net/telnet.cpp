@@ -329,6 +329,9 @@ void TelnetProcess(TelnetState* t, const TelnetLink* link, const unsigned char* 
             break;
         }
     }
+    // The mark's place was said of this block only: in blocks read without
+    // it (a script's bytes) the next DM ends the Synch.
+    t->markAhead = 0;
     flushReplies(t, link);
     flushData(t, link);
     if (link && link->pumpKeyboard) link->pumpKeyboard(link->owner);

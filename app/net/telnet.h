@@ -118,7 +118,8 @@ void TelnetProcess(TelnetState* t, const TelnetLink* link, const unsigned char* 
 // Before a received block: urgentBefore / urgentAfter say whether the
 // socket's urgent mark was still unread before / after the block was read.
 // Either starts (or keeps) a Synch, which ends at the block's DM unless
-// urgentAfter puts the mark beyond the block; neither ends it.
+// urgentAfter puts the mark beyond the block; neither ends it. The mark's
+// place holds for the next TelnetProcess only.
 void TelnetStateUrgent(TelnetState* t, bool urgentBefore, bool urgentAfter);
 int TelnetStateSendChar(TelnetState* t, const TelnetLink* link, unsigned char c);
 int TelnetStateSendWindowSize(TelnetState* t, const TelnetLink* link);

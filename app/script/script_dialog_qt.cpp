@@ -3,6 +3,7 @@
 #include "app/script/script_dialog.h"
 #include "app/settings/settings_file.h"
 #include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -30,19 +31,10 @@ QPushButton* button(QWidget* parent, const char* text, int id) {
 }
 
 void startEditor(TerminalContext* ctx, QLineEdit* field) {
-    const SessionRecord* s = ctx->session;
     QByteArray file = field->text().toLocal8Bit();
     const char* name = file.constData();
     if (name[0] == '~') ++name;
-    const char* editor = s->editorProgram[0] ? s->editorProgram : "notepad.exe";
-    int pid = 0;
-    if (StartProcess(editor, {name}, SW_SHOWNORMAL, &pid)) {
-        ForgetProcess(pid);
-        return;
-    }
-    char text[kPathSize + 32];
-    std::snprintf(text, sizeof text, "Cannot launch %s", editor);
-    MessageBox(ctx->window, text, "Kelvane", MB_OK);
+    if (GetSessionHooks().editFile) GetSessionHooks().editFile(ctx, name);
 }
 
 void choose(TerminalContext* ctx, QDialog* dialog, QLineEdit* field) {

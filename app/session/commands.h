@@ -93,9 +93,15 @@ enum : int {
     CMD_WINDOW_LIST_FIRST = 15500,
     CMD_WINDOW_LIST_LAST = 15549,
     CMD_HELP_CONTENTS = 16000,
+    CMD_ABOUT = 16001,
     CMD_MOUSE_FIRST = 17000,
     CMD_MOUSE_LAST = 17023,
 };
+
+// The keywords the dialogs' Help buttons send with CMD_HELP_KEYWORD: lParam
+// points at one of these (only these addresses are ever read).
+extern const char kHelpDirectoryMaintenance[];
+extern const char kHelpDesktop[];
 
 // Runs the command in wParam (lParam its parameter). Returns 0.
 LRESULT DispatchCommand(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM lParam);

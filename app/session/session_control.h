@@ -48,6 +48,8 @@ struct SessionHooks {
     void (*rebuildStatusBar)(HWND window, TerminalContext* ctx);
     void (*applyScreenSize)(HWND window, TerminalContext* ctx, int rows, int cols);
     void (*showToolbar)(TerminalContext* ctx, int on); // creates or destroys it
+    // Opens path in the user's editor (the Edit buttons); 1 when it started.
+    int (*editFile)(TerminalContext* ctx, const char* path);
 };
 void SetSessionHooks(const SessionHooks& hooks);
 const SessionHooks& GetSessionHooks();

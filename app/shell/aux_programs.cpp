@@ -17,8 +17,11 @@
 #include "video/context.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,10 +35,29 @@ void notDefined(TerminalContext* ctx) {
                MB_OK | MB_ICONWARNING);
 }
 
+// No editor anywhere: the configured one is named, as a failed start would.
+void cannotLaunchEditor(TerminalContext* ctx) {
+    SessionRecord* s = ctx->session;
+    if (!s->editorProgram[0]) return notDefined(ctx);
+    char text[kPathSize + 32];
+    std::snprintf(text, sizeof text, kCannotLaunchFormat, s->editorProgram);
+    MessageBox(s->hwndMain, text, kAppCaption, MB_OK);
+}
+
 int startShown(TerminalContext* ctx, const std::vector<std::string>& argv) {
     if (argv.empty()) return 0;
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
     return StartFromDirectory(ctx, argv[0].c_str(), rest, SW_SHOW, false);
+}
+
+// A command line from the environment ($VISUAL, $EDITOR), when it names a
+// program that is there; these are terminal editors, so they get one.
+std::vector<std::string> environmentEditor(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value || std::strlen(value) >= kPathSize) return {};
+    std::vector<std::string> argv = SplitProgramArguments(value);
+    if (argv.empty() || !ProgramInPath(argv[0])) return {};
+    return argv;
 }
 
 std::vector<std::string> desktopEditor(const char* path) {
@@ -110,24 +132,41 @@ void stopFtpServer(TerminalContext* ctx) {
 
 } // namespace
 
+std::vector<std::string> EditorCommand(const TerminalContext* ctx, const std::string& path) {
+    auto withFile = [&path](std::vector<std::string> argv) {
+        if (!argv.empty() && !path.empty()) argv.push_back(path);
+        return argv;
+    };
+    std::vector<std::string> argv = SplitProgramArguments(ctx->session->editorProgram);
+    if (!argv.empty() && ProgramInPath(argv[0])) return withFile(argv);
+    argv = DesktopEntryCommand(DefaultDesktopEntry("text/plain"), path);
+    if (!argv.empty()) return argv;
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+        argv = InTerminalEmulator(withFile(environmentEditor(variable)));
+        if (!argv.empty()) return argv;
+    }
+    return argv;
+}
+
 int OpenFileEditor(TerminalContext* ctx, const char* path) {
     std::vector<std::string> argv = desktopEditor(path);
-    if (argv.empty()) {
-        argv = SplitProgramArguments(ctx->session->editorProgram);
-        if (argv.empty()) {
-            notDefined(ctx);
-            return 0;
-        }
-        argv.push_back(path);
-    }
+    if (argv.empty()) argv = EditorCommand(ctx, path);
+    if (argv.empty()) return cannotLaunchEditor(ctx), 0;
+    return startShown(ctx, argv);
+}
+
+int EditFile(TerminalContext* ctx, const char* path) {
+    std::vector<std::string> argv = EditorCommand(ctx, path ? path : "");
+    if (argv.empty()) return cannotLaunchEditor(ctx), 0;
     return startShown(ctx, argv);
 }
 
 void StartEditorCommand(TerminalContext* ctx) {
-    std::vector<std::string> argv = SplitProgramArguments(ctx->session->editorProgram);
-    if (argv.empty()) argv = DesktopEntryCommand(DefaultDesktopEntry("text/plain"), "");
-    if (argv.empty()) argv.push_back("notepad.exe");
-    startShown(ctx, argv);
+    std::vector<std::string> argv = EditorCommand(ctx, "");
+    if (argv.empty())
+        cannotLaunchEditor(ctx);
+    else
+        startShown(ctx, argv);
 }
 
 void StartFtpClientCommand(TerminalContext* ctx) {

@@ -4,11 +4,21 @@
 #pragma once
 #include "platform/types.h"
 
+#include <string>
+#include <vector>
+
 struct TerminalContext;
 
-// Opens path with the desktop's editor for its type, else EDITOR; shown,
-// not waited for. Returns 1 when a program started.
+// The editor's command line for path (none when empty): EDITOR when its
+// program is there, else the desktop's default text editor, else $VISUAL,
+// then $EDITOR in the desktop's terminal emulator. Empty when there is none.
+std::vector<std::string> EditorCommand(const TerminalContext* ctx, const std::string& path);
+// Opens path with the desktop's editor for its type, else EditorCommand;
+// shown, not waited for. Returns 1 when a program started.
 int OpenFileEditor(TerminalContext* ctx, const char* path);
+// Opens path with EditorCommand (the dialogs' Edit buttons). Returns 1 when
+// a program started; says "Cannot launch" when there is no editor.
+int EditFile(TerminalContext* ctx, const char* path);
 void StartEditorCommand(TerminalContext* ctx);      // 15002
 void StartFtpClientCommand(TerminalContext* ctx);   // 12405, toolbar 348
 void StartUserPrinterCommand(TerminalContext* ctx); // 12404

@@ -12,6 +12,7 @@
 #include "app/settings/settings_file.h"
 #include "app/shell/aux_programs.h"
 #include "app/session/choosers.h"
+#include "app/shell/help_window.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/mouse_menu.h"
@@ -37,6 +38,9 @@
 #include <cstring>
 #include <string>
 
+const char kHelpDirectoryMaintenance[] = "Directory Maintenance";
+const char kHelpDesktop[] = "Desktop";
+
 namespace {
 
 // Folders a command's work lives in. A command is offered only when every
@@ -60,7 +64,7 @@ enum Need : unsigned {
 };
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
-                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE;
+                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_HELP;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -182,6 +186,16 @@ void homePage(HWND, TerminalContext* ctx, LPARAM) {
     openSettingUrl(ctx, "HomePageURL", "about.html");
 }
 
+void helpContents(HWND, TerminalContext* ctx, LPARAM) {
+    ShowHelpContents(ctx);
+}
+void helpKeyword(HWND, TerminalContext* ctx, LPARAM keyword) {
+    ShowHelpKeyword(ctx, keyword);
+}
+void about(HWND hwnd, TerminalContext*, LPARAM) {
+    AboutBox(hwnd);
+}
+
 void resetCursor(HWND hwnd, TerminalContext* ctx, LPARAM) {
     if (!ctx->connected) return;
     if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);
@@ -300,7 +314,7 @@ constexpr CommandEntry kCommands[] = {
     {CMD_MODEM_TEST, NEED_MODEM, nullptr},
     {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
     {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS | NEED_TOOLS, ftpClient},
-    {CMD_HELP_KEYWORD, NEED_HELP, nullptr},
+    {CMD_HELP_KEYWORD, NEED_HELP, helpKeyword},
     {CMD_CONNECT, NEED_SESSION, connectCommand},
     {CMD_DISCONNECT, NEED_SESSION, disconnectCommand},
     {CMD_PHONE_DIRECTORY, NEED_DIALOGS, phoneDirectory},
@@ -352,7 +366,8 @@ constexpr CommandEntry kCommands[] = {
     {CMD_START_EDITOR, NEED_PROCESS, startEditor},
     {CMD_SET_TITLE, NEED_MENUS, setTitle},
     {CMD_SAVE_POSITION, NEED_SETTINGS, savePosition},
-    {CMD_HELP_CONTENTS, NEED_HELP, nullptr},
+    {CMD_HELP_CONTENTS, NEED_HELP, helpContents},
+    {CMD_ABOUT, NEED_NONE, about},
 };
 
 constexpr bool partsBuilt(unsigned needs) {

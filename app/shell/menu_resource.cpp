@@ -114,6 +114,8 @@ constexpr MenuLine kMainMenu[] = {
     {kSep, nullptr},
     {CMD_ONLINE_MANUAL, "Online &Manual"},
     {CMD_HOME_PAGE, "Kelvane &Home Page"},
+    {kSep, nullptr},
+    {CMD_ABOUT, "&About Kelvane..."},
     {kEnd, nullptr},
 };
 

@@ -9,6 +9,7 @@
 #include "app/settings/host_profile.h"
 #include "app/session/choosers.h"
 #include "app/session/commands.h"
+#include "app/shell/aux_programs.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/phonedir_command.h"
@@ -112,6 +113,7 @@ void ConnectSessionToWindow(TerminalContext* ctx) {
     h.showToolbar = [](TerminalContext* c, int on) { on ? CreateToolbar(c) : DestroyToolbar(c); };
     h.openFileEditor = OpenFileEditor;
     h.chooseSaveFile = chooseSaveFile;
+    h.editFile = EditFile;
     SetSessionHooks(h);
     SessionAttach(ctx);
 }

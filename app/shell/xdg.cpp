@@ -19,6 +19,7 @@ extern char** environ;
 namespace {
 
 constexpr size_t kMaxOutput = 64 * 1024;
+constexpr int kMaxEntryLines = 4096; // a desktop entry is a few dozen lines
 
 long long nowMs() {
     struct timespec t;
@@ -50,18 +51,160 @@ std::vector<std::string> dataDirectories() {
     return dirs;
 }
 
-std::string execLine(const std::string& file) {
+// The [Desktop Entry] group's keys that a command line needs.
+struct EntryKeys {
+    std::string exec, icon, name, terminal;
+};
+
+EntryKeys entryKeys(const std::string& file) {
     std::ifstream in(file);
+    EntryKeys keys;
     std::string line;
     bool inEntry = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '[') inEntry = line.rfind("[Desktop Entry]", 0) == 0;
-        if (inEntry && line.rfind("Exec=", 0) == 0) return firstLine(line.substr(5));
+    for (int lines = 0; std::getline(in, line) && lines < kMaxEntryLines; ++lines) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') inEntry = line == "[Desktop Entry]";
+        if (!inEntry) continue;
+        auto take = [&line](const char* key, std::string* value) {
+            std::string k = std::string(key) + "=";
+            if (line.rfind(k, 0) == 0 && value->empty()) *value = line.substr(k.size());
+        };
+        take("Exec", &keys.exec);
+        take("Icon", &keys.icon);
+        take("Name", &keys.name);
+        take("Terminal", &keys.terminal);
     }
-    return std::string();
+    return keys;
+}
+
+// The escapes of a string value (\s \n \t \r \\); others stay for the
+// quoting rules of Exec.
+std::string unescapeString(const std::string& value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        char c = value[i];
+        if (c != '\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        char next = value[++i];
+        switch (next) {
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            out += '\\';
+            out += next;
+            break;
+        }
+    }
+    return out;
+}
+
+struct ExecWord {
+    std::string text;
+    bool quoted;
+};
+
+// Splits at blanks; a double-quoted word keeps its blanks and takes \" \`
+// \$ \\ as the character. False for an unterminated quote.
+bool splitExec(const std::string& line, std::vector<ExecWord>* words) {
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        ExecWord w{std::string(), false};
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+            if (line[i] != '"') {
+                w.text += line[i++];
+                continue;
+            }
+            w.quoted = true;
+            for (++i;; ++i) {
+                if (i >= line.size()) return false;
+                char c = line[i];
+                if (c == '"') break;
+                if (c == '\\' && i + 1 < line.size() &&
+                    std::string("\"`$\\").find(line[i + 1]) != std::string::npos)
+                    c = line[++i];
+                w.text += c;
+            }
+            ++i;
+        }
+        words->push_back(w);
+    }
+    return true;
 }
 
 } // namespace
+
+std::vector<std::string> ExpandDesktopExec(const std::string& exec, const DesktopExecFields& f) {
+    std::vector<ExecWord> words;
+    if (!splitExec(unescapeString(exec), &words)) return {};
+    std::vector<std::string> args;
+    bool placed = false;
+    for (const ExecWord& w : words) {
+        if (w.quoted) {
+            args.push_back(w.text);
+            continue;
+        }
+        // A code that is the whole word may give several arguments or none.
+        const std::string& t = w.text;
+        if (t == "%F" || t == "%U" || t == "%f" || t == "%u") {
+            placed = true;
+            if (t == "%f" || t == "%u") {
+                if (!f.files.empty()) args.push_back(f.files[0]);
+            } else {
+                args.insert(args.end(), f.files.begin(), f.files.end());
+            }
+            continue;
+        }
+        if (t == "%i") {
+            if (!f.icon.empty()) args.insert(args.end(), {"--icon", f.icon});
+            continue;
+        }
+        std::string out;
+        bool onlyCodes = true;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] != '%' || i + 1 == t.size()) {
+                out += t[i];
+                onlyCodes = false;
+                continue;
+            }
+            char code = t[++i];
+            if (code == '%') {
+                out += '%';
+                onlyCodes = false;
+            } else if (code == 'f' || code == 'F' || code == 'u' || code == 'U') {
+                placed = true;
+                if (!f.files.empty()) out += f.files[0];
+            } else if (code == 'c') {
+                out += f.name;
+            } else if (code == 'k') {
+                out += f.location;
+            }
+            // %i inside a word, the deprecated %d %D %n %N %v %m and unknown
+            // codes give nothing.
+        }
+        if (!out.empty() || !onlyCodes) args.push_back(out);
+    }
+    if (!placed && !args.empty()) args.insert(args.end(), f.files.begin(), f.files.end());
+    return args;
+}
 
 int RunForOutput(const std::vector<std::string>& argv, std::string* out, int timeoutMs) {
     if (out) out->clear();
@@ -131,24 +274,44 @@ std::string FileMimeType(const std::string& path) {
 std::vector<std::string> DesktopEntryCommand(const std::string& entry, const std::string& target) {
     if (entry.empty() || entry.find('/') != std::string::npos) return {};
     for (const std::string& dir : dataDirectories()) {
-        std::string exec = execLine(JoinPath(dir, entry));
-        if (exec.empty()) continue;
-        std::vector<std::string> args;
-        bool placed = false;
-        for (std::string& a : SplitProgramArguments(exec.c_str())) {
-            if (a == "%f" || a == "%F" || a == "%u" || a == "%U") {
-                if (!target.empty()) args.push_back(target);
-                placed = true;
-            } else if (a.size() == 2 && a[0] == '%') {
-                continue; // %i, %c, %k and the rest say nothing we need
-            } else {
-                args.push_back(a);
-            }
-        }
-        if (!placed && !target.empty()) args.push_back(target);
+        std::string location = JoinPath(dir, entry);
+        EntryKeys keys = entryKeys(location);
+        if (keys.exec.empty()) continue;
+        DesktopExecFields fields;
+        if (!target.empty()) fields.files.push_back(target);
+        fields.icon = keys.icon;
+        fields.name = keys.name;
+        fields.location = location;
+        std::vector<std::string> args = ExpandDesktopExec(keys.exec, fields);
+        if (keys.terminal == "true" && !args.empty()) args = InTerminalEmulator(args);
         return args;
     }
     return {};
+}
+
+std::vector<std::string> InTerminalEmulator(const std::vector<std::string>& argv) {
+    // Debian's name for the desktop's terminal; every one of them takes -e.
+    static const char kTerminal[] = "x-terminal-emulator";
+    std::vector<std::string> wrapped;
+    if (argv.empty() || !ProgramInPath(kTerminal)) return wrapped;
+    wrapped = {kTerminal, "-e"};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
+}
+
+bool ProgramInPath(const std::string& program) {
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+    const char* env = std::getenv("PATH");
+    std::string list = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
+    for (size_t pos = 0; pos <= list.size();) {
+        size_t colon = list.find(':', pos);
+        std::string dir = list.substr(pos, colon == std::string::npos ? colon : colon - pos);
+        if (access(JoinPath(dir.empty() ? "." : dir, program).c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        pos = colon + 1;
+    }
+    return false;
 }
 
 std::string UserApplicationsDirectory() {

@@ -14,8 +14,30 @@ int RunForOutput(const std::vector<std::string>& argv, std::string* out, int tim
 std::string DefaultDesktopEntry(const std::string& mimeType);
 // xdg-mime query filetype FILE.
 std::string FileMimeType(const std::string& path);
-// The entry's Exec line split into arguments, the field codes replaced by
-// target (%f %F %u %U) or dropped; empty when the entry is not found.
+// The entry's Exec line as arguments (ExpandDesktopExec with target as the
+// one file), in a terminal emulator when the entry says Terminal=true;
+// empty when the entry is not found, its Exec is malformed, or it needs a
+// terminal that is not there.
 std::vector<std::string> DesktopEntryCommand(const std::string& entry, const std::string& target);
+
+// What the field codes of an Exec line stand for.
+struct DesktopExecFields {
+    std::vector<std::string> files; // %f %u: the first; %F %U: all
+    std::string icon;               // %i: "--icon" and this, nothing when empty
+    std::string name;               // %c
+    std::string location;           // %k: the entry file's path
+};
+// An Exec value as the Desktop Entry Specification reads it: the string
+// escapes, then blanks between arguments and double quotes around one (\"
+// \` \$ \\ inside), then the field codes of unquoted words (%% is a
+// percent sign; deprecated and unknown codes are dropped). Files are
+// appended when the line has no file code. Empty for an unterminated quote.
+std::vector<std::string> ExpandDesktopExec(const std::string& exec,
+                                           const DesktopExecFields& fields);
+// A program that runs in a terminal, started in the desktop's terminal
+// emulator; empty when there is none.
+std::vector<std::string> InTerminalEmulator(const std::vector<std::string>& argv);
+// The program can be started: an executable path, or a name found in PATH.
+bool ProgramInPath(const std::string& program);
 // Where the user's own desktop entries live ($XDG_DATA_HOME/applications).
 std::string UserApplicationsDirectory();

@@ -7,6 +7,10 @@
 #include "app/session/session.h"
 #include "app/session/session_control.h"
 #include "app/settings/settings_file.h"
+#include "app/session/choosers.h"
+#include "app/session/commands.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "platform/bounded.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
@@ -175,8 +179,7 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
     });
     click("2", [dlg] { dlg->done(0); });
     click("539", [window] {
-        static const char keyword[] = "Desktop";
-        if (window) SendMessage(window, WM_COMMAND, 349, LPARAM(keyword));
+        if (window) SendMessage(window, WM_COMMAND, CMD_HELP_KEYWORD, LPARAM(kHelpDesktop));
     });
     click("565", [window, ctx] { SshSetupDialog(window, ctx); });
     click("571", [ctx] { EditFtpCommand(ctx); });

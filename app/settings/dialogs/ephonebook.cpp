@@ -7,6 +7,7 @@
 
 #include "app/session/program_args.h"
 #include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "app/session/strings.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
@@ -51,11 +52,7 @@ void startCopyFor(HWND owner, const std::string& address) {
 }
 
 void startEditorOn(TerminalContext* ctx, const std::string& path) {
-    const char* editor = ctx->session->editorProgram;
-    std::vector<std::string> argv = SplitProgramArguments(editor[0] ? editor : "notepad.exe");
-    if (argv.empty()) argv.push_back("notepad.exe");
-    argv.push_back(path);
-    StartProgramArgs(argv, 1);
+    if (GetSessionHooks().editFile) GetSessionHooks().editFile(ctx, path.c_str());
 }
 
 // The session socket's own address: the one the host sees us by.

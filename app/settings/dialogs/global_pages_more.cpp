@@ -7,6 +7,7 @@
 #include "app/settings/global_settings.h"
 #include "app/session/program_args.h"
 #include "app/session/session.h"
+#include "app/session/session_control.h"
 #include "video/context.h"
 
 #include <QCheckBox>
@@ -132,13 +133,9 @@ SheetPage MakeFirewallPage(HWND window, TerminalContext* ctx) {
         if (ChooseFileByTitle(window, 3002, "Select Script File", path, sizeof path))
             script->setText(FromBytes(path));
     });
-    QObject::connect(edit, &QPushButton::clicked, page, [s, script] {
-        if (script->text().isEmpty()) return;
-        std::vector<std::string> argv =
-            SplitProgramArguments(s->editorProgram[0] ? s->editorProgram : "notepad.exe");
-        if (argv.empty()) return;
-        argv.push_back(script->text().toLocal8Bit().toStdString());
-        StartProgramArgs(argv, 1);
+    QObject::connect(edit, &QPushButton::clicked, page, [ctx, script] {
+        if (script->text().isEmpty() || !GetSessionHooks().editFile) return;
+        GetSessionHooks().editFile(ctx, script->text().toLocal8Bit().constData());
     });
     auto apply = [page, s] {
         auto text = [page](const char* id) { return Control<QLineEdit>(page, id)->text(); };

@@ -317,8 +317,8 @@ void connectControls(const PhoneDir& pd) {
     click("517", [ctx] { MapFileDialog(ctx); });
     click("521", [ctx] { ScriptFileDialog(ctx); });
     click("525", [window] {
-        static const char keyword[] = "Directory Maintenance";
-        if (window) SendMessage(window, WM_COMMAND, CMD_HELP_KEYWORD, LPARAM(keyword));
+        if (window)
+            SendMessage(window, WM_COMMAND, CMD_HELP_KEYWORD, LPARAM(kHelpDirectoryMaintenance));
     });
     click("531", [window, ctx] { DesktopDialog(window, ctx); });
     click("535", [window, ctx] { FontDialog(window, ctx); });

@@ -15,9 +15,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -301,6 +306,25 @@ TEST_F(MainWindowTest, BellMarksTheContext) {
 namespace {
 
 TEST_F(MainWindowTest, AProgramThatCannotStartIsNamed) {
+    // A desktop with no default editor and no editor in the environment,
+    // for this test only.
+    struct Saved {
+        std::vector<std::pair<std::string, std::optional<std::string>>> values;
+        ~Saved() {
+            for (auto& [name, value] : values)
+                value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+    } saved;
+    std::string none = dir_ + "/no-desktop";
+    for (const char* v :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "VISUAL", "EDITOR"}) {
+        const char* old = std::getenv(v);
+        saved.values.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+        if (v[0] == 'X')
+            setenv(v, none.c_str(), 1);
+        else
+            unsetenv(v);
+    }
     WriteSettings("EDITOR=/nonexistent/kelvane-editor\n");
     ASSERT_TRUE(Create());
     SendMessage(hwnd, WM_COMMAND, CMD_START_EDITOR, 0);

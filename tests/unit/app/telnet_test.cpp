@@ -333,6 +333,7 @@ TEST_F(TelnetTest, SynchDropsDataUpToTheMark) {
     struct Block {
         bool urgentBefore, urgentAfter;
         Bytes bytes;
+        bool unread = false; // bytes a script read itself: no urgent state given
     };
     struct Case {
         const char* name;
@@ -369,6 +370,14 @@ TEST_F(TelnetTest, SynchDropsDataUpToTheMark) {
          "seen",
          ""},
         {"CR LF and IAC IAC dropped too", {{true, false, "\r\n\xff\xff\xff\xf2\r\n"}}, "\r\n", ""},
+        {"a script's bytes: the next DM ends it",
+         {{true, true, "a"},
+          {false, false,
+           "b\xff\xf2"
+           "c",
+           true}},
+         "c",
+         ""},
         {"commands answered meanwhile",
          {{true, false, "z\xff\xfd\x05\xff\xf2y"}},
          "y",
@@ -379,7 +388,7 @@ TEST_F(TelnetTest, SynchDropsDataUpToTheMark) {
         TelnetStateReset(state.get());
         rec = Recorder{};
         for (const Block& b : c.blocks) {
-            TelnetStateUrgent(state.get(), b.urgentBefore, b.urgentAfter);
+            if (!b.unread) TelnetStateUrgent(state.get(), b.urgentBefore, b.urgentAfter);
             feed(b.bytes);
         }
         EXPECT_EQ(rec.shown, c.shown);

@@ -361,6 +361,91 @@ TEST_F(ShellCommandsTest, ManualAndHomePageOpenTheirAddresses) {
     EXPECT_EQ(dir.Read("args.txt"), "[https://example.org/kelvane/]");
 }
 
+// An environment variable set (or unset) for one test.
+struct EnvironmentValue {
+    EnvironmentValue(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name)) saved = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentValue() {
+        if (saved)
+            setenv(name, saved->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+// The configured editor first; when it is not there, the desktop's default
+// text editor (its Exec line read by the rules), then $VISUAL, then $EDITOR.
+TEST_F(ShellCommandsTest, EditorFallsBackToTheDesktopThenTheEnvironment) {
+    PrivateDesktop desktop;
+    TempDir editors, visual, environment;
+    std::string entryEditor = editors.Write(
+        "my editor.sh", "#!/bin/sh\nout=\"$(dirname \"$0\")/args.txt\"\n"
+                        "for a in \"$@\"; do printf '[%s]' \"$a\" >> \"$out.tmp\"; done\n"
+                        "touch \"$out.tmp\"; mv \"$out.tmp\" \"$out\"\n");
+    chmod(entryEditor.c_str(), 0755);
+    std::string entry = desktop.dir.File("data/applications/myed.desktop");
+    std::filesystem::create_directories(desktop.dir.File("data/applications"));
+    desktop.dir.Write("data/applications/myed.desktop",
+                      "[Desktop Entry]\nType=Application\nName=My Ed\nExec=\"" + entryEditor +
+                          "\" --from %k %f\nMimeType=text/plain;\n");
+    desktop.dir.Write("config/mimeapps.list", "[Default Applications]\ntext/plain=myed.desktop\n");
+    std::string visualEditor = Recorder(visual), environmentEditor = Recorder(environment);
+    // $VISUAL and $EDITOR are terminal editors: they run in the desktop's
+    // terminal emulator, here one that runs its -e command as it is.
+    TempDir terminal;
+    std::string emulator = terminal.Write(
+        "x-terminal-emulator", "#!/bin/sh\n[ \"$1\" = -e ] || exit 9\nshift\nexec \"$@\"\n");
+    chmod(emulator.c_str(), 0755);
+    EnvironmentValue path("PATH", (terminal.path + ":" + std::getenv("PATH")).c_str());
+    EnvironmentValue visualValue("VISUAL", (visualEditor + " -x").c_str());
+    EnvironmentValue editorValue("EDITOR", environmentEditor.c_str());
+    ASSERT_TRUE(Create());
+    ASSERT_STREQ(s->editorProgram, "notepad");
+
+    SendMessage(hwnd, WM_COMMAND, CMD_START_EDITOR, 0);
+    ASSERT_TRUE(PumpUntil([&] { return editors.Exists("args.txt"); }));
+    EXPECT_EQ(editors.Read("args.txt"), "[--from][" + entry + "]");
+    std::remove(editors.File("args.txt").c_str());
+    ASSERT_EQ(EditFile(ctx, "/tmp/some file.txt"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return editors.Exists("args.txt"); }));
+    EXPECT_EQ(editors.Read("args.txt"), "[--from][" + entry + "][/tmp/some file.txt]");
+
+    std::filesystem::remove(desktop.dir.File("config/mimeapps.list"));
+    std::filesystem::remove(entry);
+    ASSERT_EQ(EditFile(ctx, "/tmp/v.txt"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return visual.Exists("args.txt"); }));
+    EXPECT_EQ(visual.Read("args.txt"), "[-x][/tmp/v.txt]");
+
+    {
+        EnvironmentValue noVisual("VISUAL", nullptr);
+        ASSERT_EQ(EditFile(ctx, "/tmp/e.txt"), 1);
+        ASSERT_TRUE(PumpUntil([&] { return environment.Exists("args.txt"); }));
+        EXPECT_EQ(environment.Read("args.txt"), "[/tmp/e.txt]");
+        EnvironmentValue noEditor("EDITOR", nullptr);
+        boxes.clear();
+        EXPECT_EQ(EditFile(ctx, "/tmp/e.txt"), 0);
+        EXPECT_TRUE(SawBox("Cannot launch notepad"));
+    }
+
+    // A configured editor that is there comes before all of them.
+    std::remove(visual.File("args.txt").c_str());
+    std::snprintf(s->editorProgram, sizeof s->editorProgram, "%s", visualEditor.c_str());
+    desktop.dir.Write("data/applications/myed.desktop",
+                      "[Desktop Entry]\nType=Application\nName=My Ed\nExec=\"" + entryEditor +
+                          "\" --from %k %f\nMimeType=text/plain;\n");
+    desktop.dir.Write("config/mimeapps.list", "[Default Applications]\ntext/plain=myed.desktop\n");
+    ASSERT_EQ(EditFile(ctx, "/tmp/c.txt"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return visual.Exists("args.txt"); }));
+    EXPECT_EQ(visual.Read("args.txt"), "[/tmp/c.txt]");
+}
+
 // Items whose program or folder is not in the build are grayed, not left to
 // fail with "Cannot launch" or "not defined".
 TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
@@ -370,7 +455,9 @@ TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
                         int(CMD_FTP_CLIENT_TOOLBAR), int(CMD_MODEM_SETUP)}) {
         EXPECT_FALSE(CommandAvailable(command)) << command;
         int state = GetMenuState(bar, unsigned(command), MF_BYCOMMAND);
-        if (state != -1) EXPECT_TRUE(state & MF_GRAYED) << command;
+        if (state != -1) {
+            EXPECT_TRUE(state & MF_GRAYED) << command;
+        }
     }
     EXPECT_TRUE(GetMenuState(bar, CMD_MODEM_SETUP, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_TRUE(GetMenuState(bar, CMD_FTP_SERVER, MF_BYCOMMAND) & MF_GRAYED);
