@@ -1,0 +1,3 @@
+#include "app/net/net.h"
+#include "app/session/session.h"
+int layeringProbe() { return kPathSize; }
