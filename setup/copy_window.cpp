@@ -20,7 +20,8 @@ CopyWindow::CopyWindow(const QString& headerText, std::uint64_t total)
 
 int CopyWindow::BarWidth(std::uint64_t copied, std::uint64_t total) {
     if (total == 0 || copied >= total) return kBarWidth;
-    return int(copied * kBarWidth / total);
+    // In floating point: copied * 300 could overflow.
+    return int(double(copied) / double(total) * kBarWidth);
 }
 
 void CopyWindow::setCopied(std::uint64_t copied) {

@@ -72,7 +72,8 @@ off_t sizeOf(const std::string& path) {
 }
 
 // libmspack reports success when the data ends early, so the length is
-// checked against the header's here.
+// checked against the header's here: shorter is refused, longer is cut to
+// it (mscompress stores one stray byte for an empty file).
 int expandSzdd(const std::string& source, const std::string& temp) {
     msszdd_decompressor* szdd = mspack_create_szdd_decompressor(nullptr);
     if (!szdd) return LZERROR_GLOBALLOC;
@@ -81,7 +82,10 @@ int expandSzdd(const std::string& source, const std::string& temp) {
         off_t expected = header->length;
         result = lzErrorOf(szdd->extract(szdd, header, temp.c_str()));
         szdd->close(szdd, header);
-        if (result == 0 && sizeOf(temp) != expected) result = LZERROR_READ;
+        off_t got = sizeOf(temp);
+        if (result == 0 && got < expected) result = LZERROR_READ;
+        if (result == 0 && got > expected && ::truncate(temp.c_str(), expected) != 0)
+            result = LZERROR_WRITE;
     }
     mspack_destroy_szdd_decompressor(szdd);
     return result;
