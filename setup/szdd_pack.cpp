@@ -1,12 +1,14 @@
 // szdd-pack SOURCE TARGET: stores a file SZDD-compressed, the form the setup
 // expands. LZSS over a 4,096-byte window that starts filled with blanks at
 // position 4,080; a flag byte announces eight items, bit set for a literal
-// byte, clear for a two-byte match of 3 to 18 bytes.
+// byte, clear for a two-byte match of 3 to 18 bytes. The stored file keeps
+// the source's permission bits, so a program stays a program.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
     std::string out = compress(in);
     std::ofstream dst(argv[2], std::ios::binary | std::ios::trunc);
     dst.write(out.data(), std::streamsize(out.size()));
-    if (!dst.flush()) {
+    struct stat st;
+    if (!dst.flush() || ::stat(argv[1], &st) != 0 || ::chmod(argv[2], st.st_mode & 0777) != 0) {
         std::fprintf(stderr, "szdd-pack: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -67,7 +67,6 @@ void SetupTest::Compress(const std::string& name, const std::string& contents) {
     std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
     std::string cmd = std::string(KELVANE_SZDD_PACK) + " '" + plain + "' '" + stored + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    ::chmod(stored.c_str(), 0755); // the distribution keeps a program's mode
 }
 
 void SetupTest::WriteInf(const std::string& extra) {
@@ -109,6 +108,16 @@ bool SetupTest::Install() {
     EXPECT_TRUE(expected_.empty()) << expected_.size() << " dialogs never came";
     expected_.clear();
     return done;
+}
+
+void SetupTest::RunWholeSetup() {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [this] { Poll(); });
+    timer.start(10);
+    RunSetup(paths);
+    timer.stop();
+    EXPECT_TRUE(expected_.empty()) << expected_.size() << " dialogs never came";
+    expected_.clear();
 }
 
 void SetupTest::Click(QDialog* d, const char* id) {

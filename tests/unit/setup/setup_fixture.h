@@ -37,6 +37,8 @@ class SetupTest : public testing::Test {
     void Expect(const char* dialog, Drive drive);
     // Runs the installation with what setup.inf says.
     bool Install();
+    // Runs the whole setup: backdrop, start dialog, installation.
+    void RunWholeSetup();
 
     static void Click(QDialog* d, const char* id);
     static void SetField(QDialog* d, const char* id, const std::string& text);
