@@ -256,7 +256,7 @@ std::string redBitmap() {
     auto le = [](std::uint32_t v, int n) {
         std::string s;
         for (int i = 0; i < n; ++i)
-            s += char((v >> (8 * i)) & 0xff);
+            s += i < 4 ? char((v >> (8 * i)) & 0xff) : '\0';
         return s;
     };
     std::string pixels;
