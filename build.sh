@@ -45,6 +45,8 @@ run_tests() {
     (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
     echo "== the installed program"
     scripts/install-check.sh build
+    echo "== the Debian package"
+    scripts/build-deb.sh build-deb
     echo "== the same tests with AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DKELVANE_SANITIZE=ON
     (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

@@ -8,6 +8,7 @@
 #include "video/context.h"
 
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -18,8 +19,16 @@ int zelIds[kZelCount] = {-1, -1, -1, -1, -1};
 
 } // namespace
 
+// Beside the program in a build or a setup install; in the data directory
+// when installed as a package.
+static std::string zelFontDir(const std::string& programDir) {
+    std::string beside = programDir + "zelfont1/";
+    std::string data = programDir + "../share/kelvane/zelfont1/";
+    return access(beside.c_str(), F_OK) != 0 && access(data.c_str(), F_OK) == 0 ? data : beside;
+}
+
 int RegisterZelFonts(TerminalContext* ctx) {
-    std::string dir = std::string(ctx->session->programDir) + "zelfont1/";
+    std::string dir = zelFontDir(ctx->session->programDir);
     int registered = 0;
     for (int i = 0; i < kZelCount; ++i) {
         if (zelIds[i] < 0) zelIds[i] = RegisterFontFile((dir + kZelFaces[i] + ".ttf").c_str());
