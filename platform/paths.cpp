@@ -92,3 +92,10 @@ std::string DirectoryPart(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+std::string ShippedFilesDirectory(const std::string& programDir) {
+    std::string dir = WithTrailingSeparator(programDir);
+    std::string data = dir + "../share/kelvane/";
+    struct stat st {};
+    return ::stat(data.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? data : dir;
+}

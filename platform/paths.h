@@ -8,6 +8,11 @@
 std::string WindowsDirectory();
 // The directory of the running executable, with a trailing separator.
 std::string ProgramDirectory();
+// Where the files shipped with the program are (fonts, help, FAQ, the
+// default settings): ../share/kelvane/ beside an installed program's bin/,
+// else the program directory itself (a build, or an install into one
+// directory). With a trailing separator.
+std::string ShippedFilesDirectory(const std::string& programDir);
 // $TMPDIR or /tmp, with a trailing separator.
 std::string TempDirectory();
 // The user's home directory, with a trailing separator: where the program

@@ -46,4 +46,8 @@ wait "$program" 2>/dev/null || true
     echo "install check: the installed kelvane did not reach the telnet server" >&2
     exit 1
 }
-echo "install check: the installed program starts and connects"
+grep -q '^\[Phone Directory\]' "$work/settings/kelvane.ini" || {
+    echo "install check: the first start did not copy the shipped settings file" >&2
+    exit 1
+}
+echo "install check: the installed program starts, sets up its settings and connects"

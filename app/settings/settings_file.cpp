@@ -67,7 +67,8 @@ int LocateSettingsFile(TerminalContext* ctx) {
     if (!s->programDir[0])
         CopyBounded(s->programDir, sizeof s->programDir, ProgramDirectory().c_str());
     std::string windowsDir = WindowsDirectory();
-    if (!g_readOnly) SeedSettingsFile(s->programDir, windowsDir.c_str());
+    if (!g_readOnly)
+        SeedSettingsFile(ShippedFilesDirectory(s->programDir).c_str(), windowsDir.c_str());
     if (!FindSettingsFile(s->programDir, windowsDir.c_str(), s->iniPath, sizeof s->iniPath)) {
         MessageBox(s->hwndMain, kNoWindowsDirText, kAppCaption, MB_OK | MB_ICONERROR);
         return 0;

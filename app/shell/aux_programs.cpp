@@ -212,7 +212,7 @@ void ShowClipboardCommand(TerminalContext* ctx) {
 }
 
 void FaqCommand(TerminalContext* ctx) {
-    std::string faq = JoinPath(ctx->session->programDir, "faq.txt");
+    std::string faq = ShippedFilesDirectory(ctx->session->programDir) + "faq.txt";
     OpenFileEditor(ctx, faq.c_str());
 }
 

@@ -25,6 +25,7 @@
 #include "app/shell/statusbar.h"
 #include "app/settings/terminal_reset.h"
 #include "app/tools/launch_url.h"
+#include "platform/paths.h"
 #include "platform/bounded.h"
 #include "platform/caret.h"
 #include "platform/msgbox.h"
@@ -174,7 +175,7 @@ void encodePin(HWND, TerminalContext* ctx, LPARAM) {
 // by default the manual shipped in the program directory.
 void openSettingUrl(TerminalContext* ctx, const char* key, const char* page) {
     SessionRecord* s = ctx->session;
-    std::string fallback = std::string("file://") + s->programDir + "help/" + page;
+    std::string fallback = "file://" + ShippedFilesDirectory(s->programDir) + "help/" + page;
     char url[kPathSize];
     ProfileGetString(kTermSection, key, fallback.c_str(), url, sizeof url, s->iniPath);
     LaunchUrl(ctx, url);

@@ -4,6 +4,7 @@
 #include "app/shell/fonts.h"
 
 #include "app/session/session.h"
+#include "platform/paths.h"
 #include "platform/fontreg.h"
 #include "video/context.h"
 
@@ -19,12 +20,8 @@ int zelIds[kZelCount] = {-1, -1, -1, -1, -1};
 
 } // namespace
 
-// Beside the program in a build or a setup install; in the data directory
-// when installed as a package.
 static std::string zelFontDir(const std::string& programDir) {
-    std::string beside = programDir + "zelfont1/";
-    std::string data = programDir + "../share/kelvane/zelfont1/";
-    return access(beside.c_str(), F_OK) != 0 && access(data.c_str(), F_OK) == 0 ? data : beside;
+    return ShippedFilesDirectory(programDir) + "zelfont1/";
 }
 
 int RegisterZelFonts(TerminalContext* ctx) {

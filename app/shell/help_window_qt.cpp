@@ -47,7 +47,7 @@ QTextBrowser* ensureWindow() {
 
 std::string helpDirectory(const TerminalContext* ctx) {
     const char* dir = ctx && ctx->session ? ctx->session->programDir : "";
-    return JoinPath(dir[0] ? dir : ProgramDirectory(), "help");
+    return ShippedFilesDirectory(dir[0] ? dir : ProgramDirectory()) + "help";
 }
 
 } // namespace

@@ -55,3 +55,21 @@ TEST(Paths, TempFilesAreUniqueAndPrivate) {
     unlink(b.c_str());
     EXPECT_EQ(MakeTempFile("x", "/nonexistent-dir-kelvane"), "");
 }
+
+// Shipped files sit beside a program in a build and in share/kelvane/ next
+// to an installed program's bin/.
+TEST(Paths, ShippedFilesBesideABuildAndInShareWhenInstalled) {
+    char root[] = "/tmp/kelvane-shipped-XXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    std::string bin = std::string(root) + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+    EXPECT_EQ(ShippedFilesDirectory(bin), bin + "/");
+    std::string share = std::string(root) + "/share";
+    ASSERT_EQ(mkdir(share.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((share + "/kelvane").c_str(), 0700), 0);
+    EXPECT_EQ(ShippedFilesDirectory(bin + "/"), bin + "/../share/kelvane/");
+    rmdir((share + "/kelvane").c_str());
+    rmdir(share.c_str());
+    rmdir(bin.c_str());
+    rmdir(root);
+}
