@@ -174,6 +174,7 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
         static const char keyword[] = "Desktop";
         if (window) SendMessage(window, WM_COMMAND, 349, LPARAM(keyword));
     });
+    click("564", [window, ctx] { SecurityDialog(window, ctx); });
     click("565", [window, ctx] { SshSetupDialog(window, ctx); });
     click("571", [dlg, ctx] {
         SessionRecord* s = ctx->session;
