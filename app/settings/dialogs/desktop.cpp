@@ -175,7 +175,7 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
         if (window) SendMessage(window, WM_COMMAND, 349, LPARAM(keyword));
     });
     click("564", [window, ctx] { SecurityDialog(window, ctx); });
-    click("565", [window, ctx] { SshSetupDialog(window, ctx); });
+    click("565", [window, ctx] { SshSettingsSave(window, ctx); });
     click("571", [dlg, ctx] {
         SessionRecord* s = ctx->session;
         bool ok = false;
@@ -201,7 +201,6 @@ QDialog* CreateDesktopDialog(HWND window, TerminalContext* ctx) {
     buildButtons(dlg, grid);
     Desktop d{dlg};
     d.at<QCheckBox>("538")->setEnabled(false);
-    d.at<QPushButton>("565")->setEnabled(false);
     d.at<QPushButton>("564")->setEnabled(ctx->session->desLibraryPresent != 0);
     connectButtons(d, window, ctx, result);
     return dlg;

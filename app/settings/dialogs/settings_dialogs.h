@@ -41,4 +41,6 @@ int SecurityDialog(HWND window, TerminalContext* ctx);
 QDialog* CreateSecurityDialog(HWND window, TerminalContext* ctx);
 // SSH client setup (from the Desktop dialog).
 int SshSetupDialog(HWND window, TerminalContext* ctx);
+// The "&F-Secure" button: the setup dialog, then the host's four SSH keys.
+int SshSettingsSave(HWND window, TerminalContext* ctx);
 QDialog* CreateSshSetupDialog(HWND window, TerminalContext* ctx);
