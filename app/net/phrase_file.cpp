@@ -53,7 +53,11 @@ bool readPhrase(const std::function<int()>& next, int c, char* phrase) {
     if (c < 0 || c == '\n') return false;
     int n = 0;
     for (; c != '\n'; c = nextByte(next)) {
-        if (c < 0) return false;
+        if (c < 0) {
+            // No half phrase is left behind.
+            std::memset(phrase, 0, size_t(n) + 1);
+            return false;
+        }
         if (n < kPhraseLength) phrase[n++] = char(c);
     }
     phrase[n] = '\0';

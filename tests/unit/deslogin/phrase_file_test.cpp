@@ -56,6 +56,8 @@ TEST(PhraseFileScan, FindsTheUsersLineByTheParsersRules) {
         {"case matters", "Joe secret\n", "joe", false, ""},
         {"high-bit byte ends the search", "ann x\xe9y\njoe pw\n", "joe", false, ""},
         {"high-bit byte in a comment too", "# \x80\njoe pw\n", "joe", false, ""},
+        {"high-bit byte inside the phrase", "joe the \xc1phrase\n", "joe", false, ""},
+        {"file ends inside the phrase", "joe the phr", "joe", false, ""},
         {"no user name", "joe pw\n", "", false, ""},
         {"empty file", "", "joe", false, ""},
         {"word ends at a vertical tab", "joe\vpw\n", "joe", true, "pw"},
@@ -64,9 +66,8 @@ TEST(PhraseFileScan, FindsTheUsersLineByTheParsersRules) {
         bool found = false;
         std::string phrase = scan(c.file, c.user, &found);
         EXPECT_EQ(found, c.found) << c.name;
-        if (c.found) {
-            EXPECT_EQ(phrase, c.phrase) << c.name;
-        }
+        // A failure leaves no part of a phrase behind.
+        EXPECT_EQ(phrase, c.found ? c.phrase : "") << c.name;
     }
 }
 
