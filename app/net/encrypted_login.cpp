@@ -120,11 +120,15 @@ void EncryptedLoginEnd(TerminalContext* ctx) {
     s->sendStream = s->receiveStream = s->fileEncryptStream = s->fileDecryptStream = nullptr;
 }
 
-void EncryptedLoginSendFilter(TerminalContext* ctx, unsigned char* bytes, int count) {
+// The filters stay installed for the program's run, so they take the streams
+// of the session attached now, not of the one that installed them.
+void EncryptedLoginSendFilter(TerminalContext*, unsigned char* bytes, int count) {
+    TerminalContext* ctx = SessionContext();
     if (ctx && count > 0) CipherStreamApply(ctx->session->sendStream, bytes, bytes, count);
 }
 
-void EncryptedLoginReceiveFilter(TerminalContext* ctx, unsigned char* bytes, int count) {
+void EncryptedLoginReceiveFilter(TerminalContext*, unsigned char* bytes, int count) {
+    TerminalContext* ctx = SessionContext();
     if (!ctx || count <= 0) return;
     std::vector<unsigned char> scratch(static_cast<size_t>(count));
     CipherStreamApply(ctx->session->receiveStream, scratch.data(), bytes, count);

@@ -148,6 +148,8 @@ int PhraseFileLookup(TerminalContext* ctx) {
     char phrase[kPhraseLength + 1];
     bool found = PhraseFileScan(next, s->loginUser, phrase);
     std::fclose(file);
+    // The stream's key comes from the file's password: not kept past its use.
+    replaceStream(&s->fileDecryptStream, nullptr);
     if (found) CopyBounded(s->loginPhrase, sizeof s->loginPhrase, phrase);
     WipeSecret(phrase, sizeof phrase);
     return found ? 1 : -1;
@@ -188,7 +190,13 @@ bool transformInto(const char* source, int out, CipherStream* stream) {
 bool PhraseFileTransform(TerminalContext* ctx, const char* key, int direction) {
     SessionRecord* s = ctx->session;
     CipherStream* stream = streamForText(key, direction);
-    replaceStream(direction == 0 ? &s->fileEncryptStream : &s->fileDecryptStream, stream);
+    CipherStream** slot = direction == 0 ? &s->fileEncryptStream : &s->fileDecryptStream;
+    replaceStream(slot, stream);
+    // The key's stream is released once the file is through, whatever happens.
+    struct Release {
+        CipherStream** slot;
+        ~Release() { replaceStream(slot, nullptr); }
+    } release{slot};
     // The file itself is replaced, wherever a link to it points from.
     char resolved[PATH_MAX];
     std::string source = ::realpath(s->phraseFile, resolved) ? resolved : s->phraseFile;
