@@ -197,20 +197,20 @@ bool TestPeer::StartTelnet(const std::string& address) {
     if (telnetd.empty()) return fail("/usr/sbin/telnetd is not installed (inetutils-telnetd)");
     port_ = FreeLoopbackPort();
     address_ = address;
-    return startListening({socat,
-                           "TCP-LISTEN:" + std::to_string(port_) + ",bind=" + address +
-                               ",reuseaddr,fork",
-                           "EXEC:" + telnetd + " -h -E /bin/sh,nofork"});
+    return startListening(
+        {socat, "TCP-LISTEN:" + std::to_string(port_) + ",bind=" + address + ",reuseaddr,fork",
+         "EXEC:" + telnetd + " -h -E /bin/sh,nofork"});
 }
 
 bool TestPeer::StartSshd() {
     std::string sshd = FindProgram("/usr/sbin/sshd"), keygen = FindProgram("ssh-keygen");
-    if (sshd.empty() || keygen.empty()) return fail("/usr/sbin/sshd is not installed (openssh-server)");
+    if (sshd.empty() || keygen.empty())
+        return fail("/usr/sbin/sshd is not installed (openssh-server)");
     ::mkdir("/run/sshd", 0755); // sshd insists on its privilege-separation directory
     for (const char* key : {"host_key", "user_key"}) {
         std::string file = dir_ + "/" + key;
-        const char* argv[] = {keygen.c_str(), "-q", "-t", "ed25519", "-N", "", "-f", file.c_str(),
-                              nullptr};
+        const char* argv[] = {keygen.c_str(), "-q",         "-t",   "ed25519", "-N", "",
+                              "-f",           file.c_str(), nullptr};
         pid_t pid = 0;
         int status = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
