@@ -192,7 +192,11 @@ TEST_F(SshForwardTest, RefusedLoginShowsWhyAndTheConnectFails) {
     ProgramWindow adapter = Adapter();
     EXPECT_NE(adapter.title.find("closed"), std::string::npos) << adapter.title;
     EXPECT_NE(adapter.title.find("ermission denied"), std::string::npos) << adapter.title;
-    CloseProgramWindow(adapter);
+    // A failed connect leaves the file to the next start or to the stop.
+    std::string file = t.s->sshConfigFile;
+    EXPECT_TRUE(exists(file));
+    SshClientStop(t.ctx);
+    EXPECT_FALSE(exists(file));
 }
 
 TEST_F(SshForwardTest, BusyLocalPortShowsWhyInTheAdaptersWindow) {
