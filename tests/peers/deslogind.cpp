@@ -24,6 +24,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: deslogind --phrases FILE --port-file FILE [...]\n");
         return 2;
     }
+    // A test that dies leaves no server behind.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     std::signal(SIGCHLD, SIG_IGN);
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
