@@ -22,6 +22,7 @@ constexpr StringEntry kStrings[] = {
     {3005, "Select Log File Name"},
     {IDS_SELECT_SCREEN_FILE, "Select Screen File Name"},
     {IDS_SELECT_SCROLL_FILE, "Select Scroll Dump File Name"},
+    {3009, "Select Phrase File"},
     {IDS_MODEM_SETTINGS_FAILED, "Modem Settings Failed!"},
     {3010, "Select International Mapping File"},
     {IDS_PROGRAM_NOT_DEFINED,

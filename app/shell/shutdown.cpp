@@ -3,6 +3,7 @@
 // memory), ending with the quit message.
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/translate.h"
+#include "app/net/des_library.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
@@ -144,7 +145,7 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     EndDde(ctx);
     ShutdownTapi(ctx);
     destroyWindowsAndScreen(hwnd, ctx);
-    UnloadEncryptedLogin(ctx);
+    DesLibraryUnload();
     FreeWindowMemory(hwnd, ctx);
     DestroyMainFrame(hwnd);
     SetClosingDown();

@@ -5,6 +5,7 @@
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/mapping.h"
 #include "app/keyboard/smartbuttons.h"
+#include "app/net/des_library.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/settings/dialogs/derive_fonts.h"
@@ -183,7 +184,7 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
     ReadGlobalSettings(ctx, ReadPhase::Printing);
     SetTransparentPrinting(hwnd, ctx, ctx->emulator->printMode != 0);
     SelectDefaultPrinter(ctx);
-    LoadEncryptedLogin(ctx);
+    DesLibraryLoad(ctx);
     InitTapi(ctx);
     SetTimer(hwnd, TIMER_CLOCK, 2000);
     ProfileGetString("TERM", "FSECUREDIR", "", s->sshClientPath, 1024, s->iniPath);

@@ -82,12 +82,6 @@ int InitTapi(TerminalContext*) {
 int ShutdownTapi(TerminalContext*) {
     return note("ShutdownTapi");
 }
-int LoadEncryptedLogin(TerminalContext*) {
-    return note("LoadEncryptedLogin");
-}
-int UnloadEncryptedLogin(TerminalContext*) {
-    return note("UnloadEncryptedLogin");
-}
 int EndDde(TerminalContext*) {
     return note("EndDde");
 }

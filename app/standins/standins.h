@@ -34,11 +34,9 @@ int PrintBufferFull(TerminalContext* ctx);
 int SmartPrintAtExit(TerminalContext* ctx);
 int StopPrinterLogging(TerminalContext* ctx);
 
-// ---- modem, TAPI, encrypted login, browser DDE ---------------------------------
+// ---- modem, TAPI, browser DDE --------------------------------------------------
 int InitTapi(TerminalContext* ctx);
 int ShutdownTapi(TerminalContext* ctx);
-int LoadEncryptedLogin(TerminalContext* ctx);
-int UnloadEncryptedLogin(TerminalContext* ctx);
 int EndDde(TerminalContext* ctx);
 
 // ---- file transfer -------------------------------------------------------------

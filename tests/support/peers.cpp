@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -101,10 +102,13 @@ int FreeLoopbackPort() {
     return port;
 }
 
-bool LoopbackPortListening(int port) {
+bool LoopbackPortListening(int port, const char* address) {
     std::ifstream f("/proc/net/tcp");
+    in_addr a{};
+    if (inet_pton(AF_INET, address, &a) != 1) return false;
     char want[32];
-    std::snprintf(want, sizeof want, "0100007F:%04X", port);
+    // The kernel lists the address as the 32-bit number in host order.
+    std::snprintf(want, sizeof want, "%08X:%04X", a.s_addr, port);
     std::string line;
     std::getline(f, line); // header
     while (std::getline(f, line)) {
@@ -176,7 +180,7 @@ bool TestPeer::launch(const std::vector<std::string>& argv) {
 bool TestPeer::startListening(const std::vector<std::string>& argv) {
     if (!launch(argv)) return false;
     for (int waited = 0; waited < kStartTimeoutMs; waited += 20) {
-        if (LoopbackPortListening(port_)) return true;
+        if (LoopbackPortListening(port_, address_.c_str())) return true;
         int status;
         if (waitpid(pid_t(pid_), &status, WNOHANG) == pid_t(pid_)) {
             pid_ = 0;
@@ -187,14 +191,48 @@ bool TestPeer::startListening(const std::vector<std::string>& argv) {
     return fail(argv[0] + " did not listen on port " + std::to_string(port_));
 }
 
-bool TestPeer::StartTelnet() {
+bool TestPeer::StartTelnet(const std::string& address) {
     std::string socat = FindProgram("socat"), telnetd = FindProgram("/usr/sbin/telnetd");
     if (socat.empty()) return fail("socat is not installed");
     if (telnetd.empty()) return fail("/usr/sbin/telnetd is not installed (inetutils-telnetd)");
     port_ = FreeLoopbackPort();
-    return startListening({socat,
-                           "TCP-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr,fork",
-                           "EXEC:" + telnetd + " -h -E /bin/sh,nofork"});
+    address_ = address;
+    return startListening(
+        {socat, "TCP-LISTEN:" + std::to_string(port_) + ",bind=" + address + ",reuseaddr,fork",
+         "EXEC:" + telnetd + " -h -E /bin/sh,nofork"});
+}
+
+bool TestPeer::StartSshd() {
+    std::string sshd = FindProgram("/usr/sbin/sshd"), keygen = FindProgram("ssh-keygen");
+    if (sshd.empty() || keygen.empty())
+        return fail("/usr/sbin/sshd is not installed (openssh-server)");
+    ::mkdir("/run/sshd", 0755); // sshd insists on its privilege-separation directory
+    for (const char* key : {"host_key", "user_key"}) {
+        std::string file = dir_ + "/" + key;
+        const char* argv[] = {keygen.c_str(), "-q",         "-t",   "ed25519", "-N", "",
+                              "-f",           file.c_str(), nullptr};
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || status != 0)
+            return fail("ssh-keygen failed");
+    }
+    std::ifstream pub(dir_ + "/user_key.pub");
+    std::ofstream(dir_ + "/authorized_keys") << pub.rdbuf();
+    port_ = FreeLoopbackPort();
+    std::ofstream(dir_ + "/sshd_config")
+        << "Port " << port_ << "\nListenAddress 127.0.0.1\nHostKey " << dir_ << "/host_key\n"
+        << "PidFile " << dir_ << "/sshd.pid\nAuthorizedKeysFile " << dir_ << "/authorized_keys\n"
+        << "PasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
+        << "StrictModes no\nAllowTcpForwarding local\n";
+    const passwd* me = getpwuid(getuid());
+    const char* user = me ? me->pw_name : nullptr;
+    std::ofstream(SshClientConfig())
+        << "Host *\n  User " << (user && *user ? user : "root") << "\n  IdentityFile " << dir_
+        << "/user_key\n  IdentitiesOnly yes\n  UserKnownHostsFile " << dir_
+        << "/known_hosts\n  StrictHostKeyChecking accept-new\n  BatchMode yes\n"
+        << "  LogLevel ERROR\n";
+    return startListening({sshd, "-D", "-e", "-f", dir_ + "/sshd_config"});
 }
 
 bool TestPeer::StartBusyboxTelnet() {

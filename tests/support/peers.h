@@ -18,7 +18,12 @@ class TestPeer {
 
     // inetutils telnetd behind socat (full option negotiation), running
     // /bin/sh for each connection.
-    bool StartTelnet();
+    bool StartTelnet(const std::string& address = "127.0.0.1");
+    // OpenSSH's sshd with a fresh host key, key authentication only and
+    // local forwarding allowed; SshClientConfig() is an ssh -F file that logs
+    // in with the matching user key.
+    bool StartSshd();
+    std::string SshClientConfig() const { return dir_ + "/ssh_config"; }
     // busybox telnetd (a short, eager negotiation); busybox is taken from
     // $KELVANE_BUSYBOX or PATH and must have the telnetd applet.
     bool StartBusyboxTelnet();
@@ -61,6 +66,7 @@ class TestPeer {
     std::string ptyA_, ptyB_;
     std::string problem_;
     int port_ = 0;
+    std::string address_ = "127.0.0.1";
     int pid_ = 0;
 };
 
@@ -70,4 +76,4 @@ std::string FindProgram(const std::string& name);
 int FreeLoopbackPort();
 // True when something listens on 127.0.0.1:port (read from /proc/net/tcp,
 // so checking makes no connection to the peer).
-bool LoopbackPortListening(int port);
+bool LoopbackPortListening(int port, const char* address = "127.0.0.1");

@@ -181,7 +181,8 @@ void connectButtons(const Desktop& d, HWND window, TerminalContext* ctx, Desktop
     click("539", [window] {
         if (window) SendMessage(window, WM_COMMAND, CMD_HELP_KEYWORD, LPARAM(kHelpDesktop));
     });
-    click("565", [window, ctx] { SshSetupDialog(window, ctx); });
+    click("564", [window, ctx] { SecurityDialog(window, ctx); });
+    click("565", [window, ctx] { SshSettingsSave(window, ctx); });
     click("571", [ctx] { EditFtpCommand(ctx); });
 }
 
@@ -213,7 +214,6 @@ QDialog* CreateDesktopDialog(HWND window, TerminalContext* ctx) {
     buildButtons(dlg, grid);
     Desktop d{dlg};
     d.at<QCheckBox>("538")->setEnabled(false);
-    d.at<QPushButton>("565")->setEnabled(false);
     d.at<QPushButton>("564")->setEnabled(ctx->session->desLibraryPresent != 0);
     connectButtons(d, window, ctx, result);
     return dlg;

@@ -39,6 +39,11 @@ int AnsiColorsDialog(HWND window, TerminalContext* ctx);
 QDialog* CreateAnsiColorsDialog(HWND window, TerminalContext* ctx);
 // Font (12000).
 int FontDialog(HWND window, TerminalContext* ctx);
+// Security: the encrypted login of the host (from the Desktop dialog).
+int SecurityDialog(HWND window, TerminalContext* ctx);
+QDialog* CreateSecurityDialog(HWND window, TerminalContext* ctx);
 // SSH client setup (from the Desktop dialog).
 int SshSetupDialog(HWND window, TerminalContext* ctx);
+// The "&F-Secure" button: the setup dialog, then the host's four SSH keys.
+int SshSettingsSave(HWND window, TerminalContext* ctx);
 QDialog* CreateSshSetupDialog(HWND window, TerminalContext* ctx);

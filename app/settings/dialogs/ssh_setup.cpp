@@ -4,6 +4,7 @@
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/session/session.h"
+#include "app/settings/settings_file.h"
 #include "video/context.h"
 
 #include <QDialog>
@@ -58,4 +59,15 @@ QDialog* CreateSshSetupDialog(HWND window, TerminalContext* ctx) {
 
 int SshSetupDialog(HWND window, TerminalContext* ctx) {
     return RunAndDeleteDialog(window, CreateSshSetupDialog(window, ctx));
+}
+
+int SshSettingsSave(HWND window, TerminalContext* ctx) {
+    int result = SshSetupDialog(window, ctx);
+    // Written either way: after Cancel they hold the values as they were.
+    SessionRecord* s = ctx->session;
+    SettingsWriteInt(s->hostName, "FSECURE", s->sshEnabled, s->iniPath);
+    SettingsWriteInt(s->hostName, "FSECURETYPE", s->sshCipher, s->iniPath);
+    SettingsWrite(s->hostName, "FSECUREHOST", s->sshHost, s->iniPath);
+    SettingsWrite(s->hostName, "FSECUREPORT", s->sshPort, s->iniPath);
+    return result;
 }

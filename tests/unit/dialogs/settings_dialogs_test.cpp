@@ -56,7 +56,7 @@ TEST_F(SettingsDialogTest, DesktopCapsRowsAndColumnsAndSavesTheHost) {
         OnDialog([&](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), "Desktop");
             EXPECT_FALSE(d->findChild<QCheckBox*>("538")->isEnabled());
-            EXPECT_FALSE(d->findChild<QPushButton*>("565")->isEnabled());
+            EXPECT_TRUE(d->findChild<QPushButton*>("565")->isEnabled());
             EXPECT_TRUE(d->findChild<QRadioButton*>("542")->isChecked());
             SetText(d, "544", c.rows);
             SetText(d, "540", c.cols);

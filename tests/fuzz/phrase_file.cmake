@@ -1,0 +1,1 @@
+kelvane_fuzzer(fuzz_phrase_file SOURCES phrase_file_fuzz.cpp LIBS kelvane_core)
