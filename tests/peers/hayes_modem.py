@@ -8,6 +8,9 @@ Start a pair with socat, give this fixture one end and the program the other:
 
 (wait-slave: socat lets go of the pair when this end closes, so the other
 end sees a hang-up; DIR/line appears once this fixture has opened its end.)
+Or let socat start it on a pty of its own, one process group for both:
+
+  socat pty,raw,echo=0,link=DIR/line EXEC:"hayes_modem.py --tty -",pty,raw,echo=0
 
 Command mode answers AT command lines: E echo, V verbose or numeric result
 codes, Q quiet, Z/&F reset, H hang-up, O back on line, D dial; every other
@@ -47,7 +50,11 @@ MAX_LINE = 256
 class Modem:
     def __init__(self, args):
         self.args = args
-        self.fd = os.open(args.tty, os.O_RDWR | os.O_NOCTTY)
+        # "-": the terminal on standard input (socat's EXEC with pty).
+        if args.tty == "-":
+            self.fd = os.dup(0)
+        else:
+            self.fd = os.open(args.tty, os.O_RDWR | os.O_NOCTTY)
         try:
             tty.setraw(self.fd)
         except termios.error:
@@ -311,7 +318,10 @@ def main():
     p.add_argument("--log", help="file that records commands and dials")
     args = p.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    Modem(args).run()
+    modem = Modem(args)
+    # Tells a waiting test that the line is raw and read from now on.
+    print("hayes modem ready", file=sys.stderr, flush=True)
+    modem.run()
 
 
 if __name__ == "__main__":
