@@ -1,6 +1,5 @@
 // The modem connection: port, initialisation, dialling, line control and
-// the reads the script interpreter does itself. Until the serial side is
-// built (modem_pending.cpp) every operation answers as if no port were open.
+// the reads the script interpreter does itself. One serial line per program.
 #pragma once
 #include "platform/types.h"
 
