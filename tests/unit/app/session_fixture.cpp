@@ -1,12 +1,12 @@
 #include "tests/unit/app/session_fixture.h"
 
+#include "app/modem/modem_transport.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/net/telnet_transport.h"
 #include "app/net/trace.h"
-#include "app/modem/modem_transport.h"
-#include "app/shell/session_hooks.h"
 #include "app/session/session_control.h"
+#include "app/shell/session_hooks.h"
 #include "platform/dc.h"
 #include "platform/widget.h"
 #include "platform/window.h"
@@ -27,6 +27,10 @@ LRESULT SessionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NET_SOCKET:
     case WM_NET_LOOKUP_DONE:
         SessionNetMessage(hwnd, t->ctx, msg, wParam, lParam);
+        break;
+    case WM_COMMNOTIFY: // the modem line's reader thread, as the main window routes it
+        if (const Transport& line = TransportFor(CONNECTION_MODEM); line.receive)
+            line.receive(hwnd, t->ctx, msg, wParam, lParam);
         break;
     case WM_TIMER:
         if (wParam == TIMER_BINARY_WATCHDOG) {

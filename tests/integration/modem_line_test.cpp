@@ -1,0 +1,250 @@
+// The modem connection end to end: a session window dials the Hayes modem
+// fixture (tests/peers/hayes_modem.py) on a pseudo-terminal, which relays
+// the call to a real shell.
+#include "app/modem/modem.h"
+#include "app/modem/modem_line.h"
+#include "app/session/session.h"
+#include "app/session/session_control.h"
+#include "libs/zel500/serial_port.h"
+#include "platform/window.h"
+#include "tests/support/peers.h"
+#include "tests/unit/app/session_fixture.h"
+#include "video/context.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWaitMs = 20000; // generous: the machine is shared
+constexpr int kComPort = 6;
+
+int OpenDescriptors() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ModemLineTest : public testing::Test {
+  protected:
+    // The fixture with options, its line as COM6 of a settings file of our own.
+    bool Start(std::vector<std::string> options) {
+        log = modem.Directory() + "/modem.log";
+        options.insert(options.end(), {"--log", log});
+        if (!modem.StartHayesModem(options)) return false;
+        ini = modem.Directory() + "/kelvane.ini";
+        std::ofstream(ini) << "[Ports]\nCOM" << kComPort << "=" << modem.PtyB() << "\n";
+        SessionRecord* s = t.s;
+        std::snprintf(s->iniPath, sizeof s->iniPath, "%s", ini.c_str());
+        std::snprintf(s->hostName, sizeof s->hostName, "dial-up host");
+        std::snprintf(s->phone, sizeof s->phone, "5551234");
+        std::snprintf(s->modemSetup, sizeof s->modemSetup, "ATE1V1Q0");
+        t.ctx->connectionType = CONNECTION_MODEM;
+        t.ctx->port = kComPort;
+        t.ctx->baud = 19200;
+        t.ctx->byteSize = 8;
+        t.ctx->toneDial = 1;
+        t.ctx->dialTime = 20;
+        return true;
+    }
+    // Opens the port and the reader as the session controller does, for
+    // calling ModemDial directly.
+    bool OpenLine() {
+        t.ctx->connected = 1;
+        return ModemOpenConnection(t.window, t.ctx);
+    }
+    int Dial() {
+        t.ctx->portReadSuspended = 1;
+        int r = ModemDial(t.ctx, t.s->phone);
+        t.ctx->portReadSuspended = 0;
+        return r;
+    }
+    TestSession t;
+    TestPeer modem;
+    std::string ini, log;
+};
+
+#define START(...)                                                                                 \
+    if (!Start(__VA_ARGS__)) GTEST_SKIP() << modem.Problem() << modem.Log()
+
+TEST_F(ModemLineTest, ADialUpSessionReachesARealShellAndHangsUpClean) {
+    int before = OpenDescriptors();
+    START({"-e", "/bin/sh", "--speed", "28800/ARQ", "--delay", "0.3"});
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1) << modem.Log();
+    EXPECT_TRUE(t.WaitForScreen("CONNECT 28800/ARQ", kWaitMs)) << t.Screen();
+    ASSERT_TRUE(t.WaitForScreen("modem$ ", kWaitMs)) << t.Screen();
+    t.Type("echo sum=$((40+2))\r");
+    EXPECT_TRUE(t.WaitForScreen("sum=42", kWaitMs)) << t.Screen();
+    EXPECT_NE(t.ctx->portHandle, 0);
+    CloseConnection(t.window, t.ctx);
+    EXPECT_EQ(t.ctx->portHandle, 0);
+    EXPECT_FALSE(TheModemLine().readerThread.joinable());
+    EXPECT_EQ(TheModemLine().readerThreadId.load(), 0);
+    EXPECT_EQ(OpenDescriptors(), before);
+    std::string commands = ReadFile(log);
+    EXPECT_NE(commands.find("cmd ATZ\n"), std::string::npos) << commands;
+    EXPECT_NE(commands.find("cmd ate1v1q0\n"), std::string::npos) << commands;
+    EXPECT_NE(commands.find("dial T5551234\n"), std::string::npos) << commands;
+}
+
+TEST_F(ModemLineTest, CarrierLossDisconnectsTheWindow) {
+    START({"-e", "/bin/sh", "--delay", "0.2", "--drop-after", "2"});
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(t.WaitFor([&] { return !t.ctx->connected; }, kWaitMs)) << t.Screen();
+    EXPECT_TRUE(t.WaitFor([&] { return t.SawStatus("Network Connection Closed!"); }, kWaitMs));
+    EXPECT_EQ(t.ctx->portHandle, 0);
+    EXPECT_FALSE(TheModemLine().readerThread.joinable());
+}
+
+TEST_F(ModemLineTest, DialResultsFromTheModemsLines) {
+    struct Case {
+        const char* dial;
+        const char* speed;
+        int result;
+    } cases[] = {{"connect", "28800/ARQ", 28800},
+                 {"connect", "115200", 115200},
+                 {"ringing", "9600", 9600},
+                 {"busy", "-", MODEM_DIAL_BUSY}};
+    for (const Case& c : cases) {
+        modem.Stop();
+        START({"--dial", c.dial, "--speed", c.speed, "--delay", "0.2"});
+        ASSERT_TRUE(OpenLine()) << t.boxes.size();
+        EXPECT_EQ(Dial(), c.result) << c.dial << " " << c.speed;
+        ModemHangUp(t.window, t.ctx);
+        t.ctx->connected = 0;
+        modem.Stop();
+    }
+}
+
+TEST_F(ModemLineTest, NoConnectWithinTheDialTimeIsATimeOutWithTheLastLineShown) {
+    START({"--dial", "silent"});
+    t.ctx->dialTime = 3;
+    ASSERT_TRUE(OpenLine());
+    long start = ElapsedTime();
+    EXPECT_EQ(Dial(), MODEM_DIAL_TIMEOUT);
+    EXPECT_LT(ElapsedTime() - start, 15000);
+    // The modem's echo of the dial command was its last line.
+    EXPECT_EQ(t.statusTexts.back(), "ATDT5551234");
+    ModemHangUp(t.window, t.ctx);
+}
+
+TEST_F(ModemLineTest, SetupStringEscapes) {
+    START({});
+    std::snprintf(t.s->modemSetup, sizeof t.s->modemSetup, "%s", "AT&F\\rATZ\\p\\\\X\\q");
+    ASSERT_TRUE(OpenLine());
+    t.ctx->portReadSuspended = 1;
+    long start = ElapsedTime();
+    EXPECT_TRUE(ModemInitialise(t.ctx));
+    EXPECT_GE(ElapsedTime() - start, 100);
+    std::string commands = ReadFile(log);
+    // Reset, then the two commands in lower case; \\ is one backslash and
+    // an unknown escape is dropped.
+    EXPECT_NE(commands.find("cmd ATZ\ncmd at&f\ncmd atz\\x\n"), std::string::npos) << commands;
+    EXPECT_EQ(t.statusTexts.back(), " ");
+    ModemHangUp(t.window, t.ctx);
+}
+
+TEST_F(ModemLineTest, LineSettingsReachTheDevice) {
+    START({});
+    t.ctx->baud = 128000;
+    t.ctx->parity = 1; // odd
+    t.ctx->byteSize = 7;
+    t.ctx->stopBits = 2;
+    t.ctx->flowControl = 2 | 4;
+    ASSERT_TRUE(OpenLine());
+    int fd = open(modem.PtyB().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    close(fd);
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B115200)); // 128000 opens at 115200
+    EXPECT_TRUE(tio.c_cflag & CSTOPB);
+    EXPECT_TRUE(tio.c_cflag & PARODD);
+    EXPECT_TRUE(tio.c_cflag & CRTSCTS);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
+    // A pseudo-terminal keeps eight bits and no parity whatever is asked.
+    EXPECT_EQ(TheModemLine().port->lineFlags & CSIZE, tcflag_t(CS7));
+    EXPECT_TRUE(TheModemLine().port->lineFlags & PARENB);
+    ModemHangUp(t.window, t.ctx);
+}
+
+TEST_F(ModemLineTest, ModemTestTalksToTheModemItself) {
+    START({});
+    std::snprintf(t.s->hostName, sizeof t.s->hostName, "Modem Test");
+    t.s->phone[0] = 0;
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    EXPECT_NE(ReadFile(log).find("cmd ate1v1q0"), std::string::npos);
+    t.Type("ATI3\r");
+    EXPECT_TRUE(t.WaitForScreen("OK", kWaitMs)) << t.Screen();
+    EXPECT_TRUE(t.ctx->connected);
+}
+
+TEST_F(ModemLineTest, PortsThatCannotOpenSayWhy) {
+    START({});
+    std::string plain = modem.Directory() + "/plain.txt";
+    std::ofstream(plain) << "untouched";
+    std::ofstream(ini) << "[Ports]\nCOM6=" << plain << "\nCOM7=/nonexistent/ttyX\n";
+    const std::string bad = "Modem is already in use or communication port is bad!\n";
+    struct Case {
+        int port;
+        long baud;
+        std::string box;
+    } cases[] = {
+        {0, 9600, "Port not defined! Refer to help (Modem Setup)"},
+        {6, 9600, bad + plain + " is not a serial device."},
+        {7, 9600, bad + "/nonexistent/ttyX does not exist."},
+    };
+    for (const Case& c : cases) {
+        t.boxes.clear();
+        t.ctx->port = std::uint8_t(c.port);
+        t.ctx->baud = c.baud;
+        EXPECT_FALSE(OpenLine());
+        ASSERT_EQ(t.boxes.size(), 1u) << c.port;
+        EXPECT_EQ(t.boxes[0].text, c.box);
+        t.ctx->connected = 0;
+    }
+    EXPECT_EQ(ReadFile(plain), "untouched");
+}
+
+TEST_F(ModemLineTest, ABaudRateTermiosCannotSetIsNamed) {
+    START({});
+    t.ctx->baud = 56000;
+    EXPECT_FALSE(OpenLine());
+    EXPECT_TRUE(t.SawBox("Invalid Baud rate (56000) on Port 6"));
+    t.ctx->connected = 0;
+}
+
+TEST_F(ModemLineTest, AFloodingModemLeavesTheWindowAnswering) {
+    START({"--flood", "1000000", "--long-lines", "-e", "/bin/sh"});
+    ASSERT_TRUE(OpenLine());
+    long start = ElapsedTime();
+    int dial = Dial();
+    EXPECT_LT(ElapsedTime() - start, 90000) << dial;
+    bool answered = false;
+    t.onTestMessage = [&] { answered = true; };
+    PostMessage(t.window, TestSession::kTestMessage, 0, 0);
+    EXPECT_TRUE(t.WaitFor([&] { return answered; }, kWaitMs));
+    ModemHangUp(t.window, t.ctx);
+    t.ctx->connected = 0;
+}
+
+} // namespace
