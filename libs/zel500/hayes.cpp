@@ -127,7 +127,12 @@ int HMInputLine(SerialPort* port, long ms, char* line, int size) {
         long left = end - ElapsedTime();
         if (left <= 0) break; // a line that never ends (a flood) ends here
         int c = port->ReadByteWait(int(left));
-        if (c < 0) break; // time-out, hang-up or the idle function gave up
+        if (c == PORT_HUNG_UP || c == PORT_GAVE_UP) {
+            // Nothing more will come: the caller must not wait on.
+            if (n == 0) return c;
+            break;
+        }
+        if (c < 0) break; // time-out
         if (c == '\r' || c == '\n') {
             if (n > 0) break;
             continue;

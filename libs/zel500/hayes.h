@@ -22,7 +22,8 @@ void HMSetDialingMethod(SerialPort* port, int method);
 int HMDial(SerialPort* port, const char* number);
 // One response line (CR or LF ends it, empty lines are skipped), cut to
 // size - 1 characters (NULs dropped); the rest of a longer line is dropped. The length;
-// 0 with an empty line when none came within ms.
+// 0 with an empty line when none came within ms; PORT_HUNG_UP or PORT_GAVE_UP
+// (line empty) when no line can come.
 int HMInputLine(SerialPort* port, long ms, char* line, int size);
 
 // What a modem line is, by its text (shared with the fuzz target).
