@@ -165,6 +165,8 @@ bool ModemOpenPort(TerminalContext* ctx) {
 
 bool ModemOpenConnection(HWND window, TerminalContext* ctx) {
     ctx->session->openPortNumber = -1;
+    // A new connection: what ended the last one must not stop its waits.
+    ctx->session->disconnecting = 0;
     if (tapiInUse(ctx)) return true;
     ModemStopReader();
     if (!ModemOpenPort(ctx)) return false;

@@ -27,3 +27,11 @@ void ModemSendBreak(int milliseconds);
 void ModemSetDtr(TerminalContext* ctx, int on);
 // At most one received byte, or -1 (none came, no port, disconnecting).
 int ModemReadByte(TerminalContext* ctx);
+
+// The "&Test" button: makes Modem Test the current host when not connected,
+// connects and runs ModemDiscover.
+void ModemDiscoverStart(HWND window, TerminalContext* ctx);
+// Tries the Hayes commands of a setup string one by one and, when the
+// modem takes the whole string, makes it the setup string. Progress goes
+// to the screen.
+bool ModemDiscover(TerminalContext* ctx);

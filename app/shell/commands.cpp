@@ -52,7 +52,7 @@ enum Need : unsigned {
 };
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
-                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE;
+                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_MODEM;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -169,6 +169,10 @@ void longBreak(HWND, TerminalContext* ctx, LPARAM) {
     sendBreak(ctx, 1500);
 }
 
+void modemTest(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ModemDiscoverStart(hwnd, ctx);
+}
+
 void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
     const Transport& line = TransportOf(ctx);
     if (ctx->connected && line.abortOutput) line.abortOutput(ctx);
@@ -263,7 +267,7 @@ constexpr CommandEntry kCommands[] = {
     {CMD_ANSI_COLORS, NEED_DIALOGS, ansiColors},
     {CMD_HOME_PAGE, NEED_TOOLS, nullptr},
     {CMD_FLOATING_INPUT, NEED_KEYBOARD, floatingInput},
-    {CMD_MODEM_TEST, NEED_MODEM, nullptr},
+    {CMD_MODEM_TEST, NEED_MODEM, modemTest},
     {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
     {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, ftpClient},
     {CMD_HELP_KEYWORD, NEED_HELP, nullptr},

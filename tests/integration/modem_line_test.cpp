@@ -248,3 +248,50 @@ TEST_F(ModemLineTest, AFloodingModemLeavesTheWindowAnswering) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModemLineTest, DiscoveryKeepsWhatTheModemAccepts) {
+    struct Case {
+        std::vector<std::string> refuse;
+        const char* found;
+        const char* refusalShown;
+    } cases[] = {
+        {{}, "AT E1 Q V1 &B1 &C1 &D2 &H1 &R2 &N0 S11=50 S7=60 &K1", nullptr},
+        {{"--refuse", "&H1", "--refuse", "&R2"},
+         "AT E1 Q V1 &B1 &C1 &D2 &N0 S11=50 S7=60 &K1",
+         "Modem did not like &R2"},
+    };
+    for (const Case& c : cases) {
+        modem.Stop();
+        START(c.refuse);
+        std::snprintf(t.s->modemSetup, sizeof t.s->modemSetup, "ATZ");
+        t.s->phone[0] = 0;
+        ModemDiscoverStart(t.window, t.ctx);
+        EXPECT_STREQ(t.s->hostName, "Modem Test");
+        EXPECT_EQ(t.s->modemTestMode, 0);
+        EXPECT_STREQ(t.s->modemSetup, c.found);
+        EXPECT_NE(t.Screen().find("The Modem Initialize String has been determined!"),
+                  std::string::npos)
+            << t.Screen();
+        if (c.refusalShown) {
+            EXPECT_NE(t.Screen().find(c.refusalShown), std::string::npos);
+        }
+        // The setup string itself was not sent while discovering.
+        EXPECT_EQ(ReadFile(log).find("cmd atz\n"), std::string::npos);
+        CloseConnection(t.window, t.ctx);
+    }
+}
+
+TEST_F(ModemLineTest, ALineThatCannotBeResetStopsDiscovery) {
+    START({});
+    ASSERT_TRUE(OpenLine());
+    TheModemLine().port->fromTapi = true; // a telephony line refuses the reset
+    std::snprintf(t.s->modemSetup, sizeof t.s->modemSetup, "ATZ");
+    EXPECT_FALSE(ModemDiscover(t.ctx));
+    EXPECT_TRUE(t.SawBox("Modem Test is not supported in TAPI mode!"));
+    EXPECT_STREQ(t.s->modemSetup, "ATZ");
+    TheModemLine().port->fromTapi = false;
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 // Communications Setup: the serial line, the modem commands and the TAPI
-// choice of the current host. The live modem and TAPI actions wait for the
-// modem code; their buttons stay disabled until it is built.
+// choice of the current host. The Select Modem list and the TAPI actions
+// are not built yet; their buttons stay disabled.
 #include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
@@ -41,8 +41,9 @@ constexpr ListEntry kBauds[] = {
 constexpr ListEntry kParities[] = {{"None", 0}, {"Even", 2}, {"Odd", 1}, {"Mark", 3}, {"Space", 4}};
 constexpr ListEntry kStopBits[] = {{"1", 0}, {"1.5", 1}, {"2", 2}};
 
-// The live actions that belong to the modem code.
-constexpr bool kModemActionsBuilt = false;
+// The live actions that are not built yet.
+constexpr bool kModemListBuilt = false;
+constexpr bool kTapiBuilt = false;
 
 template <std::size_t N>
 QComboBox* makeList(QWidget* parent, const char* id, const ListEntry (&entries)[N], int current) {
@@ -68,11 +69,11 @@ void useTapiChanged(const Comm& c, bool tapi, bool connected) {
          {"801", "805", "806", "807", "809", "814", "815", "810", "816", "820", "830"})
         c.at<QWidget>(id)->setEnabled(!tapi);
     c.at<QWidget>("800")->setEnabled(!tapi && !connected);
-    for (const char* id : {"808", "811"})
-        c.at<QWidget>(id)->setEnabled(!tapi && kModemActionsBuilt);
+    c.at<QWidget>("808")->setEnabled(!tapi);
+    c.at<QWidget>("811")->setEnabled(!tapi && kModemListBuilt);
     // The line list stays empty until the telephony layer lists its lines.
     for (const char* id : {"823", "824"})
-        c.at<QWidget>(id)->setEnabled(tapi && kModemActionsBuilt);
+        c.at<QWidget>(id)->setEnabled(tapi && kTapiBuilt);
     c.at<QWidget>("826")->setEnabled(tapi);
 }
 

@@ -299,12 +299,13 @@ TEST_F(SettingsDialogTest, ApplicationsChoiceIsWrittenAtOnce) {
     EXPECT_NE(Section("TERM").find("BROWSER=/usr/bin/firefox\n"), std::string::npos);
 }
 
-TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndKeepsModemActionsOff) {
+TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndOffersOnlyTheModemTest) {
     WriteSettings("HOST=Dial\n[Dial]\nnetwork=1\nPhone=555\nBaud=2400\n");
     ASSERT_TRUE(Create());
     OnDialog([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Communications Setup");
-        for (const char* id : {"808", "811", "823", "824"})
+        EXPECT_TRUE(d->findChild<QWidget*>("808")->isEnabled());
+        for (const char* id : {"811", "823", "824"})
             EXPECT_FALSE(d->findChild<QWidget*>(id)->isEnabled()) << id;
         EXPECT_EQ(d->findChild<QComboBox*>("801")->currentText(), "2400");
         d->findChild<QComboBox*>("801")->setCurrentIndex(8); // 19.2k
