@@ -3,6 +3,8 @@
 // the call to a real shell.
 #include "app/modem/modem.h"
 #include "app/modem/modem_line.h"
+#include "app/net/trace.h"
+#include "app/script/script.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
 #include "libs/zel500/serial_port.h"
@@ -292,6 +294,47 @@ TEST_F(ModemLineTest, ALineThatCannotBeResetStopsDiscovery) {
     EXPECT_TRUE(t.SawBox("Modem Test is not supported in TAPI mode!"));
     EXPECT_STREQ(t.s->modemSetup, "ATZ");
     TheModemLine().port->fromTapi = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModemLineTest, ALoginScriptDialsLogsInAndHangsUp) {
+    START({"-e", "/bin/sh", "--delay", "0.2"});
+    std::string dir = modem.Directory();
+    std::string sessionLog = dir + "/Session.log", trace = dir + "/trace.txt";
+    std::string script = dir + "/dial.scr";
+    std::ofstream(script) << "DIAL \"5551234\"\n"
+                             "EXPECT 20 \"modem$ \"\n"
+                             "IF NOT EXPECT\n"
+                             "ABORT\n"
+                             "ENDIF\n"
+                             "SET LOGGING "
+                          << sessionLog
+                          << "\n"
+                             "OUTPUT \"echo lo''gged-in^M\"\n"
+                             "EXPECT 20 logged-in\n"
+                             "HANGUP\n"
+                             "QUIT\n";
+    t.s->phone[0] = 0; // the script dials
+    std::snprintf(t.s->loginScript, sizeof t.s->loginScript, "%s", script.c_str());
+    ASSERT_TRUE(TraceOpen(trace.c_str()));
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1) << t.Screen();
+    EXPECT_NE(t.Screen().find("logged-in"), std::string::npos) << t.Screen();
+    EXPECT_NE(ReadFile(log).find("dial T5551234\n"), std::string::npos);
+    EXPECT_EQ(t.ctx->portReadSuspended, 0);
+    // Once the script is done the window reads the line again.
+    t.Type("echo af''ter\r");
+    EXPECT_TRUE(t.WaitForScreen("after", kWaitMs)) << t.Screen();
+    if (t.ctx->captureFile) std::fclose(t.ctx->captureFile);
+    t.ctx->captureFile = nullptr;
+    EXPECT_NE(ReadFile(sessionLog).find("after"), std::string::npos) << ReadFile(sessionLog);
+    CloseConnection(t.window, t.ctx);
+    std::string traced = ReadFile(trace);
+    EXPECT_NE(traced.find('<'), std::string::npos) << traced.substr(0, 400);
+    EXPECT_NE(traced.find('>'), std::string::npos) << traced.substr(0, 400);
+    FreeScriptState(t.s);
 }
 
 } // namespace
