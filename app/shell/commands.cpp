@@ -173,6 +173,19 @@ void modemTest(HWND hwnd, TerminalContext* ctx, LPARAM) {
     ModemDiscoverStart(hwnd, ctx);
 }
 
+// Select Modem; No Modem makes the window a plain telnet window.
+void chooseModem(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    if (SelectModemDialog(hwnd, ctx) == 2) {
+        SessionRecord* s = ctx->session;
+        std::snprintf(s->hostName, sizeof s->hostName, "Telnet Default");
+        s->phone[0] = 0;
+        if (GetSessionHooks().loadHost) GetSessionHooks().loadHost(ctx);
+        InvalidateRect(hwnd, nullptr);
+        return;
+    }
+    PostMessage(hwnd, WM_COMMAND, CMD_MODEM_SETUP, 0);
+}
+
 void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
     const Transport& line = TransportOf(ctx);
     if (ctx->connected && line.abortOutput) line.abortOutput(ctx);
@@ -268,7 +281,7 @@ constexpr CommandEntry kCommands[] = {
     {CMD_HOME_PAGE, NEED_TOOLS, nullptr},
     {CMD_FLOATING_INPUT, NEED_KEYBOARD, floatingInput},
     {CMD_MODEM_TEST, NEED_MODEM, modemTest},
-    {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
+    {CMD_CHOOSE_MODEM, NEED_MODEM | NEED_DIALOGS, chooseModem},
     {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS, ftpClient},
     {CMD_HELP_KEYWORD, NEED_HELP, nullptr},
     {CMD_CONNECT, NEED_SESSION, connectCommand},

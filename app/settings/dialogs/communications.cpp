@@ -42,7 +42,7 @@ constexpr ListEntry kParities[] = {{"None", 0}, {"Even", 2}, {"Odd", 1}, {"Mark"
 constexpr ListEntry kStopBits[] = {{"1", 0}, {"1.5", 1}, {"2", 2}};
 
 // The live actions that are not built yet.
-constexpr bool kModemListBuilt = false;
+constexpr bool kModemListBuilt = true;
 constexpr bool kTapiBuilt = false;
 
 template <std::size_t N>

@@ -299,13 +299,14 @@ TEST_F(SettingsDialogTest, ApplicationsChoiceIsWrittenAtOnce) {
     EXPECT_NE(Section("TERM").find("BROWSER=/usr/bin/firefox\n"), std::string::npos);
 }
 
-TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndOffersOnlyTheModemTest) {
-    WriteSettings("HOST=Dial\n[Dial]\nnetwork=1\nPhone=555\nBaud=2400\n");
+TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndOffersTheModemActions) {
+    WriteSettings("PORT=1\nHOST=Dial\n[Dial]\nnetwork=1\nPhone=555\nBaud=2400\n");
     ASSERT_TRUE(Create());
     OnDialog([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Communications Setup");
-        EXPECT_TRUE(d->findChild<QWidget*>("808")->isEnabled());
-        for (const char* id : {"811", "823", "824"})
+        for (const char* id : {"808", "811"})
+            EXPECT_TRUE(d->findChild<QWidget*>(id)->isEnabled()) << id;
+        for (const char* id : {"823", "824"})
             EXPECT_FALSE(d->findChild<QWidget*>(id)->isEnabled()) << id;
         EXPECT_EQ(d->findChild<QComboBox*>("801")->currentText(), "2400");
         d->findChild<QComboBox*>("801")->setCurrentIndex(8); // 19.2k
@@ -324,6 +325,62 @@ TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndOffersOnlyTheModemTest)
     std::string dial = Section("Dial");
     EXPECT_NE(dial.find("Baud=19200\n"), std::string::npos) << dial;
     EXPECT_NE(Section("TERM").find("PREFIX=9\n"), std::string::npos);
+}
+
+TEST_F(SettingsDialogTest, SelectModemTakesTheTypesResetString) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    // The modems.ini the program ships.
+    std::snprintf(s->programDir, sizeof s->programDir, "%s/", KELVANE_MODEMS_DIR);
+    struct Case {
+        const char* type;
+        const char* button;
+        const char* setup;
+    } cases[] = {
+        {"U.S. Robotics Sportster 28.8", "1", "AT&F1E1V1X4Q0&C1&D2&H1&R2&K1"},
+        {"Hayes Compatible", "default", "AT&FE1V1X4Q0S0=0"},
+        {"Null Modem Cable", "1", "AT&FE1V1X4Q0S0=0"}, // no ModemReset: unchanged
+        {"Zoom V.34 Faxmodem", "2", "AT&FE1V1X4Q0S0=0"}, // Cancel
+    };
+    int reopened = 0;
+    for (const Case& c : cases) {
+        OnDialog([&](QDialog* d) {
+            if (d->objectName() == "TTY") { // the Communications Setup dialog comes back
+                reopened++;
+                Click(d, "2");
+                return;
+            }
+            EXPECT_EQ(d->windowTitle(), "Select Modem");
+            QListWidget* list = List(d, "list");
+            auto found = list->findItems(c.type, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << c.type;
+            list->setCurrentItem(found[0]);
+            Click(d, c.button);
+        });
+        int before = reopened;
+        SendMessage(hwnd, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
+        EXPECT_STREQ(s->modemSetup, c.setup) << c.type;
+        EXPECT_TRUE(PumpUntil([&] { return reopened > before; }, 5000)) << c.type;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SettingsDialogTest, NoModemMakesATelnetWindow) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    std::snprintf(s->programDir, sizeof s->programDir, "%s/", dir_.c_str());
+    OnDialog([&](QDialog* d) {
+        EXPECT_EQ(List(d, "list")->count(), 0);
+        Click(d, "nomodem");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
+    // modems.ini is missing here: said, and the list is empty.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "An error occurred processing the following file!\n" + dir_ + "/modems.ini");
+    EXPECT_EQ(ctx->port, 255);
+    EXPECT_STREQ(s->hostName, "Telnet Default");
+    EXPECT_STREQ(s->phone, "");
 }
 
 TEST_F(SettingsDialogTest, ExtendedDirectoryListsBbsTxt) {
