@@ -294,7 +294,9 @@ void ModemOnCommNotify(HWND window, TerminalContext* ctx, LPARAM parameter) {
         }
         ShowReceivedData(window, bytes, n);
         if (TraceIsOpen()) TraceDump('<', bytes, n);
-        if (!openPort() || openPort()->BytesWaiting() < kReadChunk) return;
+        // No way to ask whether a window message waits: read on while bytes
+        // come, and let the chunk limit keep the window answering.
+        if (!openPort() || n < kReadChunk) return;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,8 @@ void readerLoop(HWND window, TerminalContext* ctx, int fd, int wake) {
             PostMessage(window, WM_COMMNOTIFY, 0, LINE_DROPPED);
             break;
         }
+        int left = 0;
+        if (::ioctl(fd, FIONREAD, &left) != 0 || left == 0) continue;
         pollfd pause = {wake, POLLIN, 0};
         if (::poll(&pause, 1, kRecheckMs) > 0) break;
     }
