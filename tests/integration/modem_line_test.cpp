@@ -29,14 +29,20 @@ namespace {
 constexpr int kWaitMs = 20000; // generous: the machine is shared
 constexpr int kComPort = 6;
 
-int OpenDescriptors() {
+int Entries(const char* dir) {
     int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
+    if (DIR* d = opendir(dir)) {
         while (readdir(d))
             ++n;
         closedir(d);
     }
     return n;
+}
+int OpenDescriptors() {
+    return Entries("/proc/self/fd");
+}
+int Threads() {
+    return Entries("/proc/self/task");
 }
 
 std::string ReadFile(const std::string& path) {
@@ -89,7 +95,7 @@ class ModemLineTest : public testing::Test {
     if (!Start(__VA_ARGS__)) GTEST_SKIP() << modem.Problem() << modem.Log()
 
 TEST_F(ModemLineTest, ADialUpSessionReachesARealShellAndHangsUpClean) {
-    int before = OpenDescriptors();
+    int before = OpenDescriptors(), threadsBefore = Threads();
     START({"-e", "/bin/sh", "--speed", "28800/ARQ", "--delay", "0.3"});
     ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1) << modem.Log();
     EXPECT_TRUE(t.WaitForScreen("CONNECT 28800/ARQ", kWaitMs)) << t.Screen();
@@ -102,6 +108,7 @@ TEST_F(ModemLineTest, ADialUpSessionReachesARealShellAndHangsUpClean) {
     EXPECT_FALSE(TheModemLine().readerThread.joinable());
     EXPECT_EQ(TheModemLine().readerThreadId.load(), 0);
     EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(Threads(), threadsBefore);
     std::string commands = ReadFile(log);
     EXPECT_NE(commands.find("cmd ATZ\n"), std::string::npos) << commands;
     EXPECT_NE(commands.find("cmd ate1v1q0\n"), std::string::npos) << commands;
