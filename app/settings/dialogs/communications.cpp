@@ -5,6 +5,7 @@
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/modem/modem.h"
+#include "libs/zel500/port_names.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
 #include "app/session/commands.h"
@@ -98,11 +99,31 @@ void store(const Comm& c, TerminalContext* ctx) {
     ctx->directLine = c.on("815");
 }
 
+// The serial devices on this machine, for pointing a COM number at one.
+QLabel* serialDevices(QDialog* dlg) {
+    constexpr int kMostShown = 8;
+    std::vector<std::string> devices = ListSerialDevices();
+    QStringList names;
+    for (size_t i = 0; i < devices.size() && i < size_t(kMostShown); ++i)
+        names << FromBytes(devices[i].c_str());
+    if (devices.size() > size_t(kMostShown)) names << "...";
+    auto* label = new QLabel(
+        "Serial devices: " + (names.isEmpty() ? QString("none") : names.join(", ")), dlg);
+    label->setObjectName("serialDevices");
+    label->setWordWrap(true);
+    return label;
+}
+
 void buildSerial(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
     auto* ports = new QComboBox(dlg);
     ports->setObjectName("800");
-    for (int i = 1; i <= 4; ++i)
-        ports->addItem(QString("COM%1").arg(i));
+    // Each COM number with the device the [Ports] section gives it.
+    SetPortSettingsFile(ctx->session->iniPath);
+    for (int i = 1; i <= 4; ++i) {
+        std::string device = PortDevicePath(i);
+        ports->addItem(device.empty() ? QString("COM%1").arg(i)
+                                      : QString("COM%1 (%2)").arg(i).arg(FromBytes(device.c_str())));
+    }
     ports->setCurrentIndex(std::clamp(int(ctx->port) - 1, 0, 3));
     const char* labels[] = {"Port:", "Baud Rate:", "Data Bits:", "Parity:", "Stop Bits:"};
     QWidget* lists[5] = {ports, makeList(dlg, "801", kBauds, ctx->baud), nullptr,
@@ -118,6 +139,7 @@ void buildSerial(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
         grid->addWidget(MakeLabel(dlg, nullptr, labels[i]), i, 0);
         grid->addWidget(lists[i], i, 1);
     }
+    grid->addWidget(serialDevices(dlg), 11, 0, 1, 3);
 }
 
 void buildModem(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {

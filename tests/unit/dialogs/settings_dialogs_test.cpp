@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -300,10 +301,15 @@ TEST_F(SettingsDialogTest, ApplicationsChoiceIsWrittenAtOnce) {
 }
 
 TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndOffersTheModemActions) {
-    WriteSettings("PORT=1\nHOST=Dial\n[Dial]\nnetwork=1\nPhone=555\nBaud=2400\n");
+    WriteSettings("PORT=1\nHOST=Dial\n[Dial]\nnetwork=1\nPhone=555\nBaud=2400\n"
+                  "[Ports]\nCOM2=/dev/ttyUSB9\n");
     ASSERT_TRUE(Create());
     OnDialog([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Communications Setup");
+        auto* ports = d->findChild<QComboBox*>("800");
+        EXPECT_EQ(ports->itemText(0), "COM1 (/dev/ttyS0)");
+        EXPECT_EQ(ports->itemText(1), "COM2 (/dev/ttyUSB9)");
+        EXPECT_TRUE(d->findChild<QLabel*>("serialDevices")->text().startsWith("Serial devices: "));
         for (const char* id : {"808", "811"})
             EXPECT_TRUE(d->findChild<QWidget*>(id)->isEnabled()) << id;
         for (const char* id : {"823", "824"})
