@@ -3,6 +3,7 @@
 #include "app/modem/modem.h"
 
 #include "app/modem/modem_line.h"
+#include "app/modem/tapi.h"
 #include "app/net/trace.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
@@ -34,9 +35,9 @@ SerialPort* openPort() {
     return TheModemLine().port;
 }
 
-// The telephony layer is not on this system: calls go by Hayes dialling.
-bool tapiInUse(const TerminalContext*) {
-    return false;
+// USETAPI with the telephony layer loaded; without it calls go by Hayes dialling.
+bool tapiInUse(const TerminalContext* ctx) {
+    return ctx->session->useTapi && TapiLoaded();
 }
 
 long openingBaud(const TerminalContext* ctx) {
@@ -180,6 +181,32 @@ bool ModemOpenConnection(HWND window, TerminalContext* ctx) {
     return true;
 }
 
+bool ModemOpenTapiLine(TerminalContext* ctx, int descriptor) {
+    ModemLine& line = TheModemLine();
+    ModemStopReader();
+    closePort();
+    SetDefaultBufferSize(8192, 2048);
+    SerialPort* port = PortOpenMSWin32Tapi(descriptor, openingBaud(ctx), parityLetter(ctx->parity),
+                                           dataBitsOf(ctx), stopBitsOf(ctx));
+    if (port->status < 0) {
+        portFailure(ctx->window, ctx, port);
+        PortClose(port);
+        return false;
+    }
+    line.port = port;
+    line.commHandle = port->handle;
+    ctx->session->openPortNumber = ctx->port;
+    setFlowControl(port, ctx->flowControl);
+    SetPortIdleFunctionPtr(modemIdle);
+    ctx->portHandle = ctx->port ? ctx->port : 1;
+    if (!ModemStartReader(ctx->window, ctx)) {
+        ctx->portHandle = 0;
+        closePort();
+        return false;
+    }
+    return true;
+}
+
 bool ModemInitialise(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     if (s->modemTestMode || !openPort()) return false;
@@ -216,6 +243,13 @@ bool ModemInitialise(TerminalContext* ctx) {
 int ModemDial(TerminalContext* ctx, const char* number) {
     SessionRecord* s = ctx->session;
     if (ctx->directLine) return 1;
+    if (tapiInUse(ctx)) {
+        ctx->dialing = 1;
+        s->disconnecting = 0;
+        if (!TapiOpenCall(ctx, number)) return MODEM_DIAL_FAILED;
+        ctx->dialing = 0;
+        return 1;
+    }
     if (!ctx->portReadSuspended || !openPort()) return MODEM_DIAL_FAILED;
     s->disconnecting = 0;
     if (!ModemInitialise(ctx)) return MODEM_DIAL_FAILED;
@@ -267,6 +301,12 @@ bool ModemHangUp(HWND, TerminalContext* ctx) {
     if (!ctx->portHandle || !openPort()) return false;
     ModemStopReader();
     ctx->portHandle = 0;
+    if (openPort()->fromTapi) {
+        TapiHangUp(ctx);
+        closePort();
+        ctx->session->openPortNumber = -1;
+        return true;
+    }
     SetStatusText("Hanging up, please wait");
     if (ctx->session->modemHangup[0]) HMSendString(openPort(), ctx->session->modemHangup);
     openPort()->Dtr(false);

@@ -15,6 +15,9 @@ bool ModemOpenConnection(HWND window, TerminalContext* ctx);
 // Dials number; the connect speed, MODEM_DIAL_BUSY, MODEM_DIAL_TIMEOUT or 0.
 int ModemDial(TerminalContext* ctx, const char* number);
 bool ModemInitialise(TerminalContext* ctx);
+// The port on a descriptor the telephony layer handed over for its call,
+// with the idle function and the reader thread.
+bool ModemOpenTapiLine(TerminalContext* ctx, int descriptor);
 bool ModemHangUp(HWND window, TerminalContext* ctx);
 void ModemAbortDial(TerminalContext* ctx);
 // WM_COMMNOTIFY of the main window.

@@ -1,6 +1,7 @@
 // Closing the main window: the close request, and destruction in its fixed
 // order (connection, settings, fonts, files, keyboard and libraries, windows,
 // memory), ending with the quit message.
+#include "app/modem/tapi.h"
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
@@ -108,6 +109,7 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     }
     if (ctx->connected) CloseConnection(hwnd, ctx);
     NetUnloadLibrary(ctx);
+    TapiStop(ctx);
     WriteBackGlobalSettings(ctx, 1, kWriteBackFirstPart);
     SmartPrintAtExit(ctx);
     StopPrinterLogging(ctx);
