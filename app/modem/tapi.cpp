@@ -220,6 +220,7 @@ int TapiDial(TerminalContext* ctx, const char* number) {
     while (tel.callState == CALL_WAITING && PumpFor(20)) {
     }
     if (tel.callState != CALL_CONNECTED) {
+        if (tel.callHandle) tel.e.drop(tel.callHandle, nullptr, 0);
         tel.e.close(tel.lineHandle);
         tel.lineHandle = tel.callHandle = 0;
         return 0;

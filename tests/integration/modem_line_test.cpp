@@ -3,6 +3,7 @@
 // the call to a real shell.
 #include "app/modem/modem.h"
 #include "app/modem/modem_line.h"
+#include "app/modem/tapi.h"
 #include "app/net/trace.h"
 #include "app/script/script.h"
 #include "app/session/session.h"
@@ -342,6 +343,78 @@ TEST_F(ModemLineTest, ALoginScriptDialsLogsInAndHangsUp) {
     EXPECT_NE(traced.find('<'), std::string::npos) << traced.substr(0, 400);
     EXPECT_NE(traced.find('>'), std::string::npos) << traced.substr(0, 400);
     FreeScriptState(t.s);
+}
+
+} // namespace
+
+namespace {
+
+// Calls through the telephony layer: its lines are the [Ports] modems.
+class TapiLineTest : public ModemLineTest {
+  protected:
+    bool StartTapi(const std::vector<std::string>& options, const std::string& more = "") {
+        if (!Start(options)) return false;
+        std::ofstream(ini) << "[Ports]\nCOM" << kComPort << "=" << modem.PtyB() << "\n" << more;
+        t.s->useTapi = 1;
+        t.s->tapiDevice = 0;
+        return TapiStart(t.ctx, KELVANE_TAPI_LIBRARY);
+    }
+    void TearDown() override { TapiStop(t.ctx); }
+};
+
+#define START_TAPI(...)                                                                            \
+    if (!StartTapi(__VA_ARGS__)) GTEST_SKIP() << modem.Problem() << modem.Log()
+
+TEST_F(TapiLineTest, ACallThroughTheLayerReachesTheShell) {
+    START_TAPI({"-e", "/bin/sh", "--delay", "0.2"});
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1) << t.Screen();
+    ASSERT_TRUE(t.WaitForScreen("modem$ ", kWaitMs)) << t.Screen();
+    EXPECT_TRUE(TheModemLine().port->fromTapi);
+    t.Type("echo ta''pi-ok\r");
+    EXPECT_TRUE(t.WaitForScreen("tapi-ok", kWaitMs)) << t.Screen();
+    EXPECT_NE(ReadFile(log).find("dial T5551234\n"), std::string::npos);
+    CloseConnection(t.window, t.ctx);
+    EXPECT_EQ(TheModemLine().port, nullptr);
+    EXPECT_FALSE(TheModemLine().readerThread.joinable());
+}
+
+TEST_F(TapiLineTest, ABusyRemoteEndsTheAttempt) {
+    START_TAPI({"--dial", "busy", "--delay", "0.2"});
+    EXPECT_EQ(ConnectCurrentHost(t.window, t.ctx), 0);
+    EXPECT_TRUE(t.SawBox("Got TAPI hangup request!"));
+    EXPECT_FALSE(t.ctx->connected);
+}
+
+TEST_F(TapiLineTest, OnlyDataModemLinesAreListedWithTheirDeviceIds) {
+    START_TAPI({}, "COM7=/dev/null\nCOM8=/dev/ttyS1\n[Lines]\nCOM7=voice\n");
+    std::vector<TapiLine> lines = TapiListLines(t.ctx);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].name, "COM" + std::to_string(kComPort) + " " + modem.PtyB());
+    EXPECT_EQ(lines[0].device, 0);
+    EXPECT_EQ(lines[1].name, "COM8 /dev/ttyS1");
+    EXPECT_EQ(lines[1].device, 2); // the voice line is skipped, the id kept
+}
+
+TEST_F(TapiLineTest, ModemTestIsRefusedInTapiMode) {
+    START_TAPI({});
+    std::snprintf(t.s->hostName, sizeof t.s->hostName, "Modem Test");
+    EXPECT_EQ(OpenConnection(t.window, t.ctx), 0);
+    EXPECT_TRUE(t.SawBox("Modem Test is not supported in TAPI mode!"));
+}
+
+TEST_F(ModemLineTest, WithoutTheLayerCallsGoByHayesDialling) {
+    START({"--delay", "0.2"});
+    t.s->useTapi = 1;
+    EXPECT_FALSE(TapiStart(t.ctx, "/nonexistent/libkelvane-tapi.so"));
+    EXPECT_EQ(t.s->useTapi, 0);
+    EXPECT_TRUE(t.boxes.empty()); // silently
+    ASSERT_TRUE(OpenLine());
+    EXPECT_EQ(Dial(), 28800);
+    EXPECT_NE(ReadFile(log).find("dial T5551234\n"), std::string::npos);
+    ModemHangUp(t.window, t.ctx);
+    t.ctx->connected = 0;
+    TapiStop(t.ctx);
+    EXPECT_EQ(t.s->useTapi, 1); // the settings keep the user's choice
 }
 
 } // namespace

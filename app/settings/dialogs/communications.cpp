@@ -1,10 +1,10 @@
 // Communications Setup: the serial line, the modem commands and the TAPI
-// choice of the current host. The Select Modem list and the TAPI actions
-// are not built yet; their buttons stay disabled.
+// choice of the current host.
 #include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/modem/modem.h"
+#include "app/modem/tapi.h"
 #include "libs/zel500/port_names.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
@@ -42,10 +42,6 @@ constexpr ListEntry kBauds[] = {
 constexpr ListEntry kParities[] = {{"None", 0}, {"Even", 2}, {"Odd", 1}, {"Mark", 3}, {"Space", 4}};
 constexpr ListEntry kStopBits[] = {{"1", 0}, {"1.5", 1}, {"2", 2}};
 
-// The live actions that are not built yet.
-constexpr bool kModemListBuilt = true;
-constexpr bool kTapiBuilt = false;
-
 template <std::size_t N>
 QComboBox* makeList(QWidget* parent, const char* id, const ListEntry (&entries)[N], int current) {
     auto* list = new QComboBox(parent);
@@ -71,10 +67,9 @@ void useTapiChanged(const Comm& c, bool tapi, bool connected) {
         c.at<QWidget>(id)->setEnabled(!tapi);
     c.at<QWidget>("800")->setEnabled(!tapi && !connected);
     c.at<QWidget>("808")->setEnabled(!tapi);
-    c.at<QWidget>("811")->setEnabled(!tapi && kModemListBuilt);
-    // The line list stays empty until the telephony layer lists its lines.
+    c.at<QWidget>("811")->setEnabled(!tapi);
     for (const char* id : {"823", "824"})
-        c.at<QWidget>(id)->setEnabled(tapi && kTapiBuilt);
+        c.at<QWidget>(id)->setEnabled(tapi);
     c.at<QWidget>("826")->setEnabled(tapi);
 }
 
@@ -92,7 +87,10 @@ void store(const Comm& c, TerminalContext* ctx) {
     ctx->flowControl =
         std::uint8_t((c.on("805") ? 1 : 0) | (c.on("806") ? 2 : 0) | (c.on("807") ? 4 : 0));
     s->useTapi = c.on("822");
-    s->tapiDevice = std::max(0, c.at<QComboBox>("823")->currentIndex());
+    // The list skips lines that carry no data calls: each entry keeps its
+    // device id, which is what TAPIDEVICE holds.
+    if (c.at<QComboBox>("823")->currentIndex() >= 0)
+        s->tapiDevice = c.at<QComboBox>("823")->currentData().toInt();
     ctx->toneDial = c.on("809");
     ToBytes(c.text("814").left(1), s->dialPrefix, 2);
     SettingsWrite(kTermSection, "PREFIX", s->dialPrefix, s->iniPath);
@@ -167,6 +165,10 @@ void buildModem(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
     tg->addWidget(MakeLabel(tapi, nullptr, "TAPI &Line:"), 1, 0);
     auto* lines = new QComboBox(tapi);
     lines->setObjectName("823");
+    for (const TapiLine& l : TapiListLines(ctx)) {
+        lines->addItem(FromBytes(l.name.c_str()), l.device);
+        if (l.device == s->tapiDevice) lines->setCurrentIndex(lines->count() - 1);
+    }
     tg->addWidget(lines, 1, 1);
     tg->addWidget(MakeButton(tapi, "824", "View Line Con&figuration"), 2, 0, 1, 2);
     grid->addWidget(MakeCheck(dlg, "822", "Use TAPI", s->useTapi != 0), 8, 0);
@@ -202,6 +204,8 @@ QDialog* CreateCommunicationsDialog(HWND window, TerminalContext* ctx) {
         if (window) PostMessage(window, WM_COMMAND, CMD_MODEM_TEST, 0);
         c.dlg->done(0);
     });
+    QObject::connect(c.at<QPushButton>("824"), &QPushButton::clicked, dlg,
+                     [window, ctx] { TapiConfigure(window, ctx); });
     QObject::connect(c.at<QPushButton>("811"), &QPushButton::clicked, dlg, [dlg, window] {
         if (window) PostMessage(window, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
         dlg->done(0);
