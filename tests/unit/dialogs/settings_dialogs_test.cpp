@@ -1,6 +1,7 @@
 // The settings dialogs driven by their control numbers while they run.
 #include "tests/unit/dialogs/dialog_fixture.h"
 
+#include "app/modem/tapi.h"
 #include "app/settings/dialogs/derive_fonts.h"
 #include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
@@ -331,6 +332,27 @@ TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndOffersTheModemActions) 
     std::string dial = Section("Dial");
     EXPECT_NE(dial.find("Baud=19200\n"), std::string::npos) << dial;
     EXPECT_NE(Section("TERM").find("PREFIX=9\n"), std::string::npos);
+}
+
+TEST_F(SettingsDialogTest, TelephonyLinesAreListedByDeviceId) {
+    WriteSettings("PORT=1\nHOST=Dial\n[Dial]\nnetwork=1\nPhone=555\n"
+                  "[Ports]\nCOM1=/dev/ttyS0\nCOM2=/dev/null\nCOM3=/dev/ttyS2\n"
+                  "[Lines]\nCOM2=voice\n");
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(TapiStart(ctx, KELVANE_TAPI_LIBRARY));
+    s->tapiDevice = 2;
+    OnDialog([&](QDialog* d) {
+        auto* lines = d->findChild<QComboBox*>("823");
+        ASSERT_EQ(lines->count(), 2); // the voice line is not offered
+        EXPECT_EQ(lines->itemText(0), "COM1 /dev/ttyS0");
+        EXPECT_EQ(lines->itemText(1), "COM3 /dev/ttyS2");
+        EXPECT_EQ(lines->currentIndex(), 1); // device 2 is the second entry
+        lines->setCurrentIndex(0);
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_MODEM_SETUP, 0);
+    EXPECT_EQ(s->tapiDevice, 0);
+    TapiStop(ctx);
 }
 
 TEST_F(SettingsDialogTest, SelectModemTakesTheTypesResetString) {
