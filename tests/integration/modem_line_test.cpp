@@ -418,3 +418,19 @@ TEST_F(ModemLineTest, WithoutTheLayerCallsGoByHayesDialling) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModemLineTest, APortThatVanishesEndsEvenModemTest) {
+    START({});
+    std::snprintf(t.s->hostName, sizeof t.s->hostName, "Modem Test");
+    t.s->phone[0] = 0;
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    modem.Stop(); // the device goes, as a USB adapter pulled out
+    ASSERT_TRUE(t.WaitFor([&] { return !t.ctx->connected; }, kWaitMs));
+    EXPECT_TRUE(t.SawStatus("Network Connection Closed!"));
+    EXPECT_FALSE(TheModemLine().readerThread.joinable()); // nothing left spinning
+    EXPECT_EQ(TheModemLine().port, nullptr);
+}
+
+} // namespace

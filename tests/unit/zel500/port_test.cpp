@@ -175,6 +175,17 @@ TEST_F(PtyPort, BytesBothWaysAndTheCarrierGoesWithTheOtherEnd) {
     EXPECT_EQ(p->ReadByteWait(2000), PORT_HUNG_UP);
 }
 
+TEST_F(PtyPort, ABreakHoldsTheLineForItsLength) {
+    Port p(PortOpenMSWin32(2, 9600, 'N', 8, 1));
+    ASSERT_EQ(p->status, PORT_OK);
+    for (int ms : {0, 250, 1500}) {
+        long start = ElapsedTime();
+        p->Break(ms);
+        EXPECT_GE(ElapsedTime() - start, ms) << ms;
+    }
+    EXPECT_EQ(p->Write('x'), 1); // the line works on afterwards
+}
+
 TEST_F(PtyPort, TheIdleFunctionCanEndAWait) {
     Port p(PortOpenMSWin32(2, 9600, 'N', 8, 1));
     ASSERT_EQ(p->status, PORT_OK);
