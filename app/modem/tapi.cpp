@@ -6,6 +6,7 @@
 #include "app/session/session_control.h"
 #include "app/session/strings.h"
 #include "libs/tapi/tapi.h"
+#include "libs/zel500/serial_port.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -217,7 +218,10 @@ int TapiDial(TerminalContext* ctx, const char* number) {
         tel.lineHandle = 0;
         return 0;
     }
-    while (tel.callState == CALL_WAITING && PumpFor(20)) {
+    // The layer reports within its dial time; a disconnect or a silent layer ends the wait.
+    long end = ElapsedTime() + (kTapiDialSeconds + 10) * 1000L;
+    while (tel.callState == CALL_WAITING && !ctx->session->disconnecting && ElapsedTime() < end &&
+           PumpFor(20)) {
     }
     if (tel.callState != CALL_CONNECTED) {
         if (tel.callHandle) tel.e.drop(tel.callHandle, nullptr, 0);
