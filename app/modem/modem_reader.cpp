@@ -40,8 +40,11 @@ void readerLoop(HWND window, TerminalContext* ctx, int fd, int wake) {
             PostMessage(window, WM_COMMNOTIFY, 0, LINE_DROPPED);
             break;
         }
+        // Bytes the window leaves for a script, the dialler or a transfer
+        // stay waiting: look again a little later instead of spinning.
+        bool held = readFlag(ctx->portReadSuspended) || readFlag(ctx->session->transferBusy);
         int left = 0;
-        if (::ioctl(fd, FIONREAD, &left) != 0 || left == 0) continue;
+        if (!held || ::ioctl(fd, FIONREAD, &left) != 0 || left == 0) continue;
         pollfd pause = {wake, POLLIN, 0};
         if (::poll(&pause, 1, kRecheckMs) > 0) break;
     }
