@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr WPARAM kConnectCommand = 305;
+constexpr WPARAM kLongBreakCommand = 11007;
 
 class ModemWindowTest : public MainWindowTest {
   protected:
@@ -39,6 +41,10 @@ TEST_F(ModemWindowTest, ADialUpHostFromTheSettingsReachesTheShell) {
     ASSERT_TRUE(WaitForScreen("modem$ ")) << Screen();
     SendHostText(ctx, reinterpret_cast<const unsigned char*>("echo win''dow\r"), 14, 1);
     EXPECT_TRUE(WaitForScreen("window")) << Screen();
+    // The Edit menu's long break holds the line for its 1500 ms.
+    auto start = std::chrono::steady_clock::now();
+    SendMessage(hwnd, WM_COMMAND, kLongBreakCommand, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     CloseConnection(hwnd, ctx);
     EXPECT_FALSE(TheModemLine().readerThread.joinable());
 }
