@@ -1,6 +1,5 @@
 // The modem connection: port, initialisation, dialling, line control and
-// the reads the script interpreter does itself. Until the serial side is
-// built (modem_pending.cpp) every operation answers as if no port were open.
+// the reads the script interpreter does itself. One serial line per program.
 #pragma once
 #include "platform/types.h"
 
@@ -16,6 +15,9 @@ bool ModemOpenConnection(HWND window, TerminalContext* ctx);
 // Dials number; the connect speed, MODEM_DIAL_BUSY, MODEM_DIAL_TIMEOUT or 0.
 int ModemDial(TerminalContext* ctx, const char* number);
 bool ModemInitialise(TerminalContext* ctx);
+// The port on a descriptor the telephony layer handed over for its call,
+// with the idle function and the reader thread.
+bool ModemOpenTapiLine(TerminalContext* ctx, int descriptor);
 bool ModemHangUp(HWND window, TerminalContext* ctx);
 void ModemAbortDial(TerminalContext* ctx);
 // WM_COMMNOTIFY of the main window.
@@ -28,3 +30,11 @@ void ModemSendBreak(int milliseconds);
 void ModemSetDtr(TerminalContext* ctx, int on);
 // At most one received byte, or -1 (none came, no port, disconnecting).
 int ModemReadByte(TerminalContext* ctx);
+
+// The "&Test" button: makes Modem Test the current host when not connected,
+// connects and runs ModemDiscover.
+void ModemDiscoverStart(HWND window, TerminalContext* ctx);
+// Tries the Hayes commands of a setup string one by one and, when the
+// modem takes the whole string, makes it the setup string. Progress goes
+// to the screen.
+bool ModemDiscover(TerminalContext* ctx);

@@ -1,6 +1,7 @@
 #include "app/modem/modem_transport.h"
 
 #include "app/modem/modem.h"
+#include "app/session/session.h"
 #include "app/session/session_control.h"
 #include "app/session/strings.h"
 #include "video/context.h"
@@ -54,6 +55,16 @@ void receive(HWND window, TerminalContext* ctx, UINT message, WPARAM, LPARAM lPa
         ModemOnCommNotify(window, ctx, lParam);
 }
 
+// Modem Test: the user types to the modem itself. With no number to dial
+// the setup string goes out here; a dial sends it anyway.
+void directMode(TerminalContext* ctx) {
+    if (ctx->session->phone[0]) return;
+    int saved = ctx->portReadSuspended;
+    ctx->portReadSuspended = 1; // the answers are read here, not shown
+    ModemInitialise(ctx);
+    ctx->portReadSuspended = saved;
+}
+
 void sendBreak(TerminalContext*, int milliseconds) {
     ModemSendBreak(milliseconds);
 }
@@ -64,7 +75,7 @@ const Transport kModem = {
     .prepare = nullptr,
     .open = open,
     .dial = dial,
-    .directMode = nullptr,
+    .directMode = directMode,
     .abortConnect = ModemAbortDial,
     .release = nullptr,
     .hangUp = hangUp,

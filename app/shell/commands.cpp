@@ -65,7 +65,7 @@ enum Need : unsigned {
 };
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
-                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_HELP;
+                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_HELP | NEED_MODEM;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -218,6 +218,23 @@ void longBreak(HWND, TerminalContext* ctx, LPARAM) {
     sendBreak(ctx, 1500);
 }
 
+void modemTest(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ModemDiscoverStart(hwnd, ctx);
+}
+
+// Select Modem; No Modem makes the window a plain telnet window.
+void chooseModem(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    if (SelectModemDialog(hwnd, ctx) == 2) {
+        SessionRecord* s = ctx->session;
+        std::snprintf(s->hostName, sizeof s->hostName, "Telnet Default");
+        s->phone[0] = 0;
+        if (GetSessionHooks().loadHost) GetSessionHooks().loadHost(ctx);
+        InvalidateRect(hwnd, nullptr);
+        return;
+    }
+    PostMessage(hwnd, WM_COMMAND, CMD_MODEM_SETUP, 0);
+}
+
 void telnetAbort(HWND, TerminalContext* ctx, LPARAM) {
     const Transport& line = TransportOf(ctx);
     if (ctx->connected && line.abortOutput) line.abortOutput(ctx);
@@ -312,8 +329,8 @@ constexpr CommandEntry kCommands[] = {
     {CMD_ANSI_COLORS, NEED_DIALOGS, ansiColors},
     {CMD_HOME_PAGE, NEED_PROCESS, homePage},
     {CMD_FLOATING_INPUT, NEED_KEYBOARD, floatingInput},
-    {CMD_MODEM_TEST, NEED_MODEM, nullptr},
-    {CMD_CHOOSE_MODEM, NEED_MODEM, nullptr},
+    {CMD_MODEM_TEST, NEED_MODEM, modemTest},
+    {CMD_CHOOSE_MODEM, NEED_MODEM | NEED_DIALOGS, chooseModem},
     {CMD_FTP_CLIENT_TOOLBAR, NEED_PROCESS | NEED_MENUS | NEED_TOOLS, ftpClient},
     {CMD_HELP_KEYWORD, NEED_HELP, helpKeyword},
     {CMD_CONNECT, NEED_SESSION, connectCommand},

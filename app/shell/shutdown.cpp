@@ -1,6 +1,7 @@
 // Closing the main window: the close request, and destruction in its fixed
 // order (connection, settings, fonts, files, keyboard and libraries, windows,
 // memory), ending with the quit message.
+#include "app/modem/tapi.h"
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/translate.h"
 #include "app/net/des_library.h"
@@ -125,6 +126,7 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
     }
     if (ctx->connected) CloseConnection(hwnd, ctx);
     NetUnloadLibrary(ctx);
+    TapiStop(ctx);
     {
         ProfileBatch batch; // the whole write-back costs one write of the file
         if (!afterNetworkCall) {

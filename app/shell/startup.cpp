@@ -1,6 +1,7 @@
 // The start-up sequence of the main window, step by step in the order the
 // window comes to life: menus, settings, terminal screen, current host,
 // bars, placement, pictures, logo, clock and the command line's connect.
+#include "app/modem/tapi.h"
 #include "app/keyboard/keysets.h"
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/mapping.h"
@@ -231,6 +232,7 @@ int RunStartupSequence(HWND hwnd, TerminalContext* ctx, const MainWindowParams& 
     s->instanceNumber = BuildWindowList(ctx);
     SetEmulationNames(ctx, EMU_ANSI_BBS);
     if (!readSettings(ctx)) return 0;
+    TapiStart(ctx); // missing: USETAPI off for this run, silently
     createTerminalScreen(hwnd, ctx);
     LoadHost(ctx, 1);
     // The empty screen in the host's colours, with the emulator's bounds set.

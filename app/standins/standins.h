@@ -1,5 +1,5 @@
 // Stand-ins for functions of other folders that the program calls and that
-// are not in the tree yet (the modem line's are in modem.cpp). Each group names what it waits for; a group
+// are not in the tree yet. Each group names what it waits for; a group
 // goes away when the real functions land, with the same signatures. The
 // stand-ins do nothing harmful: they change no file and report "not done".
 #pragma once

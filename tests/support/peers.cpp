@@ -310,6 +310,31 @@ std::string TestPeer::Recorded() const {
     return s.str();
 }
 
+bool TestPeer::StartHayesModem(const std::vector<std::string>& options) {
+    std::string socat = FindProgram("socat");
+    if (socat.empty()) return fail("socat is not installed");
+    std::string command = "/usr/bin/python3 " KELVANE_PEERS_DIR "/hayes_modem.py --tty -";
+    for (const std::string& o : options) {
+        // socat splits the command at blanks and stops at its own separators.
+        if (o.find_first_of(" ,:!'\"\\") != std::string::npos) return fail("option " + o);
+        command += " " + o;
+    }
+    ptyB_ = dir_ + "/line";
+    if (!launch({socat, "-d", "-d", "pty,raw,echo=0,link=" + ptyB_,
+                 "EXEC:" + command + ",pty,raw,echo=0"}))
+        return false;
+    for (int waited = 0; waited < kStartTimeoutMs; waited += 20) {
+        if (exists(ptyB_) && Log().find("hayes modem ready") != std::string::npos) return true;
+        int status;
+        if (waitpid(pid_t(pid_), &status, WNOHANG) == pid_t(pid_)) {
+            pid_ = 0;
+            return fail("socat ended before the modem came up");
+        }
+        sleepMs(20);
+    }
+    return fail("the modem fixture did not come up");
+}
+
 void TestPeer::Stop() {
     if (pid_ <= 0) return;
     pid_t group = pid_t(pid_);

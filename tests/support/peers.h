@@ -45,6 +45,11 @@ class TestPeer {
     // Everything the clients of the hostile host have sent so far.
     std::string Recorded() const;
 
+    // The Hayes modem fixture (tests/peers/hayes_modem.py) with options, on
+    // a pty of socat's; PtyB() is the line the program opens. The fixture
+    // ending closes the line: the program sees the carrier go.
+    bool StartHayesModem(const std::vector<std::string>& options);
+
     // Ends the peer: SIGTERM to its process group, SIGKILL after 5 s.
     void Stop();
 

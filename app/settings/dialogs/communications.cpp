@@ -1,10 +1,11 @@
 // Communications Setup: the serial line, the modem commands and the TAPI
-// choice of the current host. The live modem and TAPI actions wait for the
-// modem code; their buttons stay disabled until it is built.
+// choice of the current host.
 #include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/modem/modem.h"
+#include "app/modem/tapi.h"
+#include "libs/zel500/port_names.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
 #include "app/session/commands.h"
@@ -41,9 +42,6 @@ constexpr ListEntry kBauds[] = {
 constexpr ListEntry kParities[] = {{"None", 0}, {"Even", 2}, {"Odd", 1}, {"Mark", 3}, {"Space", 4}};
 constexpr ListEntry kStopBits[] = {{"1", 0}, {"1.5", 1}, {"2", 2}};
 
-// The live actions that belong to the modem code.
-constexpr bool kModemActionsBuilt = false;
-
 template <std::size_t N>
 QComboBox* makeList(QWidget* parent, const char* id, const ListEntry (&entries)[N], int current) {
     auto* list = new QComboBox(parent);
@@ -68,11 +66,10 @@ void useTapiChanged(const Comm& c, bool tapi, bool connected) {
          {"801", "805", "806", "807", "809", "814", "815", "810", "816", "820", "830"})
         c.at<QWidget>(id)->setEnabled(!tapi);
     c.at<QWidget>("800")->setEnabled(!tapi && !connected);
-    for (const char* id : {"808", "811"})
-        c.at<QWidget>(id)->setEnabled(!tapi && kModemActionsBuilt);
-    // The line list stays empty until the telephony layer lists its lines.
+    c.at<QWidget>("808")->setEnabled(!tapi);
+    c.at<QWidget>("811")->setEnabled(!tapi);
     for (const char* id : {"823", "824"})
-        c.at<QWidget>(id)->setEnabled(tapi && kModemActionsBuilt);
+        c.at<QWidget>(id)->setEnabled(tapi);
     c.at<QWidget>("826")->setEnabled(tapi);
 }
 
@@ -90,18 +87,41 @@ void store(const Comm& c, TerminalContext* ctx) {
     ctx->flowControl =
         std::uint8_t((c.on("805") ? 1 : 0) | (c.on("806") ? 2 : 0) | (c.on("807") ? 4 : 0));
     s->useTapi = c.on("822");
-    s->tapiDevice = std::max(0, c.at<QComboBox>("823")->currentIndex());
+    // The list skips lines that carry no data calls: each entry keeps its
+    // device id, which is what TAPIDEVICE holds.
+    if (c.at<QComboBox>("823")->currentIndex() >= 0)
+        s->tapiDevice = c.at<QComboBox>("823")->currentData().toInt();
     ctx->toneDial = c.on("809");
     ToBytes(c.text("814").left(1), s->dialPrefix, 2);
     SettingsWrite(kTermSection, "PREFIX", s->dialPrefix, s->iniPath);
     ctx->directLine = c.on("815");
 }
 
+// The serial devices on this machine, for pointing a COM number at one.
+QLabel* serialDevices(QDialog* dlg) {
+    constexpr int kMostShown = 8;
+    std::vector<std::string> devices = ListSerialDevices();
+    QStringList names;
+    for (size_t i = 0; i < devices.size() && i < size_t(kMostShown); ++i)
+        names << FromBytes(devices[i].c_str());
+    if (devices.size() > size_t(kMostShown)) names << "...";
+    auto* label = new QLabel(
+        "Serial devices: " + (names.isEmpty() ? QString("none") : names.join(", ")), dlg);
+    label->setObjectName("serialDevices");
+    label->setWordWrap(true);
+    return label;
+}
+
 void buildSerial(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
     auto* ports = new QComboBox(dlg);
     ports->setObjectName("800");
-    for (int i = 1; i <= 4; ++i)
-        ports->addItem(QString("COM%1").arg(i));
+    // Each COM number with the device the [Ports] section gives it.
+    SetPortSettingsFile(ctx->session->iniPath);
+    for (int i = 1; i <= 4; ++i) {
+        std::string device = PortDevicePath(i);
+        ports->addItem(device.empty() ? QString("COM%1").arg(i)
+                                      : QString("COM%1 (%2)").arg(i).arg(FromBytes(device.c_str())));
+    }
     ports->setCurrentIndex(std::clamp(int(ctx->port) - 1, 0, 3));
     const char* labels[] = {"Port:", "Baud Rate:", "Data Bits:", "Parity:", "Stop Bits:"};
     QWidget* lists[5] = {ports, makeList(dlg, "801", kBauds, ctx->baud), nullptr,
@@ -117,6 +137,7 @@ void buildSerial(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
         grid->addWidget(MakeLabel(dlg, nullptr, labels[i]), i, 0);
         grid->addWidget(lists[i], i, 1);
     }
+    grid->addWidget(serialDevices(dlg), 11, 0, 1, 3);
 }
 
 void buildModem(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
@@ -144,6 +165,10 @@ void buildModem(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
     tg->addWidget(MakeLabel(tapi, nullptr, "TAPI &Line:"), 1, 0);
     auto* lines = new QComboBox(tapi);
     lines->setObjectName("823");
+    for (const TapiLine& l : TapiListLines(ctx)) {
+        lines->addItem(FromBytes(l.name.c_str()), l.device);
+        if (l.device == s->tapiDevice) lines->setCurrentIndex(lines->count() - 1);
+    }
     tg->addWidget(lines, 1, 1);
     tg->addWidget(MakeButton(tapi, "824", "View Line Con&figuration"), 2, 0, 1, 2);
     grid->addWidget(MakeCheck(dlg, "822", "Use TAPI", s->useTapi != 0), 8, 0);
@@ -179,6 +204,8 @@ QDialog* CreateCommunicationsDialog(HWND window, TerminalContext* ctx) {
         if (window) PostMessage(window, WM_COMMAND, CMD_MODEM_TEST, 0);
         c.dlg->done(0);
     });
+    QObject::connect(c.at<QPushButton>("824"), &QPushButton::clicked, dlg,
+                     [window, ctx] { TapiConfigure(window, ctx); });
     QObject::connect(c.at<QPushButton>("811"), &QPushButton::clicked, dlg, [dlg, window] {
         if (window) PostMessage(window, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
         dlg->done(0);

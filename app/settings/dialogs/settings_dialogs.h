@@ -26,6 +26,10 @@ QDialog* CreateGlobalSettingsDialog(HWND window, TerminalContext* ctx);
 // fromMenu: an open modem port takes the new settings afterwards.
 int CommunicationsDialog(HWND window, TerminalContext* ctx, int fromMenu);
 QDialog* CreateCommunicationsDialog(HWND window, TerminalContext* ctx);
+// Select Modem (338) over modems.ini: 1 OK or Default (the type's reset
+// string taken), 2 No Modem (port 255), 0 Cancel.
+int SelectModemDialog(HWND window, TerminalContext* ctx);
+QDialog* CreateSelectModemDialog(HWND window, TerminalContext* ctx);
 // Desktop (12004 and the phone directory).
 int DesktopDialog(HWND window, TerminalContext* ctx);
 QDialog* CreateDesktopDialog(HWND window, TerminalContext* ctx);

@@ -28,6 +28,10 @@ LRESULT SessionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NET_LOOKUP_DONE:
         SessionNetMessage(hwnd, t->ctx, msg, wParam, lParam);
         break;
+    case WM_COMMNOTIFY: // the modem line's reader thread, as the main window routes it
+        if (const Transport& line = TransportFor(CONNECTION_MODEM); line.receive)
+            line.receive(hwnd, t->ctx, msg, wParam, lParam);
+        break;
     case WM_TIMER:
         if (wParam == TIMER_BINARY_WATCHDOG) {
             KillTimer(hwnd, TIMER_BINARY_WATCHDOG);

@@ -1,6 +1,7 @@
 // The settings dialogs driven by their control numbers while they run.
 #include "tests/unit/dialogs/dialog_fixture.h"
 
+#include "app/modem/tapi.h"
 #include "app/settings/dialogs/derive_fonts.h"
 #include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
@@ -308,12 +309,19 @@ TEST_F(SettingsDialogTest, ApplicationsChoiceIsWrittenAtOnce) {
     EXPECT_NE(Section("TERM").find("BROWSER=/usr/bin/firefox\n"), std::string::npos);
 }
 
-TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndKeepsModemActionsOff) {
-    WriteSettings("HOST=Dial\n[Dial]\nnetwork=1\nPhone=555\nBaud=2400\n");
+TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndOffersTheModemActions) {
+    WriteSettings("PORT=1\nHOST=Dial\n[Dial]\nnetwork=1\nPhone=555\nBaud=2400\n"
+                  "[Ports]\nCOM2=/dev/ttyUSB9\n");
     ASSERT_TRUE(Create());
     OnDialog([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Communications Setup");
-        for (const char* id : {"808", "811", "823", "824"})
+        auto* ports = d->findChild<QComboBox*>("800");
+        EXPECT_EQ(ports->itemText(0), "COM1 (/dev/ttyS0)");
+        EXPECT_EQ(ports->itemText(1), "COM2 (/dev/ttyUSB9)");
+        EXPECT_TRUE(d->findChild<QLabel*>("serialDevices")->text().startsWith("Serial devices: "));
+        for (const char* id : {"808", "811"})
+            EXPECT_TRUE(d->findChild<QWidget*>(id)->isEnabled()) << id;
+        for (const char* id : {"823", "824"})
             EXPECT_FALSE(d->findChild<QWidget*>(id)->isEnabled()) << id;
         EXPECT_EQ(d->findChild<QComboBox*>("801")->currentText(), "2400");
         d->findChild<QComboBox*>("801")->setCurrentIndex(8); // 19.2k
@@ -334,6 +342,83 @@ TEST_F(SettingsDialogTest, CommunicationsStoresTheLineAndKeepsModemActionsOff) {
     std::string dial = Section("Dial");
     EXPECT_NE(dial.find("Baud=19200\n"), std::string::npos) << dial;
     EXPECT_NE(Section("TERM").find("PREFIX=9\n"), std::string::npos);
+}
+
+TEST_F(SettingsDialogTest, TelephonyLinesAreListedByDeviceId) {
+    WriteSettings("PORT=1\nHOST=Dial\n[Dial]\nnetwork=1\nPhone=555\n"
+                  "[Ports]\nCOM1=/dev/ttyS0\nCOM2=/dev/null\nCOM3=/dev/ttyS2\n"
+                  "[Lines]\nCOM2=voice\n");
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(TapiStart(ctx, KELVANE_TAPI_LIBRARY));
+    s->tapiDevice = 2;
+    OnDialog([&](QDialog* d) {
+        auto* lines = d->findChild<QComboBox*>("823");
+        ASSERT_EQ(lines->count(), 2); // the voice line is not offered
+        EXPECT_EQ(lines->itemText(0), "COM1 /dev/ttyS0");
+        EXPECT_EQ(lines->itemText(1), "COM3 /dev/ttyS2");
+        EXPECT_EQ(lines->currentIndex(), 1); // device 2 is the second entry
+        lines->setCurrentIndex(0);
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_MODEM_SETUP, 0);
+    EXPECT_EQ(s->tapiDevice, 0);
+    TapiStop(ctx);
+}
+
+TEST_F(SettingsDialogTest, SelectModemTakesTheTypesResetString) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    // The modems.ini the program ships.
+    std::snprintf(s->programDir, sizeof s->programDir, "%s/", KELVANE_MODEMS_DIR);
+    struct Case {
+        const char* type;
+        const char* button;
+        const char* setup;
+    } cases[] = {
+        {"U.S. Robotics Sportster 28.8", "1", "AT&F1E1V1X4Q0&C1&D2&H1&R2&K1"},
+        {"Hayes Compatible", "default", "AT&FE1V1X4Q0S0=0"},
+        {"Null Modem Cable", "1", "AT&FE1V1X4Q0S0=0"}, // no ModemReset: unchanged
+        {"Zoom V.34 Faxmodem", "2", "AT&FE1V1X4Q0S0=0"}, // Cancel
+    };
+    int reopened = 0;
+    for (const Case& c : cases) {
+        OnDialog([&](QDialog* d) {
+            if (d->objectName() == "TTY") { // the Communications Setup dialog comes back
+                reopened++;
+                Click(d, "2");
+                return;
+            }
+            EXPECT_EQ(d->windowTitle(), "Select Modem");
+            QListWidget* list = List(d, "list");
+            auto found = list->findItems(c.type, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << c.type;
+            list->setCurrentItem(found[0]);
+            Click(d, c.button);
+        });
+        int before = reopened;
+        SendMessage(hwnd, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
+        EXPECT_STREQ(s->modemSetup, c.setup) << c.type;
+        EXPECT_TRUE(PumpUntil([&] { return reopened > before; }, 5000)) << c.type;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SettingsDialogTest, NoModemMakesATelnetWindow) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    std::snprintf(s->programDir, sizeof s->programDir, "%s/", dir_.c_str());
+    OnDialog([&](QDialog* d) {
+        EXPECT_EQ(List(d, "list")->count(), 0);
+        Click(d, "nomodem");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_CHOOSE_MODEM, 0);
+    // modems.ini is missing here: said, and the list is empty.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "An error occurred processing the following file!\n" + dir_ + "/modems.ini");
+    EXPECT_EQ(ctx->port, 255);
+    EXPECT_STREQ(s->hostName, "Telnet Default");
+    EXPECT_STREQ(s->phone, "");
 }
 
 TEST_F(SettingsDialogTest, ExtendedDirectoryListsBbsTxt) {

@@ -452,14 +452,15 @@ TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
     ASSERT_TRUE(Create());
     HMENU bar = static_cast<HMENU>(s->hMenu);
     for (int command : {int(CMD_FTP_SERVER), int(CMD_START_PRINTER), int(CMD_FTP_CLIENT),
-                        int(CMD_FTP_CLIENT_TOOLBAR), int(CMD_MODEM_SETUP)}) {
+                        int(CMD_FTP_CLIENT_TOOLBAR)}) {
         EXPECT_FALSE(CommandAvailable(command)) << command;
         int state = GetMenuState(bar, unsigned(command), MF_BYCOMMAND);
         if (state != -1) {
             EXPECT_TRUE(state & MF_GRAYED) << command;
         }
     }
-    EXPECT_TRUE(GetMenuState(bar, CMD_MODEM_SETUP, MF_BYCOMMAND) & MF_GRAYED);
+    // The modem side is built: its setup is no longer grayed.
+    EXPECT_FALSE(GetMenuState(bar, CMD_MODEM_SETUP, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_TRUE(GetMenuState(bar, CMD_FTP_SERVER, MF_BYCOMMAND) & MF_GRAYED);
     boxes.clear();
     SendMessage(hwnd, WM_COMMAND, CMD_START_PRINTER, 0);

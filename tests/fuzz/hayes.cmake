@@ -1,0 +1,1 @@
+kelvane_fuzzer(fuzz_hayes SOURCES hayes_fuzz.cpp LIBS zel500)
