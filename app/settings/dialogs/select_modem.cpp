@@ -1,4 +1,4 @@
-// Select Modem: the modem types of modems.ini in the program directory;
+// Select Modem: the modem types of the shipped modems.ini;
 // the chosen type's "ModemReset" becomes the setup string.
 #include "app/settings/dialogs/settings_dialogs.h"
 
@@ -7,6 +7,7 @@
 #include "app/session/strings.h"
 #include "app/ui/dialog_run.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "video/context.h"
 
@@ -24,7 +25,7 @@ namespace {
 constexpr int kNoModemPort = 255;
 
 std::string modemsFile(const SessionRecord* s) {
-    return std::string(s->programDir) + "modems.ini";
+    return ShippedFilesDirectory(s->programDir) + "modems.ini";
 }
 
 // Copies the selected type's reset string, when it has one.
