@@ -14,8 +14,16 @@ int noSendTyped(TerminalContext*, unsigned char) {
     return -1;
 }
 
-const Transport kNoLine = {.name = "", .doublesIac = false, .open = noOpen, .send = noSend,
-                           .sendTyped = noSendTyped};
+// A line that never opens and sends nothing; every other member is null.
+Transport noLine() {
+    Transport line{};
+    line.name = "";
+    line.open = noOpen;
+    line.send = noSend;
+    line.sendTyped = noSendTyped;
+    return line;
+}
+const Transport kNoLine = noLine();
 
 const Transport* registered[3] = {};
 
