@@ -1,12 +1,12 @@
 #include "app/shell/mouse_menu.h"
 
 #include "app/script/script.h"
-#include "app/settings/setting_values.h"
-#include "app/shell/aux_programs.h"
 #include "app/session/commands.h"
-#include "app/shell/screen_actions.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/setting_values.h"
+#include "app/shell/aux_programs.h"
+#include "app/shell/screen_actions.h"
 #include "app/tools/launch_url.h"
 #include "platform/caret.h"
 #include "platform/window.h"
@@ -31,6 +31,8 @@ enum : int {
     MOUSE_RESET_CURSOR = 17016,
     MOUSE_CLEAR_SCROLLBACK = 17017,
     MOUSE_SAVE_SCROLLBACK = 17018,
+    MOUSE_PASTE_IP = 17020,
+    MOUSE_PASTE_FTP = 17021,
 };
 
 // BBScript with a leading "~" standing for the program directory.
@@ -114,6 +116,10 @@ void MouseMenuCommand(HWND hwnd, TerminalContext* ctx, int command) {
     case MOUSE_SAVE_SCROLLBACK:
         SaveScrollBuffer(ctx);
         break;
+    case MOUSE_PASTE_IP:
+    case MOUSE_PASTE_FTP:
+        PasteLocalAddressCommand(ctx, command == MOUSE_PASTE_IP ? 1 : 0);
+        break;
     default:
         break; // printing, S/Key and the paste helpers live elsewhere
     }
@@ -131,6 +137,8 @@ bool MouseCommandAvailable(int command) {
     case MOUSE_SHOW_CLIPBOARD:
     case MOUSE_CLEAR_SCROLLBACK:
     case MOUSE_SAVE_SCROLLBACK:
+    case MOUSE_PASTE_IP:
+    case MOUSE_PASTE_FTP:
     case 17023:
         return true;
     case MOUSE_CLEAR_SCREEN:
