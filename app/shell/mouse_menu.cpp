@@ -8,6 +8,7 @@
 #include "app/shell/aux_programs.h"
 #include "app/shell/screen_actions.h"
 #include "app/tools/launch_url.h"
+#include "app/tools/skey.h"
 #include "platform/caret.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -23,6 +24,7 @@ enum : int {
     MOUSE_SEND_WORD = 17001,
     MOUSE_SEND_WORD_NL = 17002,
     MOUSE_BBS_DOOR = 17003,
+    MOUSE_SKEY = 17004,
     MOUSE_COPY = 17006,
     MOUSE_PASTE = 17007,
     MOUSE_CLEAR_SCREEN = 17009,
@@ -86,6 +88,12 @@ void MouseMenuCommand(HWND hwnd, TerminalContext* ctx, int command) {
             SendWordAt(ctx, line.c_str(), column, command == MOUSE_SEND_WORD_NL);
         break;
     }
+    case MOUSE_SKEY: {
+        if (!ctx->charsBase) return;
+        std::string line = RowTextAt(ctx, x, y, &column);
+        SkeyRespond(ctx, line.c_str(), column);
+        break;
+    }
     case MOUSE_BBS_DOOR: {
         if (!ctx->charsBase) return;
         std::string line = RowTextAt(ctx, x, y, &column);
@@ -131,6 +139,7 @@ bool MouseCommandAvailable(int command) {
     case MOUSE_SEND_WORD:
     case MOUSE_SEND_WORD_NL:
     case MOUSE_BBS_DOOR:
+    case MOUSE_SKEY:
     case MOUSE_COPY:
     case MOUSE_PASTE:
     case MOUSE_EDIT_SCROLLBACK:

@@ -6,6 +6,10 @@
 #include "app/session/session_control.h"
 #include "app/tools/finger.h"
 #include "app/tools/resolve.h"
+#include "app/tools/skey.h"
+#include "otp.h"
+#include "platform/bounded.h"
+#include "platform/clipboard.h"
 #include "platform/window.h"
 #include "tests/support/peers.h"
 #include "tests/unit/app/session_fixture.h"
@@ -16,8 +20,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -281,6 +287,72 @@ TEST(PasteLocalAddress, TheFtpRequestReachesTheHostsShell) {
     PasteLocalAddress(t.ctx, 1);
     SendHostByte(t.ctx, '\r');
     EXPECT_TRUE(t.WaitForScreen("ip=127.0.0.1.", kWaitMs)) << t.Screen();
+}
+
+TEST(Skey, TheChallengeIsFoundOnTheLine) {
+    struct Case {
+        const char* line;
+        int column;
+        const char* challenge;
+    } cases[] = {
+        {"login: s/key 99 ke1234 more", 0, "99 ke1234"},
+        {"Response: otp-md5 499 ke1234 ext", 3, "otp-md5 499 ke1234"},
+        {"  99 ab1234  ", 2, "99 ab1234"},
+        {"    ", 2, ""},
+        {"short", 9, ""},
+        {"s/key", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SkeyChallengeAt(c.line, c.column), c.challenge) << c.line;
+}
+
+// The host shows an OTP challenge; the calculator (a stand-in that records
+// its argument while the test answers on the clipboard, as the real one
+// does when it closes) gets the challenge and the response reaches the
+// host's shell followed by CR.
+TEST(Skey, TheResponseIsTypedToTheHost) {
+    TestPeer server;
+    if (!server.StartTelnet()) GTEST_SKIP() << server.Problem();
+    std::string dir = server.Directory() + "/prog";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    std::string args = dir + "/args.txt";
+    {
+        std::ofstream script(dir + "/winkey");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << args << "'\nsleep 2\n";
+    }
+    ::chmod((dir + "/winkey").c_str(), 0700);
+    OtpChallenge c{OtpHash::Md5, 499, "ke1234"};
+    OtpValue value{};
+    ASSERT_TRUE(OtpCompute(c, "This is a test.", &value));
+    std::string response = OtpSixWords(value);
+
+    TestSession t;
+    CopyBounded(t.s->programDir, sizeof t.s->programDir, (dir + "/").c_str());
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(t.WaitForScreen("# ", kWaitMs)) << t.Screen();
+    t.Type("read r; echo \"got=$r.\"\r");
+    PumpFor(500);
+    std::string clipboardAtStart;
+    t.onTimer = [&](UINT) {
+        if (clipboardAtStart.empty()) clipboardAtStart = GetClipboardText();
+        SetClipboardText(response);
+    };
+    SetTimer(t.window, 78, 500);
+    EXPECT_TRUE(SkeyRespond(t.ctx, "otp-md5 499 ke1234 ext", 0));
+    KillTimer(t.window, 78);
+    EXPECT_EQ(clipboardAtStart, "otp-md5 499 ke1234");
+    std::ifstream in(args);
+    std::string argument;
+    std::getline(in, argument);
+    EXPECT_EQ(argument, "otp-md5 499 ke1234");
+    EXPECT_TRUE(t.WaitForScreen("got=" + response + ".", kWaitMs)) << t.Screen();
+    // No challenge on the line: the box, and nothing started.
+    EXPECT_FALSE(SkeyRespond(t.ctx, "      ", 2));
+    bool box = false;
+    for (const MessageBoxRecord& b : t.boxes)
+        box = box || b.text == "Could not find the challenge";
+    EXPECT_TRUE(box);
 }
 
 } // namespace
