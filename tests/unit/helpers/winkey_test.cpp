@@ -1,6 +1,16 @@
 // RFC 2289's own test vectors (appendix C) for MD4, MD5 and SHA-1, in hex
 // and six-word forms, through the core and through the winkey program.
 #include "otp.h"
+#include "winkey_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +184,53 @@ TEST(Winkey, TheProgramAnswersTheStandardsVectors) {
     int status = 0;
     EXPECT_EQ(RunWinkey("otp-md5 99999 seed", "x", false, &status), "");
     EXPECT_NE(status, 0);
+}
+
+std::string Words(OtpHash hash, int sequence, const char* seed, const char* secret, bool hex) {
+    OtpChallenge c{hash, sequence, seed};
+    OtpValue v{};
+    if (!OtpCompute(c, secret, &v)) return "<none>";
+    return hex ? OtpHex(v) : OtpSixWords(v);
+}
+
+// The window: the secret is masked and emptied once used; Ctrl-V in the
+// list adds the clipboard's challenge; the response goes to the clipboard
+// when the window closes, and an error leaves nothing there.
+TEST(WinkeyWindow, ComputesFromTheArgumentAndAPastedChallenge) {
+    QDialog* w = CreateWinkeyWindow("otp-md5 499 ke1234");
+    auto* list = w->findChild<QListWidget*>("1000");
+    auto* secret = w->findChild<QLineEdit*>("1001");
+    auto* result = w->findChild<QLineEdit*>("1002");
+    auto* compute = w->findChild<QPushButton*>("1005");
+    ASSERT_TRUE(list && secret && result && compute);
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    secret->setText("This is a test.");
+    compute->click();
+    EXPECT_EQ(result->text().toStdString(),
+              Words(OtpHash::Md5, 499, "ke1234", "This is a test.", false));
+    EXPECT_TRUE(secret->text().isEmpty());
+
+    QApplication::clipboard()->setText("otp-sha1 0 TeSt");
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(list, &paste);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentItem()->text(), "otp-sha1 0 TeSt");
+    w->findChild<QRadioButton*>("1004")->setChecked(true);
+    secret->setText("This is a test.");
+    compute->click();
+    EXPECT_EQ(result->text(), "BB9E 6AE1 979D 8FF4");
+    WinkeyFinish(w);
+    EXPECT_EQ(QApplication::clipboard()->text(), "BB9E 6AE1 979D 8FF4");
+
+    // A list line that is no challenge: an explanation, and no response.
+    QApplication::clipboard()->setText("rm -rf /");
+    QApplication::sendEvent(list, &paste);
+    secret->setText("x");
+    compute->click();
+    EXPECT_TRUE(result->text().startsWith("Not a challenge"));
+    WinkeyFinish(w);
+    EXPECT_EQ(QApplication::clipboard()->text(), "");
+    delete w;
 }
 
 } // namespace
