@@ -3,9 +3,11 @@
 #include "app/net/net.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "platform/window.h"
 #include "statbar/statbar.h"
 #include "video/context.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,12 +20,24 @@
 namespace {
 
 constexpr int kSendTicks = 30;
-constexpr int kReceiveTicks = 30;
+constexpr int kReceiveTicks = 30; // one-second ticks after the first
+constexpr int kStepMs = 100;
 int portOverride = 0;
 
 void showConnectedPicture(TerminalContext* ctx, int picture) {
     const SessionHooks& h = GetSessionHooks();
     if (h.showPicture) h.showPicture(ctx, STATBAR_PANE_CONNECTED, picture);
+}
+
+// Waits up to kReceiveTicks + 1 seconds for data, the close or an error,
+// keeping the window's messages moving; Abort Connect ends the wait.
+bool waitForData(int sock) {
+    for (int step = 0; step < (kReceiveTicks + 1) * (1000 / kStepMs); ++step) {
+        pollfd p{sock, POLLIN, 0};
+        if (::poll(&p, 1, kStepMs) > 0) return true;
+        if (!PumpFor(0) || NetGlobal().cancelRequest) return false;
+    }
+    return false;
 }
 
 // Reads the answer into buffer; returns the running count. *bufferFull is
@@ -32,7 +46,8 @@ long receiveAnswer(int sock, FingerPanel* panel, std::string* buffer, bool* buff
     long count = 0;
     unsigned char chunk[kFingerChunk + 1];
     for (;;) {
-        int n = NetReceive(sock, chunk, kFingerChunk, kReceiveTicks);
+        if (!waitForData(sock)) break;
+        int n = NetReceive(sock, chunk, kFingerChunk, 0);
         if (n <= 0) break;
         count += n;
         char status[64];

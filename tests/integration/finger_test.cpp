@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -182,6 +183,25 @@ TEST(Finger, ASilentServerLeavesThePreviousAnswer) {
     FingerAt(t, &panel, "quiet", server.Port());
     EXPECT_EQ(panel.answer, "(previous answer)");
     EXPECT_EQ(panel.Last(), "");
+}
+
+// Abort Connect also ends the wait for an answer that does not come.
+TEST(Finger, AbortEndsTheWaitForASilentServer) {
+    TestPeer server;
+    if (!server.StartFingerServer("", {1, true})) GTEST_SKIP() << server.Problem();
+    TestSession t;
+    ASSERT_TRUE(NetLoadLibrary(t.ctx));
+    RecordingPanel panel;
+    t.onTimer = [](UINT) { NetSetCancel(1); };
+    SetTimer(t.window, 79, 1500);
+    auto start = std::chrono::steady_clock::now();
+    FingerAt(t, &panel, "quiet", server.Port());
+    auto took = std::chrono::steady_clock::now() - start;
+    KillTimer(t.window, 79);
+    NetSetCancel(0);
+    EXPECT_EQ(panel.answer, "(previous answer)");
+    // Far below the 31 seconds of the unanswered wait.
+    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST(Finger, FailuresBeforeTheExchangeSayWhy) {
