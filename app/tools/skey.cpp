@@ -49,11 +49,18 @@ bool SkeyRespond(TerminalContext* ctx, const char* line, int column) {
         MessageBox(s->hwndMain, text, kAppCaption, MB_OK);
         return false;
     }
-    // The window stays responsive while the calculator runs.
-    while (ProcessRunning(pid))
+    // The window stays responsive while the calculator runs. An X11
+    // clipboard goes with its owner, so the last answer seen while the
+    // calculator was still there counts as well.
+    std::string seen;
+    while (ProcessRunning(pid)) {
         PumpFor(kPollMs);
+        std::string now = GetClipboardText();
+        if (!now.empty() && now != challenge) seen = now;
+    }
     WaitForProcess(pid, 0, nullptr);
     std::string response = GetClipboardText();
+    if (response.empty()) response = seen;
     // A calculator closed without an answer leaves the challenge or nothing.
     if (response.empty() || response == challenge) return false;
     response += '\r';

@@ -6,7 +6,10 @@
 #include "winkey_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <openssl/crypto.h>
 
@@ -16,6 +19,8 @@
 #include <string>
 
 namespace {
+
+constexpr int kLingerMs = 2500;
 
 int runWithoutWindow(const std::string& challenge, bool hex) {
     std::string secret;
@@ -45,10 +50,17 @@ int main(int argc, char** argv) {
     }
     if (stdinSecret) return runWithoutWindow(challenge, hex);
     QApplication app(argc, argv);
-    QDialog* window = CreateWinkeyWindow(QString::fromStdString(challenge));
+    QString first = QString::fromStdString(challenge);
+    // Started without one, the challenge the caller left on the clipboard.
+    if (first.isEmpty()) first = QApplication::clipboard()->text().trimmed().left(64);
+    QDialog* window = CreateWinkeyWindow(first);
     window->exec();
     WinkeyFinish(window);
-    app.processEvents();
+    // An X11 clipboard ends with its owner: stay a moment, hidden, so the
+    // caller (which looks every second) can take the response.
+    QEventLoop linger;
+    QTimer::singleShot(kLingerMs, &linger, &QEventLoop::quit);
+    linger.exec();
     delete window;
     return 0;
 }
