@@ -9,6 +9,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +32,30 @@ bool ResolveLookup(TerminalContext* ctx, const char* name, char* address, char* 
     if (!NetResolve(ctx, &result, name, lookup, outName, outNameSize, true)) return false;
     dotted(result.sin_addr, address, kResolveTextSize);
     return true;
+}
+
+void LocalHostIdentity(TerminalContext* ctx, std::string* outName, std::string* outAddress) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    int sock = ctx->session->netSocket;
+    char text[kResolveTextSize];
+    if (sock >= 0 && ::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
+        local.sin_family == AF_INET) {
+        dotted(local.sin_addr, text, sizeof text);
+        *outAddress = text;
+        if (SocketReverseLookup(local.sin_addr.s_addr, text, sizeof text) == 0 && text[0])
+            *outName = text;
+        return;
+    }
+    char host[kResolveTextSize] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) return;
+    *outName = host;
+    HostEntry entry;
+    if (SocketLookupNow(host, &entry) != 0 || entry.addressCount < 1) return;
+    in_addr first{};
+    first.s_addr = entry.addresses[0];
+    dotted(first, text, sizeof text);
+    *outAddress = text;
 }
 
 void PasteLocalAddress(TerminalContext* ctx, int form) {

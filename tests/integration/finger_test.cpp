@@ -3,6 +3,7 @@
 // NUL bytes, silence); Resolve against the machine's resolver; the local
 // address typed to a real telnet server's shell.
 #include "app/net/net.h"
+#include "app/net/socket_layer.h"
 #include "app/session/session_control.h"
 #include "app/tools/finger.h"
 #include "app/tools/resolve.h"
@@ -279,6 +280,44 @@ TEST(Resolve, TheThreeCasesAgainstTheLocalResolver) {
     for (const MessageBoxRecord& b : t.boxes)
         box = box || b.text.find("getting address for no-such-host.invalid") != std::string::npos;
     EXPECT_TRUE(box);
+}
+
+// Connected, the interface of the session socket and the name found for
+// it; not connected, the machine's own name.
+TEST(LocalHostIdentity, ConnectedAndNot) {
+    TestSession t;
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    std::string name = "before", address = "before";
+    LocalHostIdentity(t.ctx, &name, &address);
+    EXPECT_EQ(name, host);
+
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof at;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in near{};
+    near.sin_family = AF_INET;
+    near.sin_addr.s_addr = htonl(0x7f000003);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&near), sizeof near), 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    t.s->netSocket = fd;
+    name = "kept";
+    LocalHostIdentity(t.ctx, &name, &address);
+    t.s->netSocket = -1;
+    EXPECT_EQ(address, "127.0.0.3");
+    char found[256] = {};
+    if (SocketReverseLookup(htonl(0x7f000003), found, sizeof found) == 0 && found[0])
+        EXPECT_EQ(name, found);
+    else
+        EXPECT_EQ(name, "kept");
+    ::close(fd);
+    ::close(listener);
 }
 
 TEST(PasteLocalAddress, WithoutASocketTheStatusBarSaysSo) {
