@@ -111,7 +111,7 @@ TEST(Finger, TenLinesArriveWithCrLfAndTheStatusCountsTheLineFeeds) {
     EXPECT_EQ(panel.Last(), "");
 }
 
-TEST(Finger, QueryBeginningWithAtSendsCrLfAloneToARealServer) {
+TEST(Finger, ARealServersAnswerToTheEmptyQueryComesBackWithCrLf) {
     TestPeer server;
     if (!server.StartEfingerd()) GTEST_SKIP() << server.Problem();
     TestSession t;
