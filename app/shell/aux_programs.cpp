@@ -1,13 +1,14 @@
 #include "app/shell/aux_programs.h"
 
+#include "app/session/program_args.h"
+#include "app/session/session.h"
+#include "app/session/strings.h"
 #include "app/settings/setting_values.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/session/program_args.h"
 #include "app/shell/programs.h"
-#include "app/session/session.h"
 #include "app/shell/statusbar.h"
-#include "app/session/strings.h"
 #include "app/shell/xdg.h"
+#include "app/tools/resolve.h"
 #include "platform/atomic_file.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
@@ -203,6 +204,12 @@ void FtpServerCommand(TerminalContext* ctx) {
         stopFtpServer(ctx);
     else
         startFtpServer(ctx);
+}
+
+void PasteLocalAddressCommand(TerminalContext* ctx, int form) {
+    if (!ctx->connected || ctx->connectionType != CONNECTION_TCPIP) return;
+    if (form == 0 && !ctx->session->hwndFtpServer) startFtpServer(ctx);
+    PasteLocalAddress(ctx, form);
 }
 
 void ShowClipboardCommand(TerminalContext* ctx) {

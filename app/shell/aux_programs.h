@@ -23,6 +23,10 @@ void StartEditorCommand(TerminalContext* ctx);      // 15002
 void StartFtpClientCommand(TerminalContext* ctx);   // 12405, toolbar 348
 void StartUserPrinterCommand(TerminalContext* ctx); // 12404
 void FtpServerCommand(TerminalContext* ctx);        // 12403
+// Paste IP Address (11015, 17020, form 1) and Paste FTP Request (11016,
+// 17021, form 0, which starts the FTP server first when none runs); only
+// while connected over TCP/IP.
+void PasteLocalAddressCommand(TerminalContext* ctx, int form);
 void ShowClipboardCommand(TerminalContext* ctx);    // 17014
 void FaqCommand(TerminalContext* ctx);              // 311
 // Set Registry Telnet Handler (12007): xdg-mime's telnet scheme handler.

@@ -8,6 +8,7 @@
 #include "app/net/session_log.h"
 #include "app/net/telnet_session.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/settings/dialogs/tool_dialogs.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/aux_programs.h"
@@ -25,6 +26,7 @@
 #include "app/shell/statusbar.h"
 #include "app/settings/terminal_reset.h"
 #include "app/tools/launch_url.h"
+#include "app/tools/resolve.h"
 #include "platform/paths.h"
 #include "platform/bounded.h"
 #include "platform/caret.h"
@@ -264,6 +266,18 @@ void phoneDirectory(HWND hwnd, TerminalContext* ctx, LPARAM) {
 void extendedDirectory(HWND hwnd, TerminalContext* ctx, LPARAM) {
     ExtendedDirectoryDialog(hwnd, ctx);
 }
+void finger(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    FingerDialog(hwnd, ctx);
+}
+void resolveHost(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    ResolveDialog(hwnd, ctx);
+}
+void pasteIp(HWND, TerminalContext* ctx, LPARAM) {
+    PasteLocalAddressCommand(ctx, 1);
+}
+void pasteFtp(HWND, TerminalContext* ctx, LPARAM) {
+    PasteLocalAddressCommand(ctx, 0);
+}
 void thisHost(HWND hwnd, TerminalContext* ctx, LPARAM) {
     ThisHostDialog(hwnd, ctx);
 }
@@ -357,8 +371,8 @@ constexpr CommandEntry kCommands[] = {
     {CMD_CLEAR_SCREEN, NEED_VIDEO | NEED_SESSION, clearScreen},
     {CMD_CLEAR_SCROLLBACK, NEED_VIDEO | NEED_MENUS, clearScrollBuffer},
     {CMD_SAVE_SCROLLBACK, NEED_MENUS, saveScrollBuffer},
-    {CMD_PASTE_IP, NEED_TOOLS, nullptr},
-    {CMD_PASTE_FTP, NEED_TOOLS, nullptr},
+    {CMD_PASTE_IP, NEED_SESSION, pasteIp},
+    {CMD_PASTE_FTP, NEED_SESSION | NEED_PROCESS, pasteFtp},
     {CMD_FONT, NEED_DIALOGS, fontDialog},
     {CMD_MODEM_SETUP, NEED_DIALOGS | NEED_MODEM, modemSetup},
     {CMD_SCREEN_COLORS, NEED_DIALOGS, screenColors},
@@ -371,8 +385,8 @@ constexpr CommandEntry kCommands[] = {
     {CMD_ALLOW_MAPPING, NEED_KEYBOARD, allowMapping},
     {CMD_VIDEO_MAPPING, NEED_KEYBOARD, videoMapping},
     {CMD_KEYBOARD_MAPPING, NEED_KEYBOARD, keyboardMapping},
-    {CMD_FINGER, NEED_TOOLS, nullptr},
-    {CMD_RESOLVE, NEED_TOOLS, nullptr},
+    {CMD_FINGER, NEED_SESSION | NEED_DIALOGS, finger},
+    {CMD_RESOLVE, NEED_SESSION | NEED_DIALOGS, resolveHost},
     {CMD_THIS_HOST, NEED_DIALOGS, thisHost},
     {CMD_FTP_SERVER, NEED_PROCESS | NEED_TOOLS, ftpServer},
     {CMD_START_PRINTER, NEED_PROCESS | NEED_MENUS | NEED_PRINT, userPrinter},

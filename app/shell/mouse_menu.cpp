@@ -1,13 +1,14 @@
 #include "app/shell/mouse_menu.h"
 
 #include "app/script/script.h"
-#include "app/settings/setting_values.h"
-#include "app/shell/aux_programs.h"
 #include "app/session/commands.h"
-#include "app/shell/screen_actions.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/setting_values.h"
+#include "app/shell/aux_programs.h"
+#include "app/shell/screen_actions.h"
 #include "app/tools/launch_url.h"
+#include "app/tools/skey.h"
 #include "platform/caret.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -23,6 +24,7 @@ enum : int {
     MOUSE_SEND_WORD = 17001,
     MOUSE_SEND_WORD_NL = 17002,
     MOUSE_BBS_DOOR = 17003,
+    MOUSE_SKEY = 17004,
     MOUSE_COPY = 17006,
     MOUSE_PASTE = 17007,
     MOUSE_CLEAR_SCREEN = 17009,
@@ -31,6 +33,8 @@ enum : int {
     MOUSE_RESET_CURSOR = 17016,
     MOUSE_CLEAR_SCROLLBACK = 17017,
     MOUSE_SAVE_SCROLLBACK = 17018,
+    MOUSE_PASTE_IP = 17020,
+    MOUSE_PASTE_FTP = 17021,
 };
 
 // BBScript with a leading "~" standing for the program directory.
@@ -84,6 +88,12 @@ void MouseMenuCommand(HWND hwnd, TerminalContext* ctx, int command) {
             SendWordAt(ctx, line.c_str(), column, command == MOUSE_SEND_WORD_NL);
         break;
     }
+    case MOUSE_SKEY: {
+        if (!ctx->charsBase) return;
+        std::string line = RowTextAt(ctx, x, y, &column);
+        SkeyRespond(ctx, line.c_str(), column);
+        break;
+    }
     case MOUSE_BBS_DOOR: {
         if (!ctx->charsBase) return;
         std::string line = RowTextAt(ctx, x, y, &column);
@@ -114,6 +124,10 @@ void MouseMenuCommand(HWND hwnd, TerminalContext* ctx, int command) {
     case MOUSE_SAVE_SCROLLBACK:
         SaveScrollBuffer(ctx);
         break;
+    case MOUSE_PASTE_IP:
+    case MOUSE_PASTE_FTP:
+        PasteLocalAddressCommand(ctx, command == MOUSE_PASTE_IP ? 1 : 0);
+        break;
     default:
         break; // printing, S/Key and the paste helpers live elsewhere
     }
@@ -125,12 +139,15 @@ bool MouseCommandAvailable(int command) {
     case MOUSE_SEND_WORD:
     case MOUSE_SEND_WORD_NL:
     case MOUSE_BBS_DOOR:
+    case MOUSE_SKEY:
     case MOUSE_COPY:
     case MOUSE_PASTE:
     case MOUSE_EDIT_SCROLLBACK:
     case MOUSE_SHOW_CLIPBOARD:
     case MOUSE_CLEAR_SCROLLBACK:
     case MOUSE_SAVE_SCROLLBACK:
+    case MOUSE_PASTE_IP:
+    case MOUSE_PASTE_FTP:
     case 17023:
         return true;
     case MOUSE_CLEAR_SCREEN:

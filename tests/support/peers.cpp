@@ -303,6 +303,37 @@ bool TestPeer::StartHostileHost(const std::string& bytes, const HostilePlay& how
     return startListening(argv);
 }
 
+bool TestPeer::StartEfingerd() {
+    std::string socat = FindProgram("socat"), efingerd = FindProgram("/usr/sbin/efingerd");
+    if (socat.empty()) return fail("socat is not installed");
+    if (efingerd.empty()) return fail("/usr/sbin/efingerd is not installed (efingerd)");
+    port_ = FreeLoopbackPort();
+    return startListening({socat,
+                           "TCP-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr,fork",
+                           "EXEC:" + efingerd + " -n -t 10,nofork"});
+}
+
+bool TestPeer::StartFingerServer(const std::string& answer, const FingerPlay& how) {
+    std::string python = FindProgram("python3");
+    if (python.empty()) return fail("python3 is not installed");
+    if (dir_.empty()) return fail("no scratch directory");
+    std::string answerFile = dir_ + "/answer.bin";
+    {
+        std::ofstream out(answerFile, std::ios::binary);
+        out << answer;
+        if (!out) return fail("cannot write " + answerFile);
+    }
+    port_ = FreeLoopbackPort();
+    std::vector<std::string> argv = {
+        python,     std::string(KELVANE_PEERS_DIR) + "/finger_server.py",
+        "--port",   std::to_string(port_),
+        "--answer", answerFile,
+        "--record", dir_ + "/received.bin",
+        "--repeat", std::to_string(how.repeat)};
+    if (how.silent) argv.push_back("--silent");
+    return startListening(argv);
+}
+
 std::string TestPeer::Recorded() const {
     std::ifstream f(dir_ + "/received.bin", std::ios::binary);
     std::stringstream s;

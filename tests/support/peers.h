@@ -42,6 +42,16 @@ class TestPeer {
     };
     bool StartHostileHost(const std::string& bytes, const HostilePlay& how);
     bool StartHostileHost(const std::string& bytes) { return StartHostileHost(bytes, {}); }
+    // efingerd behind socat: a real finger server answering each query.
+    bool StartEfingerd();
+    // Our finger server (tests/peers/finger_server.py): records each query
+    // line (Recorded()), then sends answer repeat times and closes; silent
+    // sends nothing and keeps the connection open.
+    struct FingerPlay {
+        int repeat = 1;
+        bool silent = false;
+    };
+    bool StartFingerServer(const std::string& answer, const FingerPlay& how);
     // Everything the clients of the hostile host have sent so far.
     std::string Recorded() const;
 

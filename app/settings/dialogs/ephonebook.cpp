@@ -1,9 +1,10 @@
 // The extended host directory (bbs.txt in the program directory) and the
 // this-host dialog.
-#include "app/ui/dialog_run.h"
 #include "app/net/telnet_address.h"
 #include "app/settings/dialogs/host_lists.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/tools/resolve.h"
+#include "app/ui/dialog_run.h"
 
 #include "app/session/program_args.h"
 #include "app/session/session.h"
@@ -55,39 +56,6 @@ void startEditorOn(TerminalContext* ctx, const std::string& path) {
     if (GetSessionHooks().editFile) GetSessionHooks().editFile(ctx, path.c_str());
 }
 
-// The session socket's own address: the one the host sees us by.
-bool sessionAddress(const TerminalContext* ctx, std::string* address) {
-    int socket = ctx && ctx->session ? ctx->session->netSocket : -1;
-    if (socket < 0) return false;
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
-        local.sin_family != AF_INET || local.sin_addr.s_addr == htonl(INADDR_ANY))
-        return false;
-    char text[INET_ADDRSTRLEN] = {};
-    if (!inet_ntop(AF_INET, &local.sin_addr, text, sizeof text)) return false;
-    *address = text;
-    return true;
-}
-
-// The local host name and its address: the session socket's while
-// connected, else the name's first IPv4 address.
-void localHost(const TerminalContext* ctx, std::string* name, std::string* address) {
-    char buf[256] = {};
-    bool fromSocket = sessionAddress(ctx, address);
-    if (gethostname(buf, sizeof buf - 1) != 0) return;
-    *name = buf;
-    if (fromSocket) return;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(buf, nullptr, &hints, &found) != 0 || !found) return;
-    char text[INET_ADDRSTRLEN] = {};
-    auto* in = reinterpret_cast<sockaddr_in*>(found->ai_addr);
-    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) *address = text;
-    freeaddrinfo(found);
-}
-
 } // namespace
 
 QDialog* CreateExtendedDirectoryDialog(HWND window, TerminalContext* ctx) {
@@ -133,8 +101,9 @@ QDialog* CreateThisHostDialog(HWND, TerminalContext* ctx) {
     dlg->setObjectName("WHO");
     dlg->setWindowTitle("This Host");
     auto* grid = new QGridLayout(dlg);
-    std::string name, address;
-    localHost(ctx, &name, &address);
+    // The texts stay from one opening to the next.
+    static std::string name, address;
+    LocalHostIdentity(ctx, &name, &address);
     grid->addWidget(MakeLabel(dlg, nullptr, "IP Address:"), 0, 0);
     QLineEdit* ip = MakeEdit(dlg, "670", FromBytes(address.c_str()), 0);
     grid->addWidget(ip, 0, 1);
