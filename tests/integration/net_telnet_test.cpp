@@ -522,3 +522,39 @@ TEST(SocksReply, NoAnswerGivesUpAfterTheWait) {
 }
 
 } // namespace
+
+namespace {
+
+// vim against the real shell: with the alternate screen the shell's lines
+// come back when vim exits; without it vim's screen stays behind, as before.
+class AlternateScreenTest : public TelnetServerTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AlternateScreenTest, VimLeavesTheShellScreenAsItWas) {
+    if (FindProgram("vim").empty()) GTEST_SKIP() << "no vim";
+    bool option = GetParam();
+    TestSession t(13);
+    t.ctx->emulator->altScreenAllowed = option ? 1 : 0;
+    t.TelnetHost("loopback", "127.0.0.1", server.Port());
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(WaitForPrompt(t)) << t.Screen();
+    ASSERT_TRUE(RunCommand(t, "echo before-$((6*7))", "before-42")) << t.Screen();
+    std::string file = TempPath("vim");
+    t.Type("printf 'in-vim-%s\\n' 42 >" + file + "\r");
+    // The shell answers only once vim has gone.
+    t.Type("TERM=xterm vim -u NONE -N -i NONE " + file + "; echo after-$((6*7))\r");
+    ASSERT_TRUE(t.WaitForScreen("in-vim-42", kWaitMs)) << t.Screen();
+    EXPECT_EQ(t.ctx->emulator->altScreenActive, option ? 1 : 0);
+    ASSERT_TRUE(RunCommand(t, ":q", "after-42")) << t.Screen();
+    EXPECT_EQ(t.ctx->emulator->altScreenActive, 0);
+    std::string screen = t.Screen();
+    EXPECT_EQ(screen.find("|~ ") != std::string::npos, !option) << screen;
+    EXPECT_EQ(screen.find("before-42") != std::string::npos, option) << screen;
+    std::remove(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Option, AlternateScreenTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("On") : std::string("Off");
+                         });
+
+} // namespace

@@ -1,16 +1,13 @@
 // The Desktop dialog: the current host's presentation settings.
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/ui/dialog_run.h"
 
-#include "app/settings/host_profile.h"
-#include "app/session/choosers.h"
-#include "app/session/session.h"
-#include "app/session/session_control.h"
-#include "app/settings/settings_file.h"
 #include "app/session/choosers.h"
 #include "app/session/commands.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/host_profile.h"
+#include "app/settings/settings_file.h"
 #include "platform/bounded.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
@@ -114,6 +111,8 @@ void buildFields(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
         {"570", "Add input data window to the StatusBar", s->statusInputWindow != 0},
         {"574", "Disable Application Mode", s->noAppMode != 0},
         {"538", "Enable F-Secure", false},
+        {"5801", "Alternate screen (full-screen programs restore the screen)",
+         es->altScreenAllowed != 0},
     };
     int i = 0;
     for (const Check& c : list) {
@@ -155,6 +154,7 @@ DesktopResult takeValues(const Desktop& d, TerminalContext* ctx) {
     es->forceCr = d.on("562");
     es->forceLf = d.on("572");
     es->lineMode = d.on("563");
+    es->altScreenAllowed = d.on("5801") ? 1 : 0;
     ctx->firewall = d.on("566");
     s->statusInputWindow = d.on("570");
     s->noAppMode = d.on("574");
