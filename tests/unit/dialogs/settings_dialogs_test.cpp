@@ -101,6 +101,48 @@ TEST_F(SettingsDialogTest, DesktopTakesItsBoxesAndRadios) {
     EXPECT_STREQ(ctx->emulator->termId, "XTERM-SPECIAL-NAME-");
 }
 
+// The terminal type is a drop-down of the usual names whose note says how
+// far the emulation (VT220 here) matches the name shown; the alternate
+// screen is a box of its own and is saved with the host.
+TEST_F(SettingsDialogTest, DesktopOffersTerminalTypesAndTheAlternateScreen) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    struct Note {
+        const char* name;
+        const char* says;
+    };
+    const Note notes[] = {
+        {"", "Empty: the emulation's own name, vt220"},
+        {"vt220", "what this emulation is"},
+        {"ansi", "matched by the SCO-ANSI emulation, not by this one"},
+        {"xterm", "close, not exact"},
+        {"xterm-256color", "the host gets \"xterm-256colo\""},
+        {"wyse60", "not a terminal the emulation knows"},
+    };
+    OnDialog([&](QDialog* d) {
+        auto* box = d->findChild<QComboBox*>("5802");
+        ASSERT_NE(box, nullptr);
+        for (const char* want : {"vt100", "vt220", "ansi", "xterm", "xterm-256color", "linux"})
+            EXPECT_GE(box->findText(want), 0) << want;
+        auto* note = d->findChild<QLabel*>("5803");
+        for (const Note& n : notes) {
+            SetText(d, "541", n.name);
+            EXPECT_NE(note->text().toStdString().find(n.says), std::string::npos)
+                << n.name << ": " << note->text().toStdString();
+        }
+        EXPECT_FALSE(d->findChild<QCheckBox*>("5801")->isChecked());
+        box->setCurrentIndex(box->findText("xterm"));
+        Click(d, "5801");
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
+    EXPECT_STREQ(ctx->emulator->termId, "xterm");
+    EXPECT_EQ(ctx->emulator->altScreenAllowed, 1);
+    std::string near = Section("Near");
+    EXPECT_NE(near.find("TERMID=xterm\n"), std::string::npos) << near;
+    EXPECT_NE(near.find("ALTSCREEN=1\n"), std::string::npos) << near;
+}
+
 TEST_F(SettingsDialogTest, DesktopCancelChangesNothing) {
     WriteSettings(kHost);
     ASSERT_TRUE(Create());
