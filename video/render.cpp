@@ -4,6 +4,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,12 +31,17 @@ void ChooseColours(const TerminalContext* ctx, CellAttr a, COLORREF* bg, COLORRE
     } else if ((a & ATTR_REVERSE) && (es->scoColorFlags & 2)) {
         *bg = pal[Bright((a >> 20) & 15)];
         *fg = pal[BoldEntry(Bright((a >> 16) & 15), bold)];
-    } else if (es->scoColorFlags & 1) {
-        *bg = pal[Bright((a >> 4) & 15)];
-        *fg = pal[BoldEntry(Bright(a & 15), bold)];
     } else {
-        *bg = pal[(a >> 4) & 15];
-        *fg = pal[BoldEntry(int(a & 15), bold && !es->boldOverride)];
+        if (es->scoColorFlags & 1) {
+            *bg = pal[Bright((a >> 4) & 15)];
+            *fg = pal[BoldEntry(Bright(a & 15), bold)];
+        } else {
+            *bg = pal[(a >> 4) & 15];
+            *fg = pal[BoldEntry(int(a & 15), bold && !es->boldOverride)];
+        }
+        // The swap option keeps the cell's colours and exchanges them here.
+        if ((a & ATTR_REVERSE) && es->reverseSwapsColors && es->emulation != EMU_SCO_ANSI)
+            std::swap(*bg, *fg);
     }
 }
 

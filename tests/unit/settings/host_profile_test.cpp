@@ -404,6 +404,7 @@ TEST_F(HostTest, OptionKeysAreWrittenOnlyOnceChanged) {
         int EmulatorState::*field;
     } cases[] = {
         {"ALTSCREEN", &EmulatorState::altScreenAllowed},
+        {"REVERSESWAP", &EmulatorState::reverseSwapsColors},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -433,3 +433,28 @@ TEST_F(Render, ZelFacesDrawPcBoxCodesAsLines) {
 }
 
 } // namespace
+
+namespace {
+
+// With the swap option a reversed cell is drawn in its own colours
+// exchanged: red on green becomes green on red. Off, the same bits draw as
+// they are stored.
+TEST_F(Render, ReverseSwapsTheCellsOwnColours) {
+    struct Case {
+        int swap;
+        int background, text; // palette entries seen
+    } cases[] = {{1, 4, 2}, {0, 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.swap);
+        es->reverseSwapsColors = c.swap;
+        Put(0, 0, 'M', ATTR_REVERSE | Colours(4, 2));
+        Refresh();
+        int cellPixels = ctx->charWidth * ctx->charHeight;
+        int back = CountInCell(0, 0, Pal(c.background));
+        EXPECT_GT(back, cellPixels / 2) << "the background fills most of the cell";
+        EXPECT_GT(CountInCell(0, 0, Pal(c.text)), 0);
+        EXPECT_LT(CountInCell(0, 0, Pal(c.text)), back);
+    }
+}
+
+} // namespace
