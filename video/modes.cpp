@@ -57,7 +57,9 @@ void SetColumnMode(TerminalContext* ctx, int value) {
 void SetReverseScreen(TerminalContext* ctx, int value) {
     EmulatorState* es = ctx->emulator;
     if (value) {
-        es->attr = ApplySgrValue(ctx, es->attr, 7);
+        // The reverse slots even with the swap option: the screen's own
+        // colours are about to be exchanged.
+        es->attr = ReverseVideoSlots(ctx, es->attr);
         es->savedBackground = ctx->palette[PALETTE_BACKGROUND];
         ctx->palette[PALETTE_BACKGROUND] = ctx->palette[PALETTE_REVERSE_BG];
     } else {

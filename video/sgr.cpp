@@ -31,13 +31,16 @@ bool SwapsColors(const EmulatorState* es) {
     return es->reverseSwapsColors && es->emulation != EMU_SCO_ANSI;
 }
 
-CellAttr SgrReverse(const EmulatorState* es, CellAttr a) {
-    if (SwapsColors(es)) return a | ATTR_REVERSE;
+CellAttr SlotReverse(const EmulatorState* es, CellAttr a) {
     if (!(a & ATTR_BOLD))
         a = (a & ~(kLowColors | 0x00FF0000u)) | 0x98u | ATTR_REVERSE;
     else
         a = (a & ~ATTR_BG_MASK) | 0x90u;
     return a | CellAttr(es->scoReverseColors);
+}
+
+CellAttr SgrReverse(const EmulatorState* es, CellAttr a) {
+    return SwapsColors(es) ? a | ATTR_REVERSE : SlotReverse(es, a);
 }
 
 // SCO-ANSI keeps the reverse colours as the colours exchanged.
@@ -70,6 +73,10 @@ constexpr SgrValue kSgrValues[] = {
 
 std::span<const SgrValue> SgrValues() {
     return kSgrValues;
+}
+
+CellAttr ReverseVideoSlots(TerminalContext* ctx, CellAttr a) {
+    return SlotReverse(ctx->emulator, a);
 }
 
 CellAttr GraphicsOn(TerminalContext* ctx) {
