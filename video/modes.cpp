@@ -97,10 +97,17 @@ void ClearAltScreen(TerminalContext* ctx) {
     EraseRect(ctx, 0, 0, kLiveRows - 1, kRowStride - 1, es->eraseAttr);
 }
 
+// Entering needs the option; leaving never does, so turning the option off
+// while a program runs cannot strand the session on the alternate screen.
+bool SwitchWanted(const EmulatorState* es, int value) {
+    if ((value != 0) == (es->altScreenActive != 0)) return false;
+    return !value || es->altScreenAllowed;
+}
+
 // Mode 47 and 1047: 1047 clears the alternate screen when it is left.
 void UseAlternateScreen(TerminalContext* ctx, int value, bool clearOnLeave) {
     EmulatorState* es = ctx->emulator;
-    if (!es->altScreenAllowed || (value != 0) == (es->altScreenActive != 0)) return;
+    if (!SwitchWanted(es, value)) return;
     if (!value && clearOnLeave) ClearAltScreen(ctx);
     SwapScreens(ctx);
     RepaintAll(ctx);
@@ -118,7 +125,7 @@ void AltCursorMode(TerminalContext* ctx, int value) {
 // brings the main screen and its cursor back.
 void AltScreenWithCursor(TerminalContext* ctx, int value) {
     EmulatorState* es = ctx->emulator;
-    if (!es->altScreenAllowed || (value != 0) == (es->altScreenActive != 0)) return;
+    if (!SwitchWanted(es, value)) return;
     if (value) {
         SaveAltCursor(es);
         SwapScreens(ctx);
