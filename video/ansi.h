@@ -50,6 +50,8 @@ std::span<const SgrValue> SgrValues();
 
 // SGR: one value applied to an attribute.
 CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v);
+// Reverse video in the reverse-video colour slots, whatever the swap option.
+CellAttr ReverseVideoSlots(TerminalContext* ctx, CellAttr a);
 // Graphics rendition on and off; both also change normalAttr.
 CellAttr GraphicsOn(TerminalContext* ctx);
 CellAttr GraphicsOff(TerminalContext* ctx);

@@ -300,6 +300,16 @@ struct EmulatorState {
     unsigned char printPending[256];
     int printLength;
     unsigned char printBuffer[2048];
+    // Options the original record lacks, zero for the old behaviour.
+    int altScreenAllowed;   // CSI ? 47/1047/1048/1049 are honoured
+    int reverseSwapsColors; // SGR 7 exchanges the cell's own colours
+    int altScreenActive;    // the alternate screen is showing
+    int altSavedCol;        // the cursor saved by CSI ? 1048/1049
+    int altSavedRow;
+    CellAttr altSavedAttr;
+    // The screen not showing: the main one while the alternate is up.
+    unsigned char altChars[kLiveCells];
+    CellAttr altAttrs[kLiveCells];
 };
 
 // Cell index of (row, col) in any buffer.

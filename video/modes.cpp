@@ -57,12 +57,82 @@ void SetColumnMode(TerminalContext* ctx, int value) {
 void SetReverseScreen(TerminalContext* ctx, int value) {
     EmulatorState* es = ctx->emulator;
     if (value) {
-        es->attr = ApplySgrValue(ctx, es->attr, 7);
+        // The reverse slots even with the swap option: the screen's own
+        // colours are about to be exchanged.
+        es->attr = ReverseVideoSlots(ctx, es->attr);
         es->savedBackground = ctx->palette[PALETTE_BACKGROUND];
         ctx->palette[PALETTE_BACKGROUND] = ctx->palette[PALETTE_REVERSE_BG];
     } else {
         ctx->palette[PALETTE_BACKGROUND] = es->savedBackground;
         es->attr = ApplySgrValue(ctx, es->attr, 0);
+    }
+    RepaintAll(ctx);
+}
+
+// The alternate screen, with the option on: the two screens trade places,
+// so each keeps its cells while the other shows. Off, the modes do nothing.
+void SwapScreens(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    std::swap_ranges(ctx->chars, ctx->chars + kLiveCells, es->altChars);
+    std::swap_ranges(ctx->attrs, ctx->attrs + kLiveCells, es->altAttrs);
+    es->altScreenActive = !es->altScreenActive;
+}
+
+void SaveAltCursor(EmulatorState* es) {
+    es->altSavedCol = es->curCol;
+    es->altSavedRow = es->curRow;
+    es->altSavedAttr = es->attr;
+}
+
+void RestoreAltCursor(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    es->curCol = std::clamp(es->altSavedCol, 0, kRowStride - 1);
+    es->curRow = std::clamp(es->altSavedRow, 0, std::max(es->maxRows - 1, 0));
+    es->attr = es->altSavedAttr;
+    CaretFollows(ctx);
+}
+
+void ClearAltScreen(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    EraseRect(ctx, 0, 0, kLiveRows - 1, kRowStride - 1, es->eraseAttr);
+}
+
+// Entering needs the option; leaving never does, so turning the option off
+// while a program runs cannot strand the session on the alternate screen.
+bool SwitchWanted(const EmulatorState* es, int value) {
+    if ((value != 0) == (es->altScreenActive != 0)) return false;
+    return !value || es->altScreenAllowed;
+}
+
+// Mode 47 and 1047: 1047 clears the alternate screen when it is left.
+void UseAlternateScreen(TerminalContext* ctx, int value, bool clearOnLeave) {
+    EmulatorState* es = ctx->emulator;
+    if (!SwitchWanted(es, value)) return;
+    if (!value && clearOnLeave) ClearAltScreen(ctx);
+    SwapScreens(ctx);
+    RepaintAll(ctx);
+}
+
+void AltCursorMode(TerminalContext* ctx, int value) {
+    if (!ctx->emulator->altScreenAllowed) return;
+    if (value)
+        SaveAltCursor(ctx->emulator);
+    else
+        RestoreAltCursor(ctx);
+}
+
+// Mode 1049: save the cursor and enter a cleared alternate screen; leaving
+// brings the main screen and its cursor back.
+void AltScreenWithCursor(TerminalContext* ctx, int value) {
+    EmulatorState* es = ctx->emulator;
+    if (!SwitchWanted(es, value)) return;
+    if (value) {
+        SaveAltCursor(es);
+        SwapScreens(ctx);
+        ClearAltScreen(ctx);
+    } else {
+        SwapScreens(ctx);
+        RestoreAltCursor(ctx);
     }
     RepaintAll(ctx);
 }
@@ -118,6 +188,14 @@ constexpr ModeCommand kPrivateModes[] = {
     {65, "", "carriage return added to each line feed", "",
      [](TerminalContext* ctx, int value) { Es(ctx)->forceCr = value; }},
     {67, "", "bell", "", [](TerminalContext* ctx, int value) { ctx->bellOn = value; }},
+    {47, "", "alternate screen (with the alternate screen option)", "xterm",
+     [](TerminalContext* ctx, int value) { UseAlternateScreen(ctx, value, false); }},
+    {1047, "", "alternate screen, cleared when left (with the option)", "xterm",
+     [](TerminalContext* ctx, int value) { UseAlternateScreen(ctx, value, true); }},
+    {1048, "", "save (set) or restore (reset) the cursor (with the option)", "xterm",
+     AltCursorMode},
+    {1049, "", "save the cursor and use a cleared alternate screen (with the option)", "xterm",
+     AltScreenWithCursor},
 };
 
 void SetPrivateMode(TerminalContext* ctx, int mode, int value) {

@@ -4,11 +4,14 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // Longest run PaintLine draws in one call; longer text is drawn in pieces.
 constexpr int kMaxRun = 512;
+// Reverse-video text on the reverse-video background, as colour nibbles.
+constexpr CellAttr kReverseSlots = CellAttr(PALETTE_REVERSE) | CellAttr(PALETTE_REVERSE_BG) << 4;
 
 // A nibble index through the bright rule: 8..15 use entries 16..23.
 int Bright(unsigned i) {
@@ -30,12 +33,20 @@ void ChooseColours(const TerminalContext* ctx, CellAttr a, COLORREF* bg, COLORRE
     } else if ((a & ATTR_REVERSE) && (es->scoColorFlags & 2)) {
         *bg = pal[Bright((a >> 20) & 15)];
         *fg = pal[BoldEntry(Bright((a >> 16) & 15), bold)];
-    } else if (es->scoColorFlags & 1) {
-        *bg = pal[Bright((a >> 4) & 15)];
-        *fg = pal[BoldEntry(Bright(a & 15), bold)];
     } else {
-        *bg = pal[(a >> 4) & 15];
-        *fg = pal[BoldEntry(int(a & 15), bold && !es->boldOverride)];
+        if (es->scoColorFlags & 1) {
+            *bg = pal[Bright((a >> 4) & 15)];
+            *fg = pal[BoldEntry(Bright(a & 15), bold)];
+        } else {
+            *bg = pal[(a >> 4) & 15];
+            *fg = pal[BoldEntry(int(a & 15), bold && !es->boldOverride)];
+        }
+        // The swap option keeps the cell's colours and exchanges them here;
+        // a cell already in the reverse-video slots (reverse screen) is not
+        // exchanged again.
+        if ((a & ATTR_REVERSE) && es->reverseSwapsColors && es->emulation != EMU_SCO_ANSI &&
+            (a & 0xFFu) != kReverseSlots)
+            std::swap(*bg, *fg);
     }
 }
 

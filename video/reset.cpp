@@ -1,6 +1,8 @@
 #include "video/zelvideo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -8,6 +10,20 @@ void DefaultTabStops(EmulatorState* es) {
     std::memset(es->tabStops, ' ', sizeof(es->tabStops));
     for (int c = 8; c <= 120; c += 8)
         es->tabStops[c] = 'x';
+}
+
+// A reset returns to the main screen and leaves the alternate one blank.
+void ResetAlternateScreen(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    if (es->altScreenActive) {
+        std::swap_ranges(ctx->chars, ctx->chars + kLiveCells, es->altChars);
+        std::swap_ranges(ctx->attrs, ctx->attrs + kLiveCells, es->altAttrs);
+        es->altScreenActive = 0;
+    }
+    std::memset(es->altChars, 0, sizeof es->altChars);
+    std::fill(std::begin(es->altAttrs), std::end(es->altAttrs), ctx->blankAttr);
+    es->altSavedCol = es->altSavedRow = 0;
+    es->altSavedAttr = es->normalAttr;
 }
 
 } // namespace
@@ -49,6 +65,7 @@ void TerminalReset(TerminalContext* ctx) {
         ctx->autoWrap = 1;
         es->scoColorFlags = 2;
     }
+    ResetAlternateScreen(ctx);
     ClearTheScreen(ctx);
     DefaultTabStops(es);
 }

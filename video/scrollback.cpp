@@ -55,6 +55,8 @@ void WriteRowText(TerminalContext* ctx, const unsigned char* chars) {
 
 void AppendScrollbackLine(TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;
+    // Lines scrolled off the alternate screen are not the session's history.
+    if (es->altScreenActive) return;
     // A list about to reach capacity gives its oldest line to the new one:
     // the same as appending and then deleting the oldest, without a heap
     // round trip per line.

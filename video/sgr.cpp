@@ -25,12 +25,22 @@ CellAttr SgrNormal(const EmulatorState* es, CellAttr a) {
     return (a & ~CellAttr(0x37FF)) | ScoNormal(es);
 }
 
-CellAttr SgrReverse(const EmulatorState* es, CellAttr a) {
+// With the swap option the cell keeps its own colours and is drawn with
+// them exchanged; SCO-ANSI has reverse colours of its own.
+bool SwapsColors(const EmulatorState* es) {
+    return es->reverseSwapsColors && es->emulation != EMU_SCO_ANSI;
+}
+
+CellAttr SlotReverse(const EmulatorState* es, CellAttr a) {
     if (!(a & ATTR_BOLD))
         a = (a & ~(kLowColors | 0x00FF0000u)) | 0x98u | ATTR_REVERSE;
     else
         a = (a & ~ATTR_BG_MASK) | 0x90u;
     return a | CellAttr(es->scoReverseColors);
+}
+
+CellAttr SgrReverse(const EmulatorState* es, CellAttr a) {
+    return SwapsColors(es) ? a | ATTR_REVERSE : SlotReverse(es, a);
 }
 
 // SCO-ANSI keeps the reverse colours as the colours exchanged.
@@ -47,7 +57,7 @@ constexpr SgrValue kSgrValues[] = {
     {"1", "bold, in the colour chosen last (30-37) or the bold colour with BOLDOVERRIDE"},
     {"4", "underline, in the underline colour unless bold (SCO-ANSI: keeps the colours)"},
     {"5", "blink"},
-    {"7", "reverse video"},
+    {"7", "reverse video (with the swap option: the cell's colours exchanged)"},
     {"8", "concealed"},
     {"10", "graphics off (primary font)"},
     {"12", "PC graphics on"},
@@ -63,6 +73,10 @@ constexpr SgrValue kSgrValues[] = {
 
 std::span<const SgrValue> SgrValues() {
     return kSgrValues;
+}
+
+CellAttr ReverseVideoSlots(TerminalContext* ctx, CellAttr a) {
+    return SlotReverse(ctx->emulator, a);
 }
 
 CellAttr GraphicsOn(TerminalContext* ctx) {
@@ -117,6 +131,7 @@ CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
         KillTimer(ctx->window, kBlinkTimer);
         return (a & ~(ATTR_BLINK | kLowColors)) | ScoNormal(es);
     case 27: // positive image
+        if (SwapsColors(es)) return a & ~ATTR_REVERSE;
         return (a & ~(ATTR_REVERSE | kLowColors)) | ScoNormal(es);
     case 39: // default foreground: the normal text colour (bold: as SGR 1 picks it)
         es->foreground = kResetForeground;

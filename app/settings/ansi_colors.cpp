@@ -20,6 +20,10 @@ void keyName(int n, char* out, std::size_t size) {
 }
 } // namespace
 
+COLORREF AnsiColorDefault(int n) {
+    return kDefaults[n < 0 || n >= kAnsiColorCount ? 0 : n];
+}
+
 int AnsiColorSlot(int n) {
     return n < 8 ? n : n + 8;
 }

@@ -120,5 +120,8 @@ int WriteSettingKey(TerminalContext* ctx, const SettingKey& k, const char* secti
         break;
     }
     if ((k.flags & kOnlyWhenSet) && !text[0]) return 1;
+    if ((k.flags & kOnlyWhenChanged) && std::strcmp(text, k.def) == 0 &&
+        !SettingKeyPresent(section, key, file))
+        return 1;
     return SettingsWrite(section, key, text, file);
 }

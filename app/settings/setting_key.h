@@ -30,6 +30,8 @@ enum : unsigned {
     kOnlyWhenSet = 16,      // written only when not empty
     kDefaultIsBg = 32,      // the default is the host's background colour
     kSaveOnly = 64,         // written with the host but never read from its section
+    kOnlyWhenChanged = 128, // written when not the default or already in the file,
+                            // so files saved before the key existed stay as they were
 };
 
 struct SettingKey {

@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.rows = flags & SMALL_SCREEN ? 3 : 24;
     o.cols = flags & WIDE_SCREEN ? 132 : (flags & SMALL_SCREEN ? 5 : 80);
     o.scrollLines = flags & SMALL_SCREEN ? 2 : 100;
+    // The host options ride on the seed byte; the flags byte is full.
+    o.altScreen = (data[2] & 1) != 0;
+    o.reverseSwaps = (data[2] & 2) != 0;
     HeadlessTerminal* t = HeadlessCreate(o);
     if (!t) return 0;
     t->es->c1Controls = flags & C1_CONTROLS ? 1 : 0;

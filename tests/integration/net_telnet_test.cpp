@@ -522,3 +522,55 @@ TEST(SocksReply, NoAnswerGivesUpAfterTheWait) {
 }
 
 } // namespace
+
+namespace {
+
+// Full-screen programs against the real shell: with the alternate screen
+// the shell's lines come back when the program exits; without it the
+// program's screen stays behind, as before.
+class AlternateScreenTest : public TelnetServerTest, public testing::WithParamInterface<bool> {
+  protected:
+    // Runs program on a file of one marker line, quits it with quit and
+    // returns the screen the shell is left with.
+    std::string RunAndQuit(const std::string& program, const std::string& quit) {
+        bool option = GetParam();
+        TestSession t(13);
+        t.ctx->emulator->altScreenAllowed = option ? 1 : 0;
+        t.TelnetHost("loopback", "127.0.0.1", server.Port());
+        EXPECT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+        EXPECT_TRUE(WaitForPrompt(t)) << t.Screen();
+        EXPECT_TRUE(RunCommand(t, "echo before-$((6*7))", "before-42")) << t.Screen();
+        std::string file = TempPath("full-screen");
+        t.Type("printf 'in-file-%s\\n' 42 >" + file + "\r");
+        // The shell answers only once the program has gone.
+        t.Type("TERM=xterm " + program + " " + file + "; echo after-$((6*7))\r");
+        EXPECT_TRUE(t.WaitForScreen("in-file-42", kWaitMs)) << t.Screen();
+        EXPECT_EQ(t.ctx->emulator->altScreenActive, option ? 1 : 0);
+        EXPECT_TRUE(RunCommand(t, quit, "after-42")) << t.Screen();
+        EXPECT_EQ(t.ctx->emulator->altScreenActive, 0);
+        std::remove(file.c_str());
+        return t.Screen();
+    }
+};
+
+TEST_P(AlternateScreenTest, VimLeavesTheShellScreenAsItWas) {
+    if (FindProgram("vim").empty()) GTEST_SKIP() << "no vim";
+    std::string screen = RunAndQuit("vim -u NONE -N -i NONE", ":q");
+    EXPECT_EQ(screen.find("|~ ") != std::string::npos, !GetParam()) << screen;
+    EXPECT_EQ(screen.find("before-42") != std::string::npos, GetParam()) << screen;
+}
+
+TEST_P(AlternateScreenTest, LessLeavesTheShellScreenAsItWas) {
+    if (FindProgram("less").empty()) GTEST_SKIP() << "no less";
+    std::string screen = RunAndQuit("LESS= less", "q");
+    // Without the alternate screen less draws below what was there.
+    if (GetParam()) EXPECT_NE(screen.find("before-42"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("|in-file-42") != std::string::npos, !GetParam()) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Option, AlternateScreenTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("On") : std::string("Off");
+                         });
+
+} // namespace

@@ -118,6 +118,8 @@ InProcessRun RunInProcess(const TranscriptCase& c) {
         if (a == "-b") block = v;
         if (a == "--slow-scroll") o.fastScroll = false;
         if (a == "--status-bar") o.statusBar = true;
+        if (a == "--alt-screen") o.altScreen = true;
+        if (a == "--reverse-swaps") o.reverseSwaps = true;
     }
     InProcessRun run;
     HeadlessTerminal* t = HeadlessCreate(o);

@@ -13,7 +13,8 @@ namespace {
 void Usage() {
     std::fputs(
         "usage: zelvideo-dump [-e EMULATION] [-r ROWS] [-c COLS] [-b BLOCK] [--slow-scroll]\n"
-        "                     [--attrs] [--notify] [--printer] [--status-bar] [FILE]\n",
+        "                     [--attrs] [--notify] [--printer] [--status-bar]\n"
+        "                     [--alt-screen] [--reverse-swaps] [FILE]\n",
         stderr);
 }
 
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
             flags.printer = true;
         else if (a == "--status-bar")
             opt.statusBar = true;
+        else if (a == "--alt-screen")
+            opt.altScreen = true;
+        else if (a == "--reverse-swaps")
+            opt.reverseSwaps = true;
         else if (a.size() > 1 && a[0] == '-')
             ok = false;
         else if (!file)

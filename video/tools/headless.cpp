@@ -130,6 +130,8 @@ HeadlessTerminal* HeadlessCreate(const HeadlessOptions& o) {
     ctx->hasFocus = 1;
     DefaultPalette(ctx);
     t->es->fastScroll = o.fastScroll ? 1 : 0;
+    t->es->altScreenAllowed = o.altScreen ? 1 : 0;
+    t->es->reverseSwapsColors = o.reverseSwaps ? 1 : 0;
     if (o.recordNotifications) {
         RegisterOnce();
         t->notifyWindow = CreateWindowOf(kNotifyClass, "", nullptr, nullptr);

@@ -39,6 +39,9 @@ struct HeadlessOptions {
     // A status bar window that records its set-text messages; the session
     // view is installed for it, so only one such terminal at a time.
     bool statusBar = false;
+    // The host options, off as for an existing host.
+    bool altScreen = false;
+    bool reverseSwaps = false;
 };
 
 // The terminal after the main program's reset sequence. Returns nullptr

@@ -1,25 +1,27 @@
 // Screen Colors and ANSI Colors: the host's seven colour slots and the
 // sixteen ANSI colours, changed at once and saved with the host.
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/ui/dialog_run.h"
 
-#include "app/settings/ansi_colors.h"
-#include "app/settings/host_profile.h"
 #include "app/session/commands.h"
 #include "app/session/session.h"
+#include "app/settings/ansi_colors.h"
+#include "app/settings/color_presets.h"
+#include "app/settings/host_profile.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "video/context.h"
 
-#include <string>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <string>
 
 #include <cstdio>
 
@@ -109,6 +111,31 @@ void changeColor(HWND window, QDialog* dlg, TerminalContext* ctx) {
     repaintAndSave(ctx);
 }
 
+void applyPreset(QDialog* dlg, TerminalContext* ctx, ColorPreset preset) {
+    ApplyColorPreset(ctx, preset);
+    backgroundChanged(ctx);
+    showSample(dlg, ctx);
+    repaintAndSave(ctx);
+}
+
+// The preset button: a menu of the colour sets it can apply.
+QPushButton* presetButton(QDialog* dlg, TerminalContext* ctx) {
+    QPushButton* button = MakeButton(dlg, "5804", "Preset");
+    auto* menu = new QMenu(button);
+    const std::pair<const char*, const char*> names[] = {{"5805", "Defaults"},
+                                                         {"5806", "Linux console"}};
+    const ColorPreset presets[] = {ColorPreset::Defaults, ColorPreset::LinuxConsole};
+    for (int i = 0; i < 2; ++i) {
+        QAction* action = menu->addAction(QString::fromLatin1(names[i].second));
+        action->setObjectName(names[i].first);
+        ColorPreset preset = presets[i];
+        QObject::connect(action, &QAction::triggered, dlg,
+                         [dlg, ctx, preset] { applyPreset(dlg, ctx, preset); });
+    }
+    button->setMenu(menu);
+    return button;
+}
+
 QString sampleLine() {
     QString s;
     for (char ch = '"'; ch <= 'Z'; ++ch)
@@ -145,6 +172,10 @@ QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx) {
     for (QPushButton* b : {ansi, ok, cancel})
         row->addWidget(b);
     grid->addLayout(row, 2, 1, 1, 2);
+    grid->addWidget(
+        MakeCheck(dlg, "5807", "Reverse swaps colours", ctx->emulator->reverseSwapsColors != 0), 3,
+        1);
+    grid->addWidget(presetButton(dlg, ctx), 3, 2);
     for (const ColorChoice& c : kChoices)
         QObject::connect(Control<QRadioButton>(dlg, c.id), &QRadioButton::toggled, dlg,
                          [dlg, ctx] { showSample(dlg, ctx); });
@@ -153,6 +184,10 @@ QDialog* CreateScreenColorsDialog(HWND window, TerminalContext* ctx) {
     QObject::connect(Control<QCheckBox>(dlg, "975"), &QCheckBox::clicked, dlg, [ctx](bool on) {
         ctx->emulator->boldOverride = on ? 1 : 0;
         SaveHost(ctx);
+    });
+    QObject::connect(Control<QCheckBox>(dlg, "5807"), &QCheckBox::clicked, dlg, [ctx](bool on) {
+        ctx->emulator->reverseSwapsColors = on ? 1 : 0;
+        repaintAndSave(ctx);
     });
     QObject::connect(ansi, &QPushButton::clicked, dlg, [dlg, window] {
         dlg->done(0);

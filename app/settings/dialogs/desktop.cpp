@@ -1,16 +1,15 @@
 // The Desktop dialog: the current host's presentation settings.
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/ui/dialog_run.h"
 
-#include "app/settings/host_profile.h"
-#include "app/session/choosers.h"
-#include "app/session/session.h"
-#include "app/session/session_control.h"
-#include "app/settings/settings_file.h"
+#include "app/net/telnet.h"
 #include "app/session/choosers.h"
 #include "app/session/commands.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/emulations.h"
+#include "app/settings/host_profile.h"
+#include "app/settings/settings_file.h"
 #include "platform/bounded.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
@@ -18,6 +17,7 @@
 #include "video/context.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,6 +58,35 @@ QGroupBox* radioGroup(QWidget* parent, const char* title,
     return box;
 }
 
+// TERMID as a drop-down of the usual names, still free to edit: the edit
+// keeps its number, so it reads and writes as the plain field did.
+QComboBox* terminalTypeBox(QWidget* parent, TerminalContext* ctx) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName("5802");
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& name : TerminalTypeChoices())
+        box->addItem(QString::fromStdString(name));
+    box->lineEdit()->setObjectName("541");
+    box->lineEdit()->setMaxLength(19);
+    box->setEditText(FromBytes(ctx->emulator->termId));
+    return box;
+}
+
+// Which of the names the emulation matches, for the name shown.
+QLabel* terminalTypeNote(QWidget* parent, TerminalContext* ctx) {
+    auto* note = MakeLabel(parent, "5803", "");
+    note->setWordWrap(true);
+    auto* edit = Control<QLineEdit>(parent, "541");
+    auto show = [note, edit, emulation = ctx->emulationSetting] {
+        note->setText(QString::fromStdString(
+            TerminalTypeNote(edit->text().toStdString(), emulation, kTermTypeMax)));
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, note, show);
+    show();
+    return note;
+}
+
 void buildFields(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     EmulatorState* es = ctx->emulator;
@@ -65,7 +94,8 @@ void buildFields(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
     group->setObjectName("553");
     auto* g = new QGridLayout(group);
     g->addWidget(MakeLabel(group, nullptr, "Terminal Type"), 0, 0);
-    g->addWidget(MakeEdit(group, "541", FromBytes(es->termId), 19), 0, 1);
+    g->addWidget(terminalTypeBox(group, ctx), 0, 1);
+    g->addWidget(terminalTypeNote(group, ctx), 5, 0, 1, 2);
     g->addWidget(MakeLabel(group, nullptr, "Answer Back:"), 1, 0);
     g->addWidget(MakeEdit(group, "561", FromBytes(es->answerback), 30), 1, 1);
     g->addWidget(MakeLabel(group, nullptr, "Scroll Back"), 2, 0);
@@ -114,6 +144,8 @@ void buildFields(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
         {"570", "Add input data window to the StatusBar", s->statusInputWindow != 0},
         {"574", "Disable Application Mode", s->noAppMode != 0},
         {"538", "Enable F-Secure", false},
+        {"5801", "Alternate screen (full-screen programs restore the screen)",
+         es->altScreenAllowed != 0},
     };
     int i = 0;
     for (const Check& c : list) {
@@ -155,6 +187,7 @@ DesktopResult takeValues(const Desktop& d, TerminalContext* ctx) {
     es->forceCr = d.on("562");
     es->forceLf = d.on("572");
     es->lineMode = d.on("563");
+    es->altScreenAllowed = d.on("5801") ? 1 : 0;
     ctx->firewall = d.on("566");
     s->statusInputWindow = d.on("570");
     s->noAppMode = d.on("574");

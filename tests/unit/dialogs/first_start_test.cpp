@@ -4,8 +4,10 @@
 #include "tests/unit/dialogs/dialog_fixture.h"
 
 #include "app/keyboard/keysets.h"
-#include "app/settings/settings_file.h"
 #include "app/session/commands.h"
+#include "app/settings/host_profile.h"
+#include "app/settings/settings_file.h"
+#include "platform/bounded.h"
 #include "platform/paths.h"
 
 #include <filesystem>
@@ -76,6 +78,31 @@ TEST_F(FirstStartTest, SavingANewKeySetWorks) {
     std::string text = ReadFile(SettingsPath());
     EXPECT_LT(text.find("[KEYS-MINE]\n"), text.find("[End of Main]"));
     EXPECT_LT(text.find("[End of Main]"), text.find("[Phone Directory]"));
+}
+
+// The shipped Linux hosts turn the newer options on; the public hosts
+// keep today's terminal whichever host was loaded before them (a TERMID
+// left out would carry the previous host's over).
+TEST_F(FirstStartTest, ShippedLinuxHostsHaveTheOptionsOn) {
+    ASSERT_TRUE(Create());
+    struct Case {
+        const char* host;
+        int on;
+        const char* termId;
+    } cases[] = {{"Telnet Default", 1, "xterm"},
+                 {"Telehack", 0, "vt100"},
+                 {"Local telnet server", 1, "xterm"},
+                 {"NetHack", 0, "vt100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        CopyBounded(s->hostName, sizeof s->hostName, c.host);
+        ASSERT_EQ(LoadHost(ctx, 1), 1);
+        EXPECT_EQ(ctx->emulator->altScreenAllowed, c.on);
+        EXPECT_EQ(ctx->emulator->reverseSwapsColors, c.on);
+        EXPECT_STREQ(ctx->emulator->termId, c.termId);
+        EXPECT_EQ(ctx->palette[PALETTE_BACKGROUND], c.on ? RGB(0, 0, 0) : RGB(0, 0, 255));
+        EXPECT_EQ(ctx->palette[PALETTE_NORMAL], c.on ? RGB(170, 170, 170) : RGB(255, 255, 255));
+    }
 }
 
 } // namespace

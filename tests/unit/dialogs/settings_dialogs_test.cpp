@@ -9,10 +9,15 @@
 #include "app/session/choosers.h"
 #include "app/session/commands.h"
 #include "app/session/session_control.h"
+#include "app/settings/dialogs/derive_fonts.h"
+#include "app/settings/dialogs/settings_dialogs.h"
+#include "app/settings/settings_file.h"
+#include "app/ui/dialog_run.h"
 #include "platform/clipboard.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +107,48 @@ TEST_F(SettingsDialogTest, DesktopTakesItsBoxesAndRadios) {
     EXPECT_STREQ(ctx->emulator->termId, "XTERM-SPECIAL-NAME-");
 }
 
+// The terminal type is a drop-down of the usual names whose note says how
+// far the emulation (VT220 here) matches the name shown; the alternate
+// screen is a box of its own and is saved with the host.
+TEST_F(SettingsDialogTest, DesktopOffersTerminalTypesAndTheAlternateScreen) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    struct Note {
+        const char* name;
+        const char* says;
+    };
+    const Note notes[] = {
+        {"", "Empty: the emulation's own name, vt220"},
+        {"vt220", "what this emulation is"},
+        {"ansi", "matched by the SCO-ANSI emulation, not by this one"},
+        {"xterm", "close, not exact"},
+        {"xterm-256color", "the host gets \"xterm-256colo\""},
+        {"wyse60", "not a terminal the emulation knows"},
+    };
+    OnDialog([&](QDialog* d) {
+        auto* box = d->findChild<QComboBox*>("5802");
+        ASSERT_NE(box, nullptr);
+        for (const char* want : {"vt100", "vt220", "ansi", "xterm", "xterm-256color", "linux"})
+            EXPECT_GE(box->findText(want), 0) << want;
+        auto* note = d->findChild<QLabel*>("5803");
+        for (const Note& n : notes) {
+            SetText(d, "541", n.name);
+            EXPECT_NE(note->text().toStdString().find(n.says), std::string::npos)
+                << n.name << ": " << note->text().toStdString();
+        }
+        EXPECT_FALSE(d->findChild<QCheckBox*>("5801")->isChecked());
+        box->setCurrentIndex(box->findText("xterm"));
+        Click(d, "5801");
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
+    EXPECT_STREQ(ctx->emulator->termId, "xterm");
+    EXPECT_EQ(ctx->emulator->altScreenAllowed, 1);
+    std::string near = Section("Near");
+    EXPECT_NE(near.find("TERMID=xterm\n"), std::string::npos) << near;
+    EXPECT_NE(near.find("ALTSCREEN=1\n"), std::string::npos) << near;
+}
+
 TEST_F(SettingsDialogTest, DesktopCancelChangesNothing) {
     WriteSettings(kHost);
     ASSERT_TRUE(Create());
@@ -174,6 +221,47 @@ TEST_F(SettingsDialogTest, ScreenColorsChangeTheChosenSlot) {
     std::string near = Section("Near");
     EXPECT_NE(near.find("bold_color=1,2,3\n"), std::string::npos) << near;
     EXPECT_NE(near.find("BOLDOVERRIDE=1\n"), std::string::npos);
+}
+
+// The preset menu sets the host's slots and the ANSI colours in one go,
+// and the host is saved with them; Defaults brings back a fresh host's.
+TEST_F(SettingsDialogTest, ScreenColorsPresetsAndReverseSwap) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    OnDialog([&](QDialog* d) {
+        EXPECT_FALSE(d->findChild<QCheckBox*>("5807")->isChecked());
+        d->findChild<QAction*>("5806")->trigger();
+        Click(d, "5807");
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_SCREEN_COLORS, 0);
+    struct Slot {
+        int entry;
+        COLORREF want;
+    } console[] = {{14, RGB(0, 0, 0)},      {15, RGB(170, 170, 170)}, {10, RGB(255, 255, 255)},
+                   {8, RGB(0, 0, 0)},       {9, RGB(170, 170, 170)},  {11, RGB(170, 170, 170)},
+                   {6, RGB(170, 85, 0)},    {4, RGB(170, 0, 0)},      {20, RGB(255, 85, 85)},
+                   {23, RGB(255, 255, 255)}};
+    for (const Slot& c : console)
+        EXPECT_EQ(ctx->palette[c.entry], c.want) << "entry " << c.entry;
+    EXPECT_EQ(ctx->backgroundBrush->color, RGB(0, 0, 0));
+    EXPECT_EQ(ctx->emulator->reverseSwapsColors, 1);
+    std::string near = Section("Near");
+    for (const char* line : {"bg=0,0,0\n", "fg=170,170,170\n", "bold_color=255,255,255\n",
+                             "rev_color=0,0,0\n", "rev_color_bg=170,170,170\n", "REVERSESWAP=1\n"})
+        EXPECT_NE(near.find(line), std::string::npos) << line << near;
+
+    OnDialog([&](QDialog* d) {
+        EXPECT_TRUE(d->findChild<QCheckBox*>("5807")->isChecked());
+        d->findChild<QAction*>("5805")->trigger();
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_SCREEN_COLORS, 0);
+    near = Section("Near");
+    for (const char* line : {"bg=0,0,255\n", "fg=255,255,255\n", "bold_color=255,255,0\n",
+                             "rev_color=255,255,0\n", "rev_color_bg=0,0,255\n"})
+        EXPECT_NE(near.find(line), std::string::npos) << line << near;
+    EXPECT_EQ(ctx->palette[6], RGB(128, 128, 0));
 }
 
 TEST_F(SettingsDialogTest, AnsiColorsMarkTheActiveBoxAndSetIt) {

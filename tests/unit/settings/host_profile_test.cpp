@@ -6,6 +6,7 @@
 #include "app/settings/pin_scramble.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -388,6 +389,41 @@ TEST_F(HostTest, NoCurrentHostLoadsNothing) {
     EXPECT_EQ(LoadHost(ctx(), 1), 0);
     EXPECT_EQ(SaveHost(ctx()), 0);
     EXPECT_FALSE(exists(ini));
+}
+
+} // namespace
+
+namespace {
+
+// The options newer than the stored files: a host saved with an option at
+// its default keeps its section as it was; once set, the key is written,
+// and turning the option off again writes the off value over it.
+TEST_F(HostTest, OptionKeysAreWrittenOnlyOnceChanged) {
+    struct Case {
+        const char* key;
+        int EmulatorState::*field;
+    } cases[] = {
+        {"ALTSCREEN", &EmulatorState::altScreenAllowed},
+        {"REVERSESWAP", &EmulatorState::reverseSwapsColors},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::filesystem::remove(ini);
+        writeText(ini, "[h]\nnetwork=2\n");
+        load("h");
+        EXPECT_EQ(ctx()->emulator->*c.field, 0);
+        ASSERT_EQ(SaveHost(ctx()), 1);
+        auto keys = ProfileKeyNames("h", ini.c_str());
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string(c.key)), 0);
+        ctx()->emulator->*c.field = 1;
+        ASSERT_EQ(SaveHost(ctx()), 1);
+        EXPECT_EQ(value("h", c.key), "1");
+        load("h");
+        EXPECT_EQ(ctx()->emulator->*c.field, 1);
+        ctx()->emulator->*c.field = 0;
+        ASSERT_EQ(SaveHost(ctx()), 1);
+        EXPECT_EQ(value("h", c.key), "0");
+    }
 }
 
 } // namespace

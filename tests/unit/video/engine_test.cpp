@@ -299,4 +299,18 @@ TEST(SequencePage, DocsPageIsTheTablesOutput) {
         << "run build/video/zelvideo-sequences > docs/sequences.md and commit it";
 }
 
+// The alternate screen option turned off while a program runs: the
+// program's leaving still brings the main screen back.
+TEST_F(EngineTest, AlternateScreenIsLeftAfterTheOptionWentOff) {
+    es->altScreenAllowed = 1;
+    Feed("main\x1b[?1049hfull");
+    ASSERT_EQ(es->altScreenActive, 1);
+    es->altScreenAllowed = 0;
+    Feed("\x1b[?1049l");
+    EXPECT_EQ(es->altScreenActive, 0);
+    EXPECT_EQ(Row(0), "main");
+    Feed("\x1b[?1049h");
+    EXPECT_EQ(es->altScreenActive, 0) << "entering needs the option";
+}
+
 } // namespace

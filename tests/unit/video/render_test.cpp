@@ -433,3 +433,33 @@ TEST_F(Render, ZelFacesDrawPcBoxCodesAsLines) {
 }
 
 } // namespace
+
+namespace {
+
+// With the swap option a reversed cell is drawn in its own colours
+// exchanged: red on green becomes green on red. Off, the same bits draw as
+// they are stored, and a cell in the reverse-video slots (reverse screen)
+// is never exchanged again.
+TEST_F(Render, ReverseSwapsTheCellsOwnColours) {
+    struct Case {
+        int swap;
+        CellAttr colours;
+        int background, text; // palette entries seen
+    } cases[] = {{1, Colours(4, 2), 4, 2},
+                 {0, Colours(4, 2), 2, 4},
+                 {1, Colours(8, 9), 9, 8},
+                 {0, Colours(8, 9), 9, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.swap << " " << c.colours);
+        es->reverseSwapsColors = c.swap;
+        Put(0, 0, 'M', ATTR_REVERSE | c.colours);
+        Refresh();
+        int cellPixels = ctx->charWidth * ctx->charHeight;
+        int back = CountInCell(0, 0, Pal(c.background));
+        EXPECT_GT(back, cellPixels / 2) << "the background fills most of the cell";
+        EXPECT_GT(CountInCell(0, 0, Pal(c.text)), 0);
+        EXPECT_LT(CountInCell(0, 0, Pal(c.text)), back);
+    }
+}
+
+} // namespace
