@@ -38,7 +38,8 @@ std::string WindowsDirectory() {
         dir = JoinPath(config, "kelvane");
     }
     if (!makeDirs(dir)) return std::string();
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
     return dir;
 }
 
@@ -77,9 +78,11 @@ std::string WithTrailingSeparator(const std::string& path) {
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     std::string d = dir;
-    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    while (d.size() > 1 && d.back() == '/')
+        d.pop_back();
     size_t start = 0;
-    while (start < name.size() && name[start] == '/') ++start;
+    while (start < name.size() && name[start] == '/')
+        ++start;
     return (d == "/" ? d : d + '/') + name.substr(start);
 }
 

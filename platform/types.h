@@ -16,9 +16,15 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 constexpr COLORREF RGB(int r, int g, int b) {
     return COLORREF(r & 0xff) | (COLORREF(g & 0xff) << 8) | (COLORREF(b & 0xff) << 16);
 }
-constexpr int GetRValue(COLORREF c) { return int(c & 0xff); }
-constexpr int GetGValue(COLORREF c) { return int((c >> 8) & 0xff); }
-constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xff); }
+constexpr int GetRValue(COLORREF c) {
+    return int(c & 0xff);
+}
+constexpr int GetGValue(COLORREF c) {
+    return int((c >> 8) & 0xff);
+}
+constexpr int GetBValue(COLORREF c) {
+    return int((c >> 16) & 0xff);
+}
 
 struct RECT {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -27,10 +33,18 @@ struct POINT {
     int x = 0, y = 0;
 };
 
-constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) { return WPARAM((lo & 0xffff) | ((hi & 0xffff) << 16)); }
-constexpr LPARAM MAKELPARAM(unsigned lo, unsigned hi) { return LPARAM((lo & 0xffff) | ((hi & 0xffff) << 16)); }
-constexpr unsigned LOWORD(std::uintptr_t v) { return unsigned(v & 0xffff); }
-constexpr unsigned HIWORD(std::uintptr_t v) { return unsigned((v >> 16) & 0xffff); }
+constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) {
+    return WPARAM((lo & 0xffff) | ((hi & 0xffff) << 16));
+}
+constexpr LPARAM MAKELPARAM(unsigned lo, unsigned hi) {
+    return LPARAM((lo & 0xffff) | ((hi & 0xffff) << 16));
+}
+constexpr unsigned LOWORD(std::uintptr_t v) {
+    return unsigned(v & 0xffff);
+}
+constexpr unsigned HIWORD(std::uintptr_t v) {
+    return unsigned((v >> 16) & 0xffff);
+}
 
 // Standard message numbers keep their public values.
 enum : UINT {
@@ -73,4 +87,6 @@ enum : UINT {
     WM_USER = 0x0400,
 };
 
-constexpr bool IsKeyboardMessage(UINT m) { return m >= WM_KEYDOWN && m <= 0x0109; }
+constexpr bool IsKeyboardMessage(UINT m) {
+    return m >= WM_KEYDOWN && m <= 0x0109;
+}

@@ -125,7 +125,9 @@ void wake() {
     QCoreApplication::postEvent(dispatcher(), new QEvent(QEvent::User));
 }
 
-bool onWindowThread() { return !windowThread || QThread::currentThread() == windowThread; }
+bool onWindowThread() {
+    return !windowThread || QThread::currentThread() == windowThread;
+}
 
 void finishPendingDestroy(HWND hwnd);
 
@@ -260,7 +262,8 @@ void drainQueue() {
 }
 
 void stopActiveLoops() {
-    for (QEventLoop* l : activeLoops()) l->quit();
+    for (QEventLoop* l : activeLoops())
+        l->quit();
 }
 
 // Windows marked by a DestroyWindow that had to wait.
@@ -302,7 +305,9 @@ bool RegisterWindowClass(const char* className, WNDPROC proc) {
     return classes().emplace(className, proc).second;
 }
 
-bool UnregisterWindowClass(const char* className) { return classes().erase(className) > 0; }
+bool UnregisterWindowClass(const char* className) {
+    return classes().erase(className) > 0;
+}
 
 HWND CreateWindowOf(const char* className, const char* title, HWND parent, void* createParam) {
     auto it = classes().find(className ? className : "");
@@ -345,7 +350,8 @@ void destroyNow(HWND hwnd) {
     for (HWND k : kids)
         if (IsWindow(k) && !k->destroying) destroyNow(k);
     callProc(hwnd, WM_DESTROY, 0, 0);
-    for (auto& t : hwnd->timers) delete t.second.timer;
+    for (auto& t : hwnd->timers)
+        delete t.second.timer;
     hwnd->timers.clear();
     dropQueuedFor(hwnd);
     if (hwnd->parent && IsWindow(hwnd->parent)) {
@@ -360,14 +366,20 @@ void destroyNow(HWND hwnd) {
 }
 } // namespace
 
-bool IsWindow(HWND hwnd) { return hwnd && liveWindows().count(hwnd) > 0 && !hwnd->dead; }
+bool IsWindow(HWND hwnd) {
+    return hwnd && liveWindows().count(hwnd) > 0 && !hwnd->dead;
+}
 
 bool WindowClosing(HWND hwnd) {
     return IsWindow(hwnd) && hwnd->closePending;
 }
 
-HWND GetParent(HWND hwnd) { return IsWindow(hwnd) ? hwnd->parent : nullptr; }
-const char* GetClassName(HWND hwnd) { return IsWindow(hwnd) ? hwnd->className.c_str() : ""; }
+HWND GetParent(HWND hwnd) {
+    return IsWindow(hwnd) ? hwnd->parent : nullptr;
+}
+const char* GetClassName(HWND hwnd) {
+    return IsWindow(hwnd) ? hwnd->className.c_str() : "";
+}
 
 void SetWindowText(HWND hwnd, const char* text) {
     if (!IsWindow(hwnd)) return;
@@ -383,12 +395,16 @@ void SetWindowTitleListener(HWND hwnd, std::function<void(const std::string&)> l
     if (IsWindow(hwnd)) hwnd->titleListener = std::move(listener);
 }
 
-std::string GetWindowText(HWND hwnd) { return IsWindow(hwnd) ? hwnd->title : std::string(); }
+std::string GetWindowText(HWND hwnd) {
+    return IsWindow(hwnd) ? hwnd->title : std::string();
+}
 
 void SetWindowData(HWND hwnd, void* data) {
     if (IsWindow(hwnd)) hwnd->data = data;
 }
-void* GetWindowData(HWND hwnd) { return IsWindow(hwnd) ? hwnd->data : nullptr; }
+void* GetWindowData(HWND hwnd) {
+    return IsWindow(hwnd) ? hwnd->data : nullptr;
+}
 
 void SetClientSize(HWND hwnd, int width, int height) {
     if (!IsWindow(hwnd)) return;
@@ -437,23 +453,35 @@ void NoteWindowRect(HWND hwnd, const RECT& outer) {
     if (IsWindow(hwnd)) hwnd->windowRect = outer;
 }
 
-RECT GetWindowRect(HWND hwnd) { return IsWindow(hwnd) ? hwnd->windowRect : RECT{}; }
+RECT GetWindowRect(HWND hwnd) {
+    return IsWindow(hwnd) ? hwnd->windowRect : RECT{};
+}
 
 void ShowWindow(HWND hwnd, int showMode) {
     if (!IsWindow(hwnd)) return;
     hwnd->visible = showMode != SW_HIDE;
     if (!hwnd->widget) return;
     switch (showMode) {
-    case SW_HIDE: hwnd->widget->hide(); break;
+    case SW_HIDE:
+        hwnd->widget->hide();
+        break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: hwnd->widget->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: hwnd->widget->showMaximized(); break;
-    default: hwnd->widget->show(); break;
+    case SW_SHOWMINNOACTIVE:
+        hwnd->widget->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        hwnd->widget->showMaximized();
+        break;
+    default:
+        hwnd->widget->show();
+        break;
     }
 }
 
-bool IsWindowVisible(HWND hwnd) { return IsWindow(hwnd) && hwnd->visible; }
+bool IsWindowVisible(HWND hwnd) {
+    return IsWindow(hwnd) && hwnd->visible;
+}
 
 void SetFocus(HWND hwnd) {
     if (hwnd == focusWindow) return;
@@ -466,7 +494,9 @@ void SetFocus(HWND hwnd) {
     }
 }
 
-HWND GetFocus() { return focusWindow; }
+HWND GetFocus() {
+    return focusWindow;
+}
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (onWindowThread()) return callProc(hwnd, msg, wParam, lParam);
@@ -576,7 +606,9 @@ int RunMessageLoop() {
     return quitCode;
 }
 
-bool QuitPending() { return quitPending; }
+bool QuitPending() {
+    return quitPending;
+}
 bool PumpInterrupted() {
     return quitPending || closingWindows > 0;
 }
@@ -618,7 +650,9 @@ void UpdateWindow(HWND hwnd) {
     callProc(hwnd, WM_PAINT, 0, 0);
 }
 
-QWidget* WindowWidget(HWND hwnd) { return IsWindow(hwnd) ? hwnd->widget.data() : nullptr; }
+QWidget* WindowWidget(HWND hwnd) {
+    return IsWindow(hwnd) ? hwnd->widget.data() : nullptr;
+}
 
 void AttachWidget(HWND hwnd, QWidget* widget) {
     if (IsWindow(hwnd)) hwnd->widget = widget;
@@ -635,11 +669,17 @@ std::vector<WindowHook>& retitledHooks() {
 }
 } // namespace
 
-void AddWindowGoneHook(WindowHook hook) { goneHooks().push_back(hook); }
-void AddWindowRetitledHook(WindowHook hook) { retitledHooks().push_back(hook); }
+void AddWindowGoneHook(WindowHook hook) {
+    goneHooks().push_back(hook);
+}
+void AddWindowRetitledHook(WindowHook hook) {
+    retitledHooks().push_back(hook);
+}
 void PlatformWindowGone(HWND hwnd) {
-    for (WindowHook h : goneHooks()) h(hwnd);
+    for (WindowHook h : goneHooks())
+        h(hwnd);
 }
 void PlatformWindowRetitled(HWND hwnd) {
-    for (WindowHook h : retitledHooks()) h(hwnd);
+    for (WindowHook h : retitledHooks())
+        h(hwnd);
 }

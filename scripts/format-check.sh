@@ -8,6 +8,11 @@ if [[ "${1:-}" == "--fix" ]]; then
     clang-format -i "${files[@]}"
     exit 0
 fi
-clang-format --dry-run --Werror "${files[@]}" 2>&1 | grep -E '^[^ ].*: (warning|error):' | cut -d: -f1 | sort -u |
-    sed 's/^/not formatted: /' | tee /dev/stderr | grep -q . && exit 1
+bad=$(clang-format --dry-run "${files[@]}" 2>&1 | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' |
+    cut -d: -f1 | sort -u || true)
+if [[ -n "$bad" ]]; then
+    sed 's/^/not formatted: /' <<<"$bad" >&2
+    echo "run scripts/format-check.sh --fix" >&2
+    exit 1
+fi
 echo "format check: all ${#files[@]} files formatted"

@@ -1,8 +1,8 @@
 // The caret calls the engine makes on every run and sequence: the bodies
 // of SetEmulatorCursor and ToggleCursor, called directly inside the library.
 #pragma once
-#include "video/export.h"
 #include "video/context.h"
+#include "video/export.h"
 
 // Moves the caret to (row, col) while connected.
 ZELVIDEO_API void CaretFollowCursor(TerminalContext* ctx, int row, int col);

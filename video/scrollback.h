@@ -1,8 +1,8 @@
 // The scrollback list: every line an index or scroll leaves is saved here
 // (and written to the capture file and the session log).
 #pragma once
-#include "video/export.h"
 #include "video/context.h"
+#include "video/export.h"
 
 // Saves the cursor's row as the newest line; at capacity the oldest goes.
 ZELVIDEO_API void AppendScrollbackLine(TerminalContext* ctx);

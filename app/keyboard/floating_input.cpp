@@ -4,8 +4,8 @@
 #include "app/keyboard/smartbuttons.h"
 
 #include "app/keyboard/translate.h"
-#include "app/ui/dialog_run.h"
 #include "app/session/session.h"
+#include "app/ui/dialog_run.h"
 #include "platform/window.h"
 #include "video/context.h"
 

@@ -2,7 +2,6 @@
 // keys as control numbers. Clicking a key shows the text it sends with the
 // sticky modifiers (the capture window takes the text instead of the host);
 // Change stores a new text for that key and modifier combination.
-#include "app/ui/dialog_run.h"
 #include "app/keyboard/keyaccess.h"
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keystate.h"
@@ -10,6 +9,7 @@
 #include "app/keyboard/keytable.h"
 #include "app/keyboard/translate.h"
 #include "app/settings/host_profile.h"
+#include "app/ui/dialog_run.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -250,8 +250,8 @@ void buildControls(KeyboardDialogState* st) {
                      [st] { changeKey(st); });
     QObject::connect(addButton(dlg, "585", "&Load", 110, by), &QPushButton::clicked, dlg, [st] {
         ChooseKeySet(KeySession(st->ctx)->hwndMain, st->ctx, 1);
-        Control<QLabel>(st->dialog, "576")->setText(
-            QString::fromLatin1(KeySession(st->ctx)->keySetName));
+        Control<QLabel>(st->dialog, "576")
+            ->setText(QString::fromLatin1(KeySession(st->ctx)->keySetName));
     });
     QObject::connect(addButton(dlg, "586", "&Save", 210, by), &QPushButton::clicked, dlg,
                      [st] { SaveKeySetAs(KeySession(st->ctx)->hwndMain, st->ctx); });

@@ -5,9 +5,9 @@
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/keystring.h"
 #include "app/keyboard/keytable.h"
-#include "app/session/transport.h"
 #include "app/keyboard/mapping.h"
 #include "app/keyboard/translate.h"
+#include "app/session/transport.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 

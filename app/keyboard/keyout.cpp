@@ -1,10 +1,10 @@
 #include "app/keyboard/keyout.h"
 
 #include "app/net/telnet_session.h"
-#include "app/settings/host_profile.h"
 #include "app/session/commands.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/host_profile.h"
 #include "platform/window.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The video and keyboard mapping dialogs and the choice of the mapfile.
-#include "app/session/session_control.h"
-#include "app/ui/dialog_run.h"
 #include "app/keyboard/keyaccess.h"
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keyprofile.h"
 #include "app/keyboard/mapping.h"
 #include "app/session/choosers.h"
+#include "app/session/session_control.h"
+#include "app/ui/dialog_run.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -245,7 +245,8 @@ QDialog* CreateMapFileDialog(TerminalContext* ctx) {
     grid->addWidget(select, 1, 1);
     QObject::connect(edit, &QPushButton::clicked, dlg, [ctx, field] {
         QByteArray path = field->text().toLocal8Bit();
-        if (GetSessionHooks().openFileEditor) GetSessionHooks().openFileEditor(ctx, path.constData());
+        if (GetSessionHooks().openFileEditor)
+            GetSessionHooks().openFileEditor(ctx, path.constData());
     });
     QObject::connect(select, &QPushButton::clicked, dlg, [ctx, field] {
         char path[516];

@@ -1,5 +1,5 @@
-#include "app/session/session_control.h"
 #include "app/keyboard/smartbuttons.h"
+#include "app/session/session_control.h"
 
 #include "app/keyboard/keystring.h"
 #include "app/keyboard/translate.h"
@@ -170,7 +170,8 @@ void ButtonClicked(HWND window, TerminalContext* ctx, LPARAM data) {
     }
     if (!ctx->connected) return;
     if (text[0] == '@') {
-        if (GetSessionHooks().runButtonScript) GetSessionHooks().runButtonScript(window, ctx, text + 1);
+        if (GetSessionHooks().runButtonScript)
+            GetSessionHooks().runButtonScript(window, ctx, text + 1);
         return;
     }
     if (ctx->viewBackLines > 0) Scroll_Lines(ctx->emulator, ctx, ctx->viewBackLines);

@@ -1,9 +1,9 @@
 // The SmartButtons dialog: labels and key texts of a host's buttons.
 #include "app/keyboard/smartbuttons.h"
 
-#include "app/ui/dialog_run.h"
-#include "app/settings/settings_file.h"
 #include "app/session/session.h"
+#include "app/settings/settings_file.h"
+#include "app/ui/dialog_run.h"
 #include "video/context.h"
 
 #include <QDialog>

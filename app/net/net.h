@@ -10,7 +10,6 @@
 
 struct TerminalContext;
 
-
 // Process-wide state of the transport (one connection per program).
 struct NetGlobals {
     int cancelRequest; // 0 none, 1 stop quietly, 2 stop and close the window

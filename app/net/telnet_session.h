@@ -8,7 +8,6 @@
 
 struct TerminalContext;
 
-
 // The engine state of the program's one connection.
 TelnetState* TelnetOf(TerminalContext* ctx);
 // Frees the state with the window's blocks.

@@ -1,9 +1,9 @@
 // A run started by a SmartButton: what every caller of RunScript does
 // around it.
-#include "app/session/transport.h"
 #include "app/script/script.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/session/transport.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -15,7 +15,8 @@ int RunScriptFromButton(HWND window, TerminalContext* ctx, const char* path) {
     ScriptState* st = ScriptStateOf(ctx);
     if (!st || st->running) return 0;
     const Transport& line = TransportOf(ctx);
-    PrepareScriptRun(ctx, ctx->connectionType == CONNECTION_MODEM ? SCRIPT_KIND_MODEM : SCRIPT_KIND_TCPIP);
+    PrepareScriptRun(ctx, ctx->connectionType == CONNECTION_MODEM ? SCRIPT_KIND_MODEM
+                                                                  : SCRIPT_KIND_TCPIP);
     if (line.holdReceive) line.holdReceive(ctx, 1); // the script reads the line itself
     ctx->portReadSuspended = 1;
     SetStatusText("Executing script");

@@ -1,9 +1,9 @@
 // The Script Selection dialog of the phone directory.
 #include "app/script/script.h"
 #include "app/script/script_dialog.h"
-#include "app/settings/settings_file.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/settings_file.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/profile.h"

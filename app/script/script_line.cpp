@@ -2,9 +2,9 @@
 #include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/script/script_internal.h"
-#include "app/settings/setting_values.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/setting_values.h"
 #include "video/context.h"
 
 #include <cstring>

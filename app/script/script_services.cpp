@@ -1,8 +1,8 @@
 // The interpreter's services: the real program by default.
 #include "app/net/session_log.h"
 #include "app/script/script_internal.h"
-#include "app/settings/settings_file.h"
 #include "app/session/session_control.h"
+#include "app/settings/settings_file.h"
 #include "platform/process.h"
 #include "video/wsleep.h"
 

@@ -2,9 +2,9 @@
 // SAVE (a value into a profile file).
 #include "app/keyboard/keysets.h"
 #include "app/script/script_internal.h"
-#include "app/settings/emulations.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/emulations.h"
 #include "video/context.h"
 #include "video/zelvideo.h"
 

@@ -17,7 +17,6 @@
 
 struct TerminalContext;
 
-
 // Services of other parts of the program that the connect and disconnect
 // sequences call. The main window installs them; a missing one is skipped.
 // The line itself is the transport's (transport.h).
@@ -53,7 +52,6 @@ struct SessionHooks {
 };
 void SetSessionHooks(const SessionHooks& hooks);
 const SessionHooks& GetSessionHooks();
-
 
 // The program has one session window; the controller and the transports
 // reach it through these.

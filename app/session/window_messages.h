@@ -6,12 +6,12 @@
 
 // Messages of the main window besides the standard ones.
 enum : UINT {
-    WM_USER_KEY = WM_USER + 1,        // a key text to send (floating input, status bar box)
-    WM_USER_SWITCH = WM_USER + 2,     // another copy asks this one to come to the front
-    WM_NET_SOCKET = WM_USER + 100,    // 1124, low word of lParam: FD_READ or FD_CLOSE
+    WM_USER_KEY = WM_USER + 1,          // a key text to send (floating input, status bar box)
+    WM_USER_SWITCH = WM_USER + 2,       // another copy asks this one to come to the front
+    WM_NET_SOCKET = WM_USER + 100,      // 1124, low word of lParam: FD_READ or FD_CLOSE
     WM_NET_LOOKUP_DONE = WM_USER + 101, // 1125, high word of lParam non-zero: failed
-    WM_USER_SCRIPT = WM_USER + 111,   // SmartButton bar clicks and script events
-    WM_USER_HOST_BOX = WM_USER + 120, // a box the host caused, shown from the message loop
+    WM_USER_SCRIPT = WM_USER + 111,     // SmartButton bar clicks and script events
+    WM_USER_HOST_BOX = WM_USER + 120,   // a box the host caused, shown from the message loop
 };
 
 // Timers of the main window, by number.

@@ -3,8 +3,8 @@
 // file is replaced atomically, so a failure never leaves it half written.
 #include "app/settings/host_profile.h"
 
-#include "app/settings/settings_file.h"
 #include "app/session/strings.h"
+#include "app/settings/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"

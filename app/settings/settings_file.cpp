@@ -1,8 +1,8 @@
 #include "app/settings/settings_file.h"
 
-#include "app/settings/setting_values.h"
 #include "app/session/session.h"
 #include "app/session/strings.h"
+#include "app/settings/setting_values.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"

@@ -1,7 +1,7 @@
 #include "app/settings/terminal_reset.h"
 
-#include "app/settings/emulations.h"
 #include "app/session/session_control.h"
+#include "app/settings/emulations.h"
 #include "video/zelvideo.h"
 
 void SetSessionEmulation(TerminalContext* ctx, int emulation) {

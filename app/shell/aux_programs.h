@@ -27,8 +27,8 @@ void FtpServerCommand(TerminalContext* ctx);        // 12403
 // 17021, form 0, which starts the FTP server first when none runs); only
 // while connected over TCP/IP.
 void PasteLocalAddressCommand(TerminalContext* ctx, int form);
-void ShowClipboardCommand(TerminalContext* ctx);    // 17014
-void FaqCommand(TerminalContext* ctx);              // 311
+void ShowClipboardCommand(TerminalContext* ctx); // 17014
+void FaqCommand(TerminalContext* ctx);           // 311
 // Set Registry Telnet Handler (12007): xdg-mime's telnet scheme handler.
 int SetTelnetHandlerCommand(TerminalContext* ctx);
 // The desktop entry kelvane.desktop for the user when it is missing.

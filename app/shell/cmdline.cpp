@@ -1,11 +1,11 @@
 #include "app/shell/cmdline.h"
 
 #include "app/net/telnet_address.h"
+#include "app/session/session.h"
+#include "app/session/strings.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
-#include "app/session/session.h"
-#include "app/session/strings.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 #include "video/context.h"

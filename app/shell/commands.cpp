@@ -7,30 +7,30 @@
 #include "app/net/net.h"
 #include "app/net/session_log.h"
 #include "app/net/telnet_session.h"
+#include "app/session/choosers.h"
+#include "app/session/program_args.h"
+#include "app/session/session_control.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 #include "app/settings/dialogs/tool_dialogs.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/settings_file.h"
+#include "app/settings/terminal_reset.h"
 #include "app/shell/aux_programs.h"
-#include "app/session/choosers.h"
 #include "app/shell/help_window.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "app/shell/mouse_menu.h"
 #include "app/shell/phonedir_command.h"
-#include "app/standins/standins.h"
-#include "app/session/program_args.h"
 #include "app/shell/programs.h"
 #include "app/shell/screen_actions.h"
-#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
-#include "app/settings/terminal_reset.h"
+#include "app/standins/standins.h"
 #include "app/tools/launch_url.h"
 #include "app/tools/resolve.h"
-#include "platform/paths.h"
 #include "platform/bounded.h"
 #include "platform/caret.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "video/scrollback_view.h"
@@ -67,7 +67,8 @@ enum Need : unsigned {
 };
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
-                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_HELP | NEED_MODEM;
+                                 NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_HELP |
+                                 NEED_MODEM;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 

@@ -4,8 +4,8 @@
 #include "app/shell/fonts.h"
 
 #include "app/session/session.h"
-#include "platform/paths.h"
 #include "platform/fontreg.h"
+#include "platform/paths.h"
 #include "video/context.h"
 
 #include <string>

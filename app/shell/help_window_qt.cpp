@@ -1,8 +1,8 @@
 #include "app/shell/help_window.h"
 
-#include "app/ui/dialog_run.h"
 #include "app/session/commands.h"
 #include "app/session/session.h"
+#include "app/ui/dialog_run.h"
 #include "platform/paths.h"
 #include "video/context.h"
 

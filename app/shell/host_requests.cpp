@@ -1,11 +1,11 @@
 #include "app/shell/host_requests.h"
 
 #include "app/net/telnet_address.h"
-#include "app/settings/settings_file.h"
-#include "app/shell/mainwnd_internal.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
 #include "app/session/strings.h"
+#include "app/settings/settings_file.h"
+#include "app/shell/mainwnd_internal.h"
 #include "app/tools/launch_url.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"

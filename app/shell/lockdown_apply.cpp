@@ -1,11 +1,11 @@
 #include "app/shell/lockdown_apply.h"
 
+#include "app/session/session.h"
+#include "app/session/strings.h"
 #include "app/settings/menu_lockdown.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/menu.h"
 #include "app/shell/menu_resource.h"
-#include "app/session/session.h"
-#include "app/session/strings.h"
 #include "platform/msgbox.h"
 #include "video/context.h"
 

@@ -1,10 +1,10 @@
 // The parts of the main window's procedure, one file each.
 #pragma once
 #include "app/net/telnet_session.h"
-#include "app/shell/mainwnd.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
 #include "app/session/window_messages.h"
+#include "app/shell/mainwnd.h"
 #include "video/context.h"
 
 // mainwnd.cpp: the closing-down flag is set as the last step of destruction.
@@ -48,4 +48,3 @@ void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id);
 void StartWindowTimer(HWND hwnd, UINT id, int seconds);
 // Transparent printing on or off (commands 10013 and 10014).
 void SetTransparentPrinting(HWND hwnd, TerminalContext* ctx, bool on);
-

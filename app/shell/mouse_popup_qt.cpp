@@ -1,7 +1,7 @@
 // The right-button popup as a Qt menu at the pointer.
+#include "app/session/session.h"
 #include "app/shell/menu.h"
 #include "app/shell/mouse_menu.h"
-#include "app/session/session.h"
 #include "platform/window.h"
 #include "video/context.h"
 

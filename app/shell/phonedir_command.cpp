@@ -3,10 +3,10 @@
 #include "app/settings/dialogs/settings_dialogs.h"
 
 #include "app/keyboard/smartbuttons.h"
-#include "app/settings/host_profile.h"
 #include "app/session/commands.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/host_profile.h"
 #include "app/shell/statusbar.h"
 #include "platform/window.h"
 #include "video/context.h"

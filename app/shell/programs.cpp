@@ -1,15 +1,15 @@
 #include "app/shell/programs.h"
 
-#include "app/settings/setting_values.h"
-#include "app/settings/settings_file.h"
 #include "app/session/choosers.h"
 #include "app/session/commands.h"
+#include "app/session/program_args.h"
+#include "app/session/strings.h"
+#include "app/settings/setting_values.h"
+#include "app/settings/settings_file.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
-#include "app/session/program_args.h"
-#include "app/session/strings.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -28,7 +28,6 @@ std::vector<ProgramWindow>& listed() {
     static std::vector<ProgramWindow> l;
     return l;
 }
-
 
 bool isThisWindow(const TerminalContext* ctx, const ProgramWindow& w) {
     return w.local && w.local == ctx->session->hwndMain;

@@ -2,11 +2,11 @@
 // dialog: the emulator follows it, the host is told, the window resizes.
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/session/session_control.h"
 #include "app/settings/dialogs/derive_fonts.h"
 #include "app/settings/window_place.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/session/session_control.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "video/font.h"

@@ -1,7 +1,7 @@
 // The scroll bars, the wheel and the paging keys of the main window: every
 // one of them moves the view through WM_VSCROLL / WM_HSCROLL.
-#include "app/shell/mainwnd_internal.h"
 #include "app/session/session.h"
+#include "app/shell/mainwnd_internal.h"
 #include "platform/keys.h"
 #include "platform/scrollbar.h"
 #include "platform/window.h"

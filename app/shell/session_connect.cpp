@@ -6,9 +6,9 @@
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
 #include "app/script/script.h"
-#include "app/settings/setting_values.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/setting_values.h"
 #include "platform/caret.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -92,7 +92,8 @@ int statusSerial = 0; // counts status texts, to tell whether a script left one
 
 int runScriptStep(HWND window, TerminalContext* ctx, const char* path) {
     const Transport& line = TransportOf(ctx);
-    PrepareScriptRun(ctx, ctx->connectionType == CONNECTION_MODEM ? SCRIPT_KIND_MODEM : SCRIPT_KIND_TCPIP);
+    PrepareScriptRun(ctx, ctx->connectionType == CONNECTION_MODEM ? SCRIPT_KIND_MODEM
+                                                                  : SCRIPT_KIND_TCPIP);
     if (line.holdReceive) line.holdReceive(ctx, 1);
     SetStatusText("Executing script");
     int before = statusSerial;

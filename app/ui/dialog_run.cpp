@@ -1,8 +1,8 @@
 #include "app/ui/dialog_run.h"
 
-#include "app/settings/global_settings.h"
 #include "app/session/session_control.h"
 #include "app/session/strings.h"
+#include "app/settings/global_settings.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"

@@ -53,8 +53,8 @@ void Libvterm(benchmark::State& state, Stream s) {
 }
 
 void Register() {
-    for (Stream s : {Stream::PlainText, Stream::SgrAndAddressing, Stream::Scrolling,
-                     Stream::MixedLog}) {
+    for (Stream s :
+         {Stream::PlainText, Stream::SgrAndAddressing, Stream::Scrolling, Stream::MixedLog}) {
         std::string name = StreamName(s);
         benchmark::RegisterBenchmark(("zelvideo/" + name).c_str(), Zelvideo, s)
             ->Unit(benchmark::kMillisecond);

@@ -3,9 +3,9 @@
 // real class, with the resident set sampled every 10 MB. Reported: the
 // resident size after a warm-up of 4 MB, at the end, the growth between
 // them and the rate; the samples go to standard error. Nothing asserted.
-#include "app/ui/dialog_run.h"
-#include "app/shell/mainwnd.h"
 #include "app/session/session_control.h"
+#include "app/shell/mainwnd.h"
+#include "app/ui/dialog_run.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "tests/support/escape_grammar.h"

@@ -14,7 +14,8 @@ struct Random {
 };
 
 void Word(std::string& out, Random& r, int length) {
-    for (int i = 0; i < length; ++i) out += char('a' + r.Next(26));
+    for (int i = 0; i < length; ++i)
+        out += char('a' + r.Next(26));
 }
 
 // 80-column lines of text.
@@ -70,10 +71,14 @@ void LogLine(std::string& out, Random& r) {
 
 const char* StreamName(Stream s) {
     switch (s) {
-    case Stream::PlainText: return "plain_text";
-    case Stream::SgrAndAddressing: return "sgr_addressing";
-    case Stream::Scrolling: return "scrolling";
-    case Stream::MixedLog: return "mixed_log";
+    case Stream::PlainText:
+        return "plain_text";
+    case Stream::SgrAndAddressing:
+        return "sgr_addressing";
+    case Stream::Scrolling:
+        return "scrolling";
+    case Stream::MixedLog:
+        return "mixed_log";
     }
     return "?";
 }
@@ -84,10 +89,18 @@ std::string MakeStream(Stream s, size_t bytes) {
     out.reserve(bytes + 256);
     while (out.size() < bytes) {
         switch (s) {
-        case Stream::PlainText: PlainLine(out, r); break;
-        case Stream::SgrAndAddressing: SgrChunk(out, r); break;
-        case Stream::Scrolling: ScrollLine(out, r); break;
-        case Stream::MixedLog: LogLine(out, r); break;
+        case Stream::PlainText:
+            PlainLine(out, r);
+            break;
+        case Stream::SgrAndAddressing:
+            SgrChunk(out, r);
+            break;
+        case Stream::Scrolling:
+            ScrollLine(out, r);
+            break;
+        case Stream::MixedLog:
+            LogLine(out, r);
+            break;
         }
     }
     return out;

@@ -1,13 +1,13 @@
 // The host loader and the FONT parser over random settings files. The data
 // is the file; the host loaded is the file's first section (and "h"). Every
 // eighth input is also run through the host delete and the lock-down reader.
+#include "app/session/session.h"
 #include "app/settings/font_value.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/host_profile.h"
 #include "app/settings/menu_lockdown.h"
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
-#include "app/session/session.h"
 #include "platform/dc.h"
 #include "platform/profile.h"
 #include "video/context.h"

@@ -1,8 +1,8 @@
 #include "tests/gui/frame_fixture.h"
 
-#include "app/ui/dialog_run.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/frame.h"
+#include "app/ui/dialog_run.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"
 #include "platform/scrollbar.h"

@@ -2,8 +2,8 @@
 // test runs under, started as on a first run: no hosts, no command line. Dialogs the window opens
 // are driven by OnDialog.
 #pragma once
-#include "app/shell/mainwnd.h"
 #include "app/session/session.h"
+#include "app/shell/mainwnd.h"
 #include "video/context.h"
 
 #include <QPoint>

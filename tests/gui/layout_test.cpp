@@ -4,9 +4,9 @@
 // where it was on the screen.
 #include "tests/gui/frame_fixture.h"
 
-#include "app/ui/dialog_run.h"
 #include "app/session/commands.h"
 #include "app/shell/frame.h"
+#include "app/ui/dialog_run.h"
 #include "platform/window.h"
 
 #include <QDialog>

@@ -2,8 +2,8 @@
 // in a telnet session with a real telnetd, on a real X server.
 #include "tests/gui/frame_fixture.h"
 
-#include "app/ui/dialog_run.h"
 #include "app/session/commands.h"
+#include "app/ui/dialog_run.h"
 #include "platform/dc.h"
 #include "platform/keys.h"
 #include "platform/scrollbar.h"

@@ -1,17 +1,17 @@
 // Communications Setup: the serial line, the modem commands and the TAPI
 // choice of the current host.
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/ui/dialog_run.h"
 
 #include "app/modem/modem.h"
 #include "app/modem/tapi.h"
-#include "libs/zel500/port_names.h"
-#include "app/settings/host_profile.h"
-#include "app/settings/settings_file.h"
 #include "app/session/commands.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
 #include "app/session/strings.h"
+#include "app/settings/host_profile.h"
+#include "app/settings/settings_file.h"
+#include "libs/zel500/port_names.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "video/context.h"
@@ -119,8 +119,9 @@ void buildSerial(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
     SetPortSettingsFile(ctx->session->iniPath);
     for (int i = 1; i <= 4; ++i) {
         std::string device = PortDevicePath(i);
-        ports->addItem(device.empty() ? QString("COM%1").arg(i)
-                                      : QString("COM%1 (%2)").arg(i).arg(FromBytes(device.c_str())));
+        ports->addItem(device.empty()
+                           ? QString("COM%1").arg(i)
+                           : QString("COM%1 (%2)").arg(i).arg(FromBytes(device.c_str())));
     }
     ports->setCurrentIndex(std::clamp(int(ctx->port) - 1, 0, 3));
     const char* labels[] = {"Port:", "Baud Rate:", "Data Bits:", "Parity:", "Stop Bits:"};

@@ -1,11 +1,11 @@
 // The Font dialog: the host font and its text colour, then the derived fonts.
 #include "app/settings/dialogs/derive_fonts.h"
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/ui/dialog_run.h"
 
-#include "app/settings/host_profile.h"
 #include "app/session/session.h"
 #include "app/session/strings.h"
+#include "app/settings/host_profile.h"
 #include "platform/caret.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"

@@ -1,12 +1,12 @@
 // The General and Printing pages of the Global Settings sheet.
 #include "app/session/session_control.h"
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/page_controls.h"
+#include "app/ui/dialog_run.h"
 
 #include "app/keyboard/smartbuttons.h"
-#include "app/settings/global_settings.h"
 #include "app/session/session.h"
+#include "app/settings/global_settings.h"
 #include "libs/zelbar/zelbar.h"
 #include "platform/dc.h"
 #include "platform/paths.h"
@@ -115,9 +115,7 @@ SheetPage MakeGeneralPage(HWND window, TerminalContext* ctx) {
               {"20111", "20112", "Download Directory", 0, "Select DownLoad Directory",
                s->downloadDir, 255, "DOWNLOAD", true},
               window, ctx);
-    auto apply = [page, s] {
-        ToBytes(Control<QLineEdit>(page, "20108")->text(), s->wavFile, 255);
-    };
+    auto apply = [page, s] { ToBytes(Control<QLineEdit>(page, "20108")->text(), s->wavFile, 255); };
     return {page, "General", apply, false};
 }
 

@@ -1,13 +1,13 @@
 // The File Transfer, Applications, Firewall and Graphics pages of the
 // Global Settings sheet.
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/page_controls.h"
+#include "app/ui/dialog_run.h"
 
-#include "app/settings/global_settings.h"
 #include "app/session/program_args.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
+#include "app/settings/global_settings.h"
 #include "video/context.h"
 
 #include <QCheckBox>

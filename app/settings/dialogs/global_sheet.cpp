@@ -1,8 +1,8 @@
 // The Global Settings sheet: six pages over the [TERM] settings. Clicks take
 // effect at once; each page's apply step (edit fields) runs on OK or Apply.
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/ui/dialog_run.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The SSH client setup dialog: where the client forwards from, and which
 // client program and cipher to use.
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/ui/dialog_run.h"
 
 #include "app/session/session.h"
 #include "app/settings/settings_file.h"
@@ -50,7 +50,7 @@ QDialog* CreateSshSetupDialog(HWND window, TerminalContext* ctx) {
         ToBytes(text("204"), s->sshClientPath, 1024);
         s->sshCipher = Control<QRadioButton>(dlg, "206")->isChecked()   ? 1
                        : Control<QRadioButton>(dlg, "207")->isChecked() ? 2
-                                                                           : 3;
+                                                                        : 3;
         dlg->done(1);
     });
     QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { dlg->done(0); });

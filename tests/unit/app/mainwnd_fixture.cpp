@@ -1,8 +1,8 @@
 #include "tests/unit/app/mainwnd_fixture.h"
 
-#include "app/ui/dialog_run.h"
 #include "app/settings/settings_file.h"
 #include "app/standins/standins.h"
+#include "app/ui/dialog_run.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 

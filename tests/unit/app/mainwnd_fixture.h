@@ -2,8 +2,8 @@
 // spy class that records every command the window receives. Each test gets
 // its own Windows directory, so settings files never meet.
 #pragma once
-#include "app/shell/mainwnd.h"
 #include "app/session/session.h"
+#include "app/shell/mainwnd.h"
 #include "platform/msgbox.h"
 #include "video/context.h"
 

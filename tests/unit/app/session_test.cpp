@@ -135,7 +135,6 @@ TEST(SessionDial, LongPinIsCutNotOverflowed) {
     EXPECT_EQ(std::string(out), std::string(63, '7'));
 }
 
-
 TEST(SessionModem, EmptyPhoneConnectsWithoutDialling) {
     TestSession t;
     FakeModem calls;

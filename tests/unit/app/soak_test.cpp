@@ -1,10 +1,10 @@
 // Host output for a while through a headless main window (the real class,
 // no spy recording commands): memory must stay flat once it has warmed up.
 // The long run, with its figures, is the soak benchmark in tests/bench/.
-#include "app/ui/dialog_run.h"
+#include "app/session/session_control.h"
 #include "app/shell/mainwnd.h"
 #include "app/standins/standins.h"
-#include "app/session/session_control.h"
+#include "app/ui/dialog_run.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "tests/support/escape_grammar.h"

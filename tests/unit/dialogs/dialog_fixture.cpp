@@ -1,8 +1,8 @@
 #include "tests/unit/dialogs/dialog_fixture.h"
 
-#include "app/ui/dialog_run.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/mainwnd.h"
+#include "app/ui/dialog_run.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Not a test: opens the phone directory and the Global Settings sheet on a
 // sample settings file and saves a picture of each, for people to look at.
 //   dialog_pictures DIR   (writes DIR/phone-directory.png, DIR/global-settings.png)
-#include "app/ui/dialog_run.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 #include "app/shell/mainwnd.h"
+#include "app/ui/dialog_run.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 

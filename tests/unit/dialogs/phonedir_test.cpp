@@ -1,10 +1,10 @@
 // The phone directory driven by its control numbers while it runs.
 #include "tests/unit/dialogs/dialog_fixture.h"
 
-#include "app/ui/dialog_run.h"
+#include "app/session/commands.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 #include "app/settings/settings_file.h"
-#include "app/session/commands.h"
+#include "app/ui/dialog_run.h"
 #include "platform/paths.h"
 
 #include <QComboBox>

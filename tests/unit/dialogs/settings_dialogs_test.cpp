@@ -2,10 +2,6 @@
 #include "tests/unit/dialogs/dialog_fixture.h"
 
 #include "app/modem/tapi.h"
-#include "app/settings/dialogs/derive_fonts.h"
-#include "app/ui/dialog_run.h"
-#include "app/settings/dialogs/settings_dialogs.h"
-#include "app/settings/settings_file.h"
 #include "app/session/choosers.h"
 #include "app/session/commands.h"
 #include "app/session/session_control.h"
@@ -465,7 +461,7 @@ TEST_F(SettingsDialogTest, SelectModemTakesTheTypesResetString) {
     } cases[] = {
         {"U.S. Robotics Sportster 28.8", "1", "AT&F1E1V1X4Q0&C1&D2&H1&R2&K1"},
         {"Hayes Compatible", "default", "AT&FE1V1X4Q0S0=0"},
-        {"Null Modem Cable", "1", "AT&FE1V1X4Q0S0=0"}, // no ModemReset: unchanged
+        {"Null Modem Cable", "1", "AT&FE1V1X4Q0S0=0"},   // no ModemReset: unchanged
         {"Zoom V.34 Faxmodem", "2", "AT&FE1V1X4Q0S0=0"}, // Cancel
     };
     int reopened = 0;

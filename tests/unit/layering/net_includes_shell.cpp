@@ -1,2 +1,4 @@
 #include "app/shell/mainwnd.h" // the top floor: out of reach
-int layeringProbe() { return 0; }
+int layeringProbe() {
+    return 0;
+}

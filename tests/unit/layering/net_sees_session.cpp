@@ -1,3 +1,5 @@
 #include "app/net/net.h"
 #include "app/session/session.h"
-int layeringProbe() { return kPathSize; }
+int layeringProbe() {
+    return kPathSize;
+}

@@ -1,2 +1,4 @@
 #include "app/settings/dialogs/settings_dialogs.h" // above the settings
-int layeringProbe() { return 0; }
+int layeringProbe() {
+    return 0;
+}

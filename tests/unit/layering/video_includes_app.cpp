@@ -1,2 +1,4 @@
 #include "app/session/session.h" // the program, above the library
-int layeringProbe() { return 0; }
+int layeringProbe() {
+    return 0;
+}

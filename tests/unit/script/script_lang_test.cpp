@@ -1,8 +1,8 @@
 // The script language: arguments, substitutions, flow, errors and the
 // commands that need no data from the host.
 #include "app/script/script_internal.h"
-#include "app/settings/emulations.h"
 #include "app/session/session.h"
+#include "app/settings/emulations.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "tests/unit/script/script_fixture.h"

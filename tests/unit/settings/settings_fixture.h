@@ -2,9 +2,9 @@
 // the main window allocates them, and a private directory standing in for
 // the Windows directory, the program directory and the temporary directory.
 #pragma once
+#include "app/session/session.h"
 #include "app/settings/setting_values.h"
 #include "app/settings/settings_file.h"
-#include "app/session/session.h"
 #include "platform/atomic_file.h"
 #include "platform/dc.h"
 #include "platform/msgbox.h"

@@ -1,6 +1,6 @@
+#include "app/session/session.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/cmdline.h"
-#include "app/session/session.h"
 #include "platform/profile.h"
 #include "tests/unit/app/session_fixture.h"
 #include "tests/unit/shell_cmdline/shell_fixture.h"

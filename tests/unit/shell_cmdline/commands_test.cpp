@@ -3,11 +3,11 @@
 // Edit Scroll Buffer.
 #include "app/session/choosers.h"
 #include "app/session/commands.h"
+#include "app/session/session_control.h"
 #include "app/settings/dialogs/settings_dialogs.h"
 #include "app/shell/aux_programs.h"
 #include "app/shell/menu.h"
 #include "app/shell/mouse_menu.h"
-#include "app/session/session_control.h"
 #include "app/shell/statusbar.h"
 #include "platform/clipboard.h"
 #include "platform/paths.h"

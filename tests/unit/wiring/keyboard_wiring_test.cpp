@@ -4,9 +4,9 @@
 
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/keytable.h"
-#include "app/settings/settings_file.h"
 #include "app/session/choosers.h"
 #include "app/session/commands.h"
+#include "app/settings/settings_file.h"
 #include "app/shell/menu.h"
 #include "platform/window.h"
 
