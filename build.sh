@@ -40,6 +40,9 @@ runtime_dir() {
 
 run_tests() {
     runtime_dir
+    echo "== house rules: formatting and the code map"
+    scripts/format-check.sh
+    /usr/bin/python3 scripts/code-map-check.py
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     echo "== unit, transcript and integration tests"
     (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
