@@ -59,9 +59,6 @@ int PostProgramMessage(const ProgramWindow& w, UINT msg, WPARAM wParam, LPARAM l
 // *result, or 0 on failure or time-out.
 int SendProgramMessage(const ProgramWindow& w, UINT msg, WPARAM wParam, LPARAM lParam,
                        int timeoutMs, LRESULT* result);
-// ShowWindow in the window's process, bringing it to the front unless the
-// mode hides or minimises it. Returns 1 when it was handed over.
-int ShowProgramWindow(const ProgramWindow& w, int showMode);
 // Asks the window to close (WM_CLOSE); a process standing for its window is
 // sent SIGTERM. Returns 1 when the request was delivered.
 int CloseProgramWindow(const ProgramWindow& w);

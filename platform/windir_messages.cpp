@@ -220,18 +220,6 @@ int SendProgramMessage(const ProgramWindow& w, UINT msg, WPARAM wParam, LPARAM l
     return 1;
 }
 
-int ShowProgramWindow(const ProgramWindow& w, int showMode) {
-    if (w.pid == getpid()) {
-        HWND h = LocalDirectoryWindow(w.id);
-        if (!h) return 0;
-        showLocal(h, showMode);
-        return 1;
-    }
-    Request r{kMagic, kShow, w.id, 0, std::uint64_t(showMode), 0};
-    Reply reply{0, 0, 0};
-    return transmit(w, r, &reply, kPostTimeoutMs) && reply.ok ? 1 : 0;
-}
-
 int CloseProgramWindow(const ProgramWindow& w) {
     if (w.id == 0) return ProcessRunning(w.pid) ? TerminateProcess(w.pid) : 0;
     return PostProgramMessage(w, WM_CLOSE, 0, 0);

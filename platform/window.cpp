@@ -305,10 +305,6 @@ bool RegisterWindowClass(const char* className, WNDPROC proc) {
     return classes().emplace(className, proc).second;
 }
 
-bool UnregisterWindowClass(const char* className) {
-    return classes().erase(className) > 0;
-}
-
 HWND CreateWindowOf(const char* className, const char* title, HWND parent, void* createParam) {
     auto it = classes().find(className ? className : "");
     if (it == classes().end()) return nullptr;

@@ -14,7 +14,6 @@
 // A window class is a name and a procedure. Each window has one extra word
 // (SetWindowData), where the main window keeps its terminal context pointer.
 bool RegisterWindowClass(const char* className, WNDPROC proc);
-bool UnregisterWindowClass(const char* className);
 
 // Creates a window of a registered class. The procedure receives WM_CREATE
 // with lParam = createParam before this returns; a WM_CREATE result of -1

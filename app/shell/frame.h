@@ -9,7 +9,6 @@
 // child window exists). The menu bar shows GetMenu(hwnd) as it changes.
 void CreateMainFrame(HWND hwnd);
 void DestroyMainFrame(HWND hwnd);
-bool HasMainFrame(HWND hwnd);
 void ShowMainFrame(HWND hwnd, int showMode);
 void RaiseMainFrame(HWND hwnd);
 // Height of the menu bar in pixels; the menu height of the classic metrics, without a frame.

@@ -251,10 +251,6 @@ void DestroyMainFrame(HWND hwnd) {
     frames().erase(hwnd);
 }
 
-bool HasMainFrame(HWND hwnd) {
-    return frameOf(hwnd) != nullptr;
-}
-
 void ShowMainFrame(HWND hwnd, int showMode) {
     MainFrame* f = frameOf(hwnd);
     if (!f) return;

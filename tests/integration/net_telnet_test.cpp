@@ -564,7 +564,9 @@ TEST_P(AlternateScreenTest, LessLeavesTheShellScreenAsItWas) {
     if (FindProgram("less").empty()) GTEST_SKIP() << "no less";
     std::string screen = RunAndQuit("LESS= less", "q");
     // Without the alternate screen less draws below what was there.
-    if (GetParam()) EXPECT_NE(screen.find("before-42"), std::string::npos) << screen;
+    if (GetParam()) {
+        EXPECT_NE(screen.find("before-42"), std::string::npos) << screen;
+    }
     EXPECT_EQ(screen.find("|in-file-42") != std::string::npos, !GetParam()) << screen;
 }
 
