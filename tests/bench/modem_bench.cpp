@@ -7,6 +7,7 @@
 #include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "tests/bench/cat_stream.h"
 #include "tests/support/peers.h"
 #include "tests/unit/app/session_fixture.h"
 #include "video/context.h"
@@ -28,36 +29,7 @@
 
 namespace {
 
-long kFileBytes = 20L * 1024 * 1024;
-// KELVANE_BENCH_MB overrides the size for a quick look.
-const char* const kMarker = "END-OF-"
-                            "CAT-42"; // what the shell prints after cat
-const char* const kCommand = "cat %s; echo END-OF-CAT-$((6*7))\r";
 const std::vector<std::string> kModem = {"-e", "/bin/sh", "--delay", "0.1"};
-
-std::string dataFile;
-double plainRate = 0;
-
-bool MakeDataFile() {
-    dataFile = "/tmp/kelvane-modem-bench-" + std::to_string(getpid()) + ".txt";
-    std::FILE* f = std::fopen(dataFile.c_str(), "w");
-    if (!f) return false;
-    for (long written = 0, n = 0; written < kFileBytes; ++n) {
-        char text[96];
-        int len = std::snprintf(text, sizeof text,
-                                "%08ld The quick brown fox jumps over the lazy dog; "
-                                "\x1b[1mbold\x1b[0m and plain text.\n",
-                                n);
-        std::fwrite(text, 1, size_t(len), f);
-        written += len;
-    }
-    std::fclose(f);
-    return true;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // Reads fd until text came (or the line went); the bytes read.
 long ReadUntil(int fd, const char* text, std::string* seen) {
@@ -93,17 +65,13 @@ void PlainReader(benchmark::State& state) {
         const char dial[] = "ATDT1\r";
         (void)!::write(fd, dial, sizeof dial - 1);
         ReadUntil(fd, "modem$ ", nullptr);
-        char command[600];
-        std::snprintf(command, sizeof command, kCommand, dataFile.c_str());
+        std::string command = CatCommand();
         auto start = std::chrono::steady_clock::now();
-        (void)!::write(fd, command, std::strlen(command));
-        long total = ReadUntil(fd, kMarker, nullptr);
-        double s = Seconds(start);
+        (void)!::write(fd, command.c_str(), command.size());
+        long total = ReadUntil(fd, kCatMarker, nullptr);
+        double s = SecondsSince(start);
         ::close(fd);
-        state.SetIterationTime(s);
-        state.counters["bytes"] = double(total);
-        plainRate = double(total) / s;
-        state.counters["MB/s"] = plainRate / 1e6;
+        SetPlainRate(state, total, s);
     }
 }
 
@@ -132,21 +100,7 @@ void SessionWindow(benchmark::State& state) {
             state.SkipWithError("no shell prompt");
             return;
         }
-        char command[600];
-        std::snprintf(command, sizeof command, kCommand, dataFile.c_str());
-        auto start = std::chrono::steady_clock::now();
-        t.Type(command);
-        // The marker is on screen once everything before it was shown.
-        bool done = t.WaitForScreen(kMarker, 600000);
-        double s = Seconds(start);
-        if (!done) {
-            state.SkipWithError("the output did not end");
-            return;
-        }
-        state.SetIterationTime(s);
-        double rate = double(kFileBytes) / s;
-        state.counters["MB/s"] = rate / 1e6;
-        if (plainRate > 0) state.counters["ratio"] = rate / plainRate;
+        TimeCatOnScreen(state, t);
     }
 }
 
@@ -163,18 +117,5 @@ BENCHMARK(SessionWindow)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string runtime = "/tmp/kelvane-bench-rt-" + std::to_string(getpid());
-    mkdir(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
-    QApplication app(argc, argv);
-    SetMessageBoxHook([](const MessageBoxRecord&) { return IDCANCEL; });
-    if (const char* mb = std::getenv("KELVANE_BENCH_MB"))
-        kFileBytes = std::atol(mb) * 1024L * 1024L;
-    if (!MakeDataFile()) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::remove(dataFile.c_str());
-    return 0;
+    return RunCatBenchmarks(argc, argv, "kelvane-modem-bench-", 20L * 1024 * 1024);
 }

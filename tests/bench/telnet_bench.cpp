@@ -7,6 +7,7 @@
 #include "app/session/session_control.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "tests/bench/cat_stream.h"
 #include "tests/support/peers.h"
 #include "tests/unit/app/session_fixture.h"
 #include "video/context.h"
@@ -26,37 +27,7 @@
 
 namespace {
 
-long kFileBytes = 50L * 1024 * 1024;
-// KELVANE_BENCH_MB overrides the size for a quick look.
-const char* const kMarker = "END-OF-"
-                            "CAT-42"; // what the shell prints after cat
-const char* const kCommand = "cat %s; echo END-OF-CAT-$((6*7))\r";
-
 TestPeer* server = nullptr;
-std::string dataFile;
-double plainRate = 0;
-
-bool MakeDataFile() {
-    dataFile = "/tmp/kelvane-bench-" + std::to_string(getpid()) + ".txt";
-    std::FILE* f = std::fopen(dataFile.c_str(), "w");
-    if (!f) return false;
-    std::string line;
-    for (long written = 0, n = 0; written < kFileBytes; ++n) {
-        char text[96];
-        int len = std::snprintf(text, sizeof text,
-                                "%08ld The quick brown fox jumps over the lazy dog; "
-                                "\x1b[1mbold\x1b[0m and plain text.\n",
-                                n);
-        std::fwrite(text, 1, size_t(len), f);
-        written += len;
-    }
-    std::fclose(f);
-    return true;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // The telnet engine answers the negotiation, then the plain reader takes
 // the raw stream.
@@ -96,9 +67,8 @@ void PlainReader(benchmark::State& state) {
             if (got <= 0) break;
             TelnetProcess(t.get(), &link, buf, int(got));
         }
-        char command[600];
-        std::snprintf(command, sizeof command, kCommand, dataFile.c_str());
-        ::send(fd, command, std::strlen(command), 0);
+        std::string command = CatCommand();
+        ::send(fd, command.c_str(), command.size(), 0);
         auto start = std::chrono::steady_clock::now();
         long total = 0;
         std::string tail;
@@ -107,15 +77,12 @@ void PlainReader(benchmark::State& state) {
             if (got <= 0) break;
             total += got;
             tail.append(reinterpret_cast<char*>(buf), size_t(got));
-            if (tail.find(kMarker) != std::string::npos) break;
+            if (tail.find(kCatMarker) != std::string::npos) break;
             if (tail.size() > 64) tail.erase(0, tail.size() - 64);
         }
-        double s = Seconds(start);
+        double s = SecondsSince(start);
         ::close(fd);
-        state.SetIterationTime(s);
-        state.counters["bytes"] = double(total);
-        plainRate = double(total) / s;
-        state.counters["MB/s"] = plainRate / 1e6;
+        SetPlainRate(state, total, s);
     }
 }
 
@@ -128,21 +95,7 @@ void SessionWindow(benchmark::State& state) {
             state.SkipWithError("no shell prompt");
             return;
         }
-        char command[600];
-        std::snprintf(command, sizeof command, kCommand, dataFile.c_str());
-        auto start = std::chrono::steady_clock::now();
-        t.Type(command);
-        // The marker is on screen once everything before it was shown.
-        bool done = t.WaitForScreen(kMarker, 600000);
-        double s = Seconds(start);
-        if (!done) {
-            state.SkipWithError("the output did not end");
-            return;
-        }
-        state.SetIterationTime(s);
-        double rate = double(kFileBytes) / s;
-        state.counters["MB/s"] = rate / 1e6;
-        if (plainRate > 0) state.counters["ratio"] = rate / plainRate;
+        TimeCatOnScreen(state, t);
     }
 }
 
@@ -159,23 +112,11 @@ BENCHMARK(SessionWindow)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string runtime = "/tmp/kelvane-bench-rt-" + std::to_string(getpid());
-    mkdir(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
-    QApplication app(argc, argv);
-    SetMessageBoxHook([](const MessageBoxRecord&) { return IDCANCEL; });
-    if (const char* mb = std::getenv("KELVANE_BENCH_MB"))
-        kFileBytes = std::atol(mb) * 1024L * 1024L;
     TestPeer peer;
-    if (!peer.StartTelnet() || !MakeDataFile()) {
+    if (!peer.StartTelnet()) {
         std::fprintf(stderr, "cannot start the telnet server: %s\n", peer.Problem().c_str());
         return 1;
     }
     server = &peer;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::remove(dataFile.c_str());
-    return 0;
+    return RunCatBenchmarks(argc, argv, "kelvane-bench-", 50L * 1024 * 1024);
 }
