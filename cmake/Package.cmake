@@ -6,6 +6,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/kelvane.svg
 set(KELVANE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/kelvane)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${KELVANE_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/zelvideo-dump.1
+              ${PROJECT_SOURCE_DIR}/packaging/winkey.1
+              ${PROJECT_SOURCE_DIR}/packaging/kelvane-ssh.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
