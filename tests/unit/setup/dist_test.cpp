@@ -60,11 +60,12 @@ TEST_F(DistTest, InstallsARunningProgramWithItsMenuGroup) {
     ASSERT_EQ(items.size(), 1u);
     std::string entry = Read(paths.menus.applications + "/" + items[0]);
     EXPECT_NE(entry.find("Exec=\"" + target + "kelvane\"\n"), std::string::npos) << entry;
-    ASSERT_EQ(std::system("command -v desktop-file-validate >/dev/null"), 0)
+    ASSERT_TRUE(!FindProgram("desktop-file-validate").empty())
         << "desktop-file-validate (desktop-file-utils) is needed";
-    std::string validate = "desktop-file-validate '" + paths.menus.applications + "/" + items[0] +
-                           "' '" + paths.menus.directories + "/kelvane-Kelvane.directory'";
-    EXPECT_EQ(std::system(validate.c_str()), 0);
+    EXPECT_EQ(RunProgram("desktop-file-validate",
+                         {paths.menus.applications + "/" + items[0],
+                          paths.menus.directories + "/kelvane-Kelvane.directory"}),
+              0);
     EXPECT_TRUE(GroupExists(paths.menus, "Kelvane"));
 }
 

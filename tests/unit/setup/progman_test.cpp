@@ -56,14 +56,14 @@ TEST_F(ProgmanTest, GroupWithThreeItems) {
     EXPECT_NE(Read(paths.menus.directories + "/kelvane-Kelvane.directory").find("Name=Kelvane\n"),
               std::string::npos);
 
-    if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
+    if (!FindProgram("desktop-file-validate").empty()) {
         for (const std::string& f : GroupItemFiles(paths.menus, "Kelvane")) {
-            std::string cmd = "desktop-file-validate '" + paths.menus.applications + "/" + f + "'";
-            EXPECT_EQ(std::system(cmd.c_str()), 0) << f;
+            EXPECT_EQ(RunProgram("desktop-file-validate", {paths.menus.applications + "/" + f}), 0)
+                << f;
         }
-        std::string cmd =
-            "desktop-file-validate '" + paths.menus.directories + "/kelvane-Kelvane.directory'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(RunProgram("desktop-file-validate",
+                             {paths.menus.directories + "/kelvane-Kelvane.directory"}),
+                  0);
     }
 }
 
@@ -99,10 +99,10 @@ TEST_F(ProgmanTest, OddValuesStayInsideTheirFields) {
     EXPECT_EQ(entry.find("\nExec=rm"), std::string::npos);
     std::string menuFile = GroupMenuFile(paths.menus, group);
     EXPECT_EQ(menuFile.find('/', paths.menus.menus.size() + 1), std::string::npos);
-    if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
-        std::string cmd = "desktop-file-validate '" + paths.menus.applications + "/" +
-                          GroupItemFiles(paths.menus, group).at(0) + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    if (!FindProgram("desktop-file-validate").empty()) {
+        EXPECT_EQ(RunProgram("desktop-file-validate", {paths.menus.applications + "/" +
+                                                       GroupItemFiles(paths.menus, group).at(0)}),
+                  0);
     }
 }
 

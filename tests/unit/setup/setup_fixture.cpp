@@ -1,6 +1,7 @@
 #include "tests/unit/setup/setup_fixture.h"
 
 #include "platform/atomic_file.h"
+#include "platform/process.h"
 #include "setup/file_list.h"
 
 #include <QAbstractButton>
@@ -60,13 +61,18 @@ bool SetupTest::Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+int RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    int pid = 0, status = -1;
+    if (!StartProcess(program.c_str(), args, 0, &pid)) return -1;
+    return WaitForProcess(pid, -1, &status) == 1 ? status : -1;
+}
+
 void SetupTest::Compress(const std::string& name, const std::string& contents) {
     std::string plain = root + "/plain/" + name;
     Write(plain, contents, 0755);
     std::string stored = source + CompressedName(name);
     std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
-    std::string cmd = std::string(KELVANE_SZDD_PACK) + " '" + plain + "' '" + stored + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(RunProgram(KELVANE_SZDD_PACK, {plain, stored}), 0);
 }
 
 void SetupTest::WriteInf(const std::string& extra) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/msgbox.h"
 #include "setup/install.h"
+#include "tests/support/peers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// Runs program (looked up in PATH) with args, never through a shell; its
+// exit status, or -1 when it could not be started.
+int RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 class SetupTest : public testing::Test {
   protected:
