@@ -27,7 +27,7 @@ struct DesktopExecFields {
     std::string name;               // %c
     std::string location;           // %k: the entry file's path
 };
-// An Exec value as the Desktop Entry Specification reads it: the string
+// An Exec value read the way freedesktop desktop entries define it: the string
 // escapes, then blanks between arguments and double quotes around one (\"
 // \` \$ \\ inside), then the field codes of unquoted words (%% is a
 // percent sign; deprecated and unknown codes are dropped). Files are

@@ -1,5 +1,5 @@
-// Exec lines of desktop entries read as the Desktop Entry Specification
-// says: string escapes, quoting, and the field codes.
+// Exec lines of desktop entries, read the way freedesktop entries define
+// them: string escapes, quoting, and the field codes.
 #include "app/shell/xdg.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(DesktopExec, ArgumentsByTheSpecification) {
+TEST(DesktopExec, ArgumentsAsDesktopEntriesDefineThem) {
     DesktopExecFields one{{"/tmp/a b.txt"},
                           "accessories-text-editor",
                           "Text Editor",
