@@ -102,7 +102,7 @@ void SessionWindow(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PlainReader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-// Argument 0: a window with no widget, which the emulator paints at once;
+// Argument 0: a window with no widget, painted once per pass of the pump;
 // 1: a window with a widget, as on screen, repainted through paint messages.
 BENCHMARK(SessionWindow)
     ->Arg(1)

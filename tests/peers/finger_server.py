@@ -10,7 +10,8 @@ usage: finger_server.py --port LISTEN --answer FILE --record FILE
                         [--silent] [--repeat N]
 """
 import argparse
-import socket
+
+from loopback import serve_forever
 
 
 def read_query(conn):
@@ -49,13 +50,7 @@ def main():
     with open(args.answer, "rb") as f:
         answer = f.read()
     open(args.record, "ab").close()
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", args.port))
-    listener.listen(4)
-    while True:
-        conn, _ = listener.accept()
-        serve(conn, args, answer)
+    serve_forever(args.port, lambda conn: serve(conn, args, answer))
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@ import argparse
 import socket
 import time
 
+from loopback import serve_forever
+
 
 def play(conn, data, chunk, pause):
     if chunk <= 0:
@@ -67,13 +69,7 @@ def main():
     with open(args.play, "rb") as f:
         data = f.read()
     open(args.record, "ab").close()
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", args.port))
-    listener.listen(4)
-    while True:
-        conn, _ = listener.accept()
-        serve(conn, args, data)
+    serve_forever(args.port, lambda conn: serve(conn, args, data))
 
 
 if __name__ == "__main__":

@@ -11,7 +11,8 @@ usage: tis_firewall.py --port LISTEN --target-port PORT
 import argparse
 import select
 import socket
-import threading
+
+from loopback import serve_forever
 
 PROMPT = b"tn-gw-> "
 LOOPBACK = {"127.0.0.1", "localhost"}
@@ -94,13 +95,7 @@ def main():
     p.add_argument("--port", type=int, required=True)
     p.add_argument("--target-port", type=int, required=True)
     args = p.parse_args()
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", args.port))
-    listener.listen(4)
-    while True:
-        conn, _ = listener.accept()
-        threading.Thread(target=serve, args=(conn, args.target_port), daemon=True).start()
+    serve_forever(args.port, lambda conn: serve(conn, args.target_port), threaded=True)
 
 
 if __name__ == "__main__":
