@@ -161,7 +161,7 @@ void measure(FontRec* f, int wantWidth) {
 QString installedOrDefault(const QString& face) {
     static const QString fallback = QStringLiteral("DejaVu Sans Mono");
     if (face.isEmpty()) return fallback;
-    return QFontDatabase::families().contains(face, Qt::CaseInsensitive) ? face : fallback;
+    return QFontDatabase::hasFamily(face) ? face : fallback;
 }
 
 } // namespace
