@@ -71,7 +71,6 @@ void sendBreak(TerminalContext*, int milliseconds) {
 
 const Transport kModem = {
     .name = "Modem",
-    .doublesIac = false,
     .prepare = nullptr,
     .open = open,
     .dial = dial,

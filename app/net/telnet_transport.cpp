@@ -59,7 +59,6 @@ void windowSize(TerminalContext* ctx, int columns, int rows) {
 
 const Transport kTelnet = {
     .name = "TCP/IP",
-    .doublesIac = true,
     .prepare = prepare,
     .open = open,
     .dial = nullptr,

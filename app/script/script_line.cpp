@@ -13,6 +13,12 @@ namespace {
 
 constexpr int kDefaultBreakMs = 5;
 
+// Raises or drops DTR where the line has one.
+void setDtr(const ScriptRun& run, int on) {
+    const Transport& line = TransportOf(run.ctx);
+    if (line.setDtr) line.setDtr(run.ctx, on);
+}
+
 bool portOpen(const ScriptRun& run) {
     return ScriptOnModem(run) && run.ctx->portHandle != 0;
 }
@@ -30,7 +36,7 @@ void modemDial(ScriptRun& run, const char* number) {
 
 void ScriptCmdAbort(ScriptRun& run) {
     run.st->stop++;
-    if (ScriptOnModem(run)) ModemSetDtr(run.ctx, 0);
+    setDtr(run, 0);
     CloseConnection(run.window, run.ctx);
 }
 
@@ -65,12 +71,12 @@ void ScriptCmdDial(ScriptRun& run) {
 
 void ScriptCmdRedial(ScriptRun& run) {
     if (!portOpen(run)) return;
-    ModemSetDtr(run.ctx, 1);
+    setDtr(run, 1);
     modemDial(run, run.st->dialString);
 }
 
 void ScriptCmdHangup(ScriptRun& run) {
-    if (portOpen(run)) ModemSetDtr(run.ctx, 0);
+    if (portOpen(run)) setDtr(run, 0);
 }
 
 void ScriptCmdOutput(ScriptRun& run) {

@@ -22,7 +22,6 @@ struct TransportTarget {
 // callers then do nothing (or fail, for open).
 struct Transport {
     const char* name; // the status bar's line pane: "TCP/IP", "Modem"
-    bool doublesIac;  // the stream doubles a data byte 255 (telnet)
     // Loads what the line needs before a connect (the socket layer, the SSH forward).
     void (*prepare)(TerminalContext* ctx);
     // 1 open, 0 failed (the reason shown), -1 the line's library is missing.
