@@ -50,3 +50,16 @@ std::string GetClipboardText() {
     if (!haveClipboard()) return std::string();
     return Utf16ToCp1252(QGuiApplication::clipboard()->text().toStdU16String());
 }
+
+bool SetPrimarySelectionText(const std::string& text) {
+    if (!haveClipboard() || !QGuiApplication::clipboard()->supportsSelection()) return false;
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(Cp1252ToUtf16(text)),
+                                          QClipboard::Selection);
+    return true;
+}
+
+std::string GetPrimarySelectionText() {
+    if (!haveClipboard()) return std::string();
+    return Utf16ToCp1252(
+        QGuiApplication::clipboard()->text(QClipboard::Selection).toStdU16String());
+}

@@ -9,6 +9,11 @@ bool SetClipboardText(const std::string& text);
 // The clipboard's text as Windows-1252 bytes; a character that has no byte
 // becomes '?'. Empty when the clipboard holds no text.
 std::string GetClipboardText();
+// The X11 PRIMARY selection, in the same bytes. Where the window system has
+// no such selection (or no Qt application object) setting does nothing and
+// reading gives empty text.
+bool SetPrimarySelectionText(const std::string& text);
+std::string GetPrimarySelectionText();
 
 // The conversions themselves (the table is in codepage.h): 0x80-0x9F by
 // Windows-1252, every other byte as Latin-1; the five undefined bytes keep

@@ -7,10 +7,12 @@
 #include "platform/window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -50,6 +52,11 @@ ScreenShownHook screenShown = nullptr;
 
 void SetScreenShownHook(ScreenShownHook hook) {
     screenShown = hook;
+}
+
+unsigned GetDoubleClickTime() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 500;
+    return unsigned(std::max(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0));
 }
 
 SurfaceWidget::SurfaceWidget(HWND hwnd, QWidget* parent)

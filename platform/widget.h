@@ -19,6 +19,10 @@ using DroppedFiles = std::vector<std::string>;
 using ScreenShownHook = void (*)(HWND);
 void SetScreenShownHook(ScreenShownHook hook);
 
+// Windows' double-click time: the longest pause in ms between the clicks
+// of a double (and triple) click, as the desktop sets it.
+unsigned GetDoubleClickTime();
+
 class SurfaceWidget : public QWidget {
     Q_OBJECT
   public:

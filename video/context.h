@@ -307,6 +307,8 @@ struct EmulatorState {
     int altSavedCol;        // the cursor saved by CSI ? 1048/1049
     int altSavedRow;
     CellAttr altSavedAttr;
+    int bracketedPasteAllowed; // CSI ? 2004 is honoured
+    int bracketedPasteMode;    // the host asked for pastes in ESC [200~ ... ESC [201~
     // The screen not showing: the main one while the alternate is up.
     unsigned char altChars[kLiveCells];
     CellAttr altAttrs[kLiveCells];

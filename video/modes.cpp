@@ -196,6 +196,11 @@ constexpr ModeCommand kPrivateModes[] = {
      AltCursorMode},
     {1049, "", "save the cursor and use a cleared alternate screen (with the option)", "xterm",
      AltScreenWithCursor},
+    {2004, "", "bracketed paste: pastes come between ESC [200~ and ESC [201~ (with the option)",
+     "xterm",
+     [](TerminalContext* ctx, int value) {
+         Es(ctx)->bracketedPasteMode = value && Es(ctx)->bracketedPasteAllowed ? 1 : 0;
+     }},
 };
 
 void SetPrivateMode(TerminalContext* ctx, int mode, int value) {

@@ -45,6 +45,7 @@ void TerminalReset(TerminalContext* ctx) {
     es->resumeState = es->captureBusy = es->forceCr = 0;
     es->dcsState = es->dcsLength = es->dcsParams[0] = es->dcsParams[1] = 0;
     es->locatorEvents = es->locatorMode = 0;
+    es->bracketedPasteMode = 0;
     es->filterTop = es->filterLeft = es->filterBottom = es->filterRight = -1;
     es->filterSet = 0;
     es->wrapMode = 0;

@@ -231,4 +231,7 @@ struct SessionRecord {
     int hostBoxesDropped;
     int hostUrlsDropped;
     long long lastHostUrlMs;
+    // The X11 conventions for selections and pastes (X11SELECT): PRIMARY,
+    // middle click, Shift+Insert, Ctrl+Shift+C/V, word and line clicks.
+    int x11Selection;
 };

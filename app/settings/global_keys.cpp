@@ -36,6 +36,7 @@ const SettingKey kGlobalKeys[] = {
     {.key = "KeyPadSend", .type = T::Int, .limit = 9, .def = "1", .home = IN_SESSION(floatingAutoSend), .writeOrder = 6},
     {.key = "APE", .type = T::Int, .limit = 9, .def = "0", .home = IN_SESSION(allowProgramCalls), .writeOrder = 2},
     {.key = "EDITOR", .type = T::Text, .limit = 254, .def = "notepad", .home = IN_SESSION(editorProgram), .writeOrder = 42},
+    {.key = "X11SELECT", .type = T::Int, .limit = 0, .def = "0", .home = IN_SESSION(x11Selection), .writeOrder = 43, .flags = kOnlyWhenChanged},
     {.key = "PRINTER", .type = T::Text, .limit = 254, .def = "", .home = IN_SESSION(printerProgram), .writeOrder = 40},
     {.key = "BROWSER", .type = T::Text, .limit = 254, .def = "", .home = IN_SESSION(browserProgram), .writeOrder = 41},
     {.key = "PREFIX", .type = T::Text, .limit = 1, .def = "", .home = IN_SESSION(dialPrefix), .writeOrder = 37},

@@ -8,6 +8,8 @@
 #include "app/session/session_control.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/mouse_menu.h"
+#include "app/shell/screen_actions.h"
+#include "app/shell/x11_selection.h"
 #include "app/standins/standins.h"
 #include "platform/caret.h"
 #include "platform/dc.h"
@@ -24,6 +26,7 @@
 #include "video/zelvideo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -41,17 +44,34 @@ enum : int {
 struct InputState {
     int mouseX = 0;
     int mouseY = 0;
+    // The last double click, so a third click soon after on its cell
+    // makes a triple click.
+    long long doubleClickMs = -1;
+    int doubleClickCell = -1;
+    // The character a Ctrl+Shift edit key types is not the host's.
+    bool swallowChar = false;
 };
+
+long long nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 InputState& input() {
     static InputState s;
     return s;
 }
 
-// Ctrl+Ins and Shift+Ins, only while Accelerators is on.
+// Ctrl+Ins and Shift+Ins, only while Accelerators is on; with the X11
+// conventions Shift+Ins, Ctrl+Shift+C and Ctrl+Shift+V too.
 bool editAccelerator(HWND hwnd, TerminalContext* ctx, WPARAM vk) {
-    if (vk != VK_INSERT || !ctx->session->editAccelerators) return false;
     bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    if (int command = X11EditCommand(ctx, vk, control, shift)) {
+        input().swallowChar = vk != VK_INSERT;
+        SendMessage(hwnd, WM_COMMAND, WPARAM(command), 0);
+        return true;
+    }
+    if (vk != VK_INSERT || !ctx->session->editAccelerators) return false;
     if (control == shift) return false;
     SendMessage(hwnd, WM_COMMAND, control ? CMD_COPY : CMD_PASTE, 0);
     return true;
@@ -78,12 +98,25 @@ void sendLocator(TerminalContext* ctx, int x, int y, int event) {
         SendHostString(ctx, report);
 }
 
+// A click on the cell of the last double click, within the double-click
+// time of it.
+bool thirdClick(int cell) {
+    InputState& in = input();
+    return in.doubleClickMs >= 0 && in.doubleClickCell == cell &&
+           nowMs() - in.doubleClickMs <= (long long)GetDoubleClickTime();
+}
+
 void leftDown(HWND hwnd, TerminalContext* ctx, int x, int y) {
     SetFocus(hwnd);
     if (!screenExists(ctx)) return;
     SessionRecord* s = ctx->session;
     int row, col;
     cellAt(ctx, x, y, &row, &col);
+    if (s->leftClickMode == 0 && X11SelectionOn(ctx) && thirdClick(CellIndex(row, col))) {
+        input().doubleClickMs = -1;
+        SelectRowAt(hwnd, ctx, row);
+        return;
+    }
     if (s->leftClickMode == 0) {
         if (s->selDone) HighLightOff(hwnd, ctx);
         s->selAnchor = s->selEnd = CellIndex(row, col);
@@ -102,7 +135,31 @@ void leftUp(HWND hwnd, TerminalContext* ctx) {
     s->selecting = 0;
     // One cell is no selection.
     s->selDone = s->selAnchor != s->selEnd;
-    if (!s->selDone) HighLightOff(hwnd, ctx);
+    if (!s->selDone)
+        HighLightOff(hwnd, ctx);
+    else if (X11SelectionOn(ctx))
+        OfferPrimarySelection(ctx);
+}
+
+// Double click: the word under the pointer; a second one soon after on the
+// same cell counts as the third click of a triple.
+void leftDoubleClick(HWND hwnd, TerminalContext* ctx, int x, int y) {
+    if (!screenExists(ctx) || !X11SelectionOn(ctx) || ctx->session->leftClickMode != 0) return;
+    int row, col;
+    cellAt(ctx, x, y, &row, &col);
+    int cell = CellIndex(row, col);
+    if (thirdClick(cell)) {
+        input().doubleClickMs = -1;
+        SelectRowAt(hwnd, ctx, row);
+        return;
+    }
+    input().doubleClickMs = nowMs();
+    input().doubleClickCell = cell;
+    SelectWordAt(hwnd, ctx, row, col);
+}
+
+void middleDown(TerminalContext* ctx) {
+    if (X11SelectionOn(ctx) && ctx->connected) PastePrimarySelection(ctx);
 }
 
 void extendSelection(HWND hwnd, TerminalContext* ctx, int x, int y) {
@@ -129,7 +186,12 @@ LRESULT OnKeyMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, L
     *handled = false;
     if (msg < WM_KEYDOWN || msg > WM_SYSCHAR) return 0;
     *handled = true;
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) input().swallowChar = false;
     if (msg == WM_KEYDOWN && editAccelerator(hwnd, ctx, wParam)) return 0;
+    if (msg == WM_CHAR && input().swallowChar) {
+        input().swallowChar = false;
+        return 0;
+    }
     // What the keyboard code leaves alone gets the default handling: none.
     RouteKeyboardMessage(hwnd, ctx, msg, wParam, lParam);
     return 0;
@@ -163,6 +225,12 @@ LRESULT HandleMouseMessage(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM, LP
             sendLocator(ctx, x, y, LOCATOR_LEFT_UP);
         else
             leftUp(hwnd, ctx);
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (!locator) leftDoubleClick(hwnd, ctx, x, y);
+        break;
+    case WM_MBUTTONDOWN:
+        if (!locator) middleDown(ctx);
         break;
     case WM_RBUTTONDOWN:
         if (!ctx->connected) break;

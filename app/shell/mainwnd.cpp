@@ -169,6 +169,8 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
     case WM_DROPFILES:
         return HandleMouseMessage(hwnd, ctx, msg, wParam, lParam);
     case WM_USER_KEY:

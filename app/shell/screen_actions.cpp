@@ -134,13 +134,34 @@ int SendPaced(TerminalContext* ctx, const std::string& text) {
     return sent;
 }
 
-int PasteClipboard(TerminalContext* ctx) {
-    std::string text = GetClipboardText();
+std::string BracketedPaste(std::string text) {
+    static const std::string end = "\x1b[201~";
+    // A removal can join the pieces around it into a new end marker, so the
+    // search goes on from just before the cut.
+    size_t from = 0, at;
+    while ((at = text.find(end, from)) != std::string::npos) {
+        text.erase(at, end.size());
+        from = at >= end.size() - 1 ? at - (end.size() - 1) : 0;
+    }
+    return "\x1b[200~" + text + end;
+}
+
+int PasteText(TerminalContext* ctx, std::string text) {
     const EmulatorState* es = ctx->emulator;
     if (es->mapAllowed && es->mapLoaded)
         for (char& c : text)
             c = char(es->videoMap[static_cast<unsigned char>(c)]);
+    if (text.empty()) return 0;
+    if (es->bracketedPasteAllowed && es->bracketedPasteMode) text = BracketedPaste(text);
     return SendPaced(ctx, text);
+}
+
+int PasteClipboard(TerminalContext* ctx) {
+    return PasteText(ctx, GetClipboardText());
+}
+
+int PastePrimarySelection(TerminalContext* ctx) {
+    return PasteText(ctx, GetPrimarySelectionText());
 }
 
 int ClearScrollBuffer(TerminalContext* ctx) {

@@ -15,6 +15,15 @@ int CopySelection(HWND hwnd, TerminalContext* ctx);
 std::string SelectedText(const TerminalContext* ctx);
 // Clipboard text to the host through the paced sender. Returns the bytes sent.
 int PasteClipboard(TerminalContext* ctx);
+// The same with the X11 PRIMARY selection (middle click).
+int PastePrimarySelection(TerminalContext* ctx);
+// Pasted text to the host: through the video mapping when it is on, then
+// bracketed when the host asked for it (CSI ? 2004 h with BRACKETPASTE),
+// then paced. Returns the bytes sent.
+int PasteText(TerminalContext* ctx, std::string text);
+// text between ESC [200~ and ESC [201~, with every ESC [201~ inside it
+// removed, so pasted text cannot end the bracket early and run as typed.
+std::string BracketedPaste(std::string text);
 // Paces bytes to the host as ASCII send does: FTNDELAY ms after a line
 // feed, FTDELAY after any other byte; stops when the connection ends.
 int SendPaced(TerminalContext* ctx, const std::string& text);

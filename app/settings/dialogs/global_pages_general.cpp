@@ -115,6 +115,9 @@ SheetPage MakeGeneralPage(HWND window, TerminalContext* ctx) {
               {"20111", "20112", "Download Directory", 0, "Select DownLoad Directory",
                s->downloadDir, 255, "DOWNLOAD", true},
               window, ctx);
+    AddFlag(page, grid, 7, 0, "5821",
+            "X11 selection: PRIMARY, middle-click paste, Ctrl+Shift+C/V, word and line clicks",
+            &s->x11Selection);
     auto apply = [page, s] { ToBytes(Control<QLineEdit>(page, "20108")->text(), s->wavFile, 255); };
     return {page, "General", apply, false};
 }
