@@ -7,6 +7,7 @@
 #include "app/session/session_control.h"
 #include "app/settings/dialogs/derive_fonts.h"
 #include "app/settings/dialogs/settings_dialogs.h"
+#include "app/settings/global_settings.h"
 #include "app/settings/settings_file.h"
 #include "app/ui/dialog_run.h"
 #include "platform/clipboard.h"
@@ -143,6 +144,36 @@ TEST_F(SettingsDialogTest, DesktopOffersTerminalTypesAndTheAlternateScreen) {
     std::string near = Section("Near");
     EXPECT_NE(near.find("TERMID=xterm\n"), std::string::npos) << near;
     EXPECT_NE(near.find("ALTSCREEN=1\n"), std::string::npos) << near;
+}
+
+// Bracketed paste is a host option in the Desktop dialog, off for a host
+// saved before it existed; the X11 conventions are global, on the General
+// page of Global Settings, and written back with [TERM].
+TEST_F(SettingsDialogTest, PasteOptionsLiveInTheirDialogs) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    OnDialog([&](QDialog* d) {
+        auto* box = d->findChild<QCheckBox*>("5820");
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        Click(d, "5820");
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
+    EXPECT_EQ(ctx->emulator->bracketedPasteAllowed, 1);
+    EXPECT_NE(Section("Near").find("BRACKETPASTE=1\n"), std::string::npos) << Section("Near");
+    OnDialog([&](QDialog* d) {
+        auto* box = d->findChild<QCheckBox*>("5821");
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        Click(d, "5821");
+        Click(d, "1");
+    });
+    SendMessage(hwnd, WM_COMMAND, CMD_GLOBAL_SETTINGS, 0);
+    EXPECT_EQ(s->x11Selection, 1);
+    EXPECT_EQ(Section("TERM").find("X11SELECT"), std::string::npos) << "written at exit";
+    WriteBackGlobalSettings(ctx);
+    EXPECT_NE(Section("TERM").find("X11SELECT=1\n"), std::string::npos) << Section("TERM");
 }
 
 TEST_F(SettingsDialogTest, DesktopCancelChangesNothing) {

@@ -405,6 +405,7 @@ TEST_F(HostTest, OptionKeysAreWrittenOnlyOnceChanged) {
     } cases[] = {
         {"ALTSCREEN", &EmulatorState::altScreenAllowed},
         {"REVERSESWAP", &EmulatorState::reverseSwapsColors},
+        {"BRACKETPASTE", &EmulatorState::bracketedPasteAllowed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
