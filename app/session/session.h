@@ -231,4 +231,5 @@ struct SessionRecord {
     int hostBoxesDropped;
     int hostUrlsDropped;
     long long lastHostUrlMs;
+    int altSendsEscape; // ALTESC: Alt+character sends ESC and the character
 };
