@@ -46,10 +46,30 @@ unsigned keyModifiers(QKeyEvent* e) {
 }
 
 ScreenShownHook screenShown = nullptr;
+AltKeysHook altKeys = nullptr;
 } // namespace
 
 void SetScreenShownHook(ScreenShownHook hook) {
     screenShown = hook;
+}
+
+void SetAltKeysHook(AltKeysHook hook) {
+    altKeys = hook;
+}
+
+// Accepting the override makes Qt deliver Alt and the key to us as a key
+// press instead of firing a menu's mnemonic.
+bool SurfaceWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride && altKeys) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        Qt::KeyboardModifiers mods = k->modifiers();
+        if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !k->text().isEmpty() &&
+            altKeys(hwnd_)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
 }
 
 SurfaceWidget::SurfaceWidget(HWND hwnd, QWidget* parent)

@@ -19,6 +19,11 @@ using DroppedFiles = std::vector<std::string>;
 using ScreenShownHook = void (*)(HWND);
 void SetScreenShownHook(ScreenShownHook hook);
 
+// Whether a window takes Alt and a character key itself (a Meta prefix)
+// instead of leaving it to the menus' shortcuts; at most one hook.
+using AltKeysHook = bool (*)(HWND);
+void SetAltKeysHook(AltKeysHook hook);
+
 class SurfaceWidget : public QWidget {
     Q_OBJECT
   public:
@@ -26,6 +31,7 @@ class SurfaceWidget : public QWidget {
     HWND hwnd() const { return hwnd_; }
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
