@@ -5,14 +5,22 @@
 // start the FTP client.
 #include "app/session/commands.h"
 #include "app/shell/menu.h"
+#include "ftpd_config.h"
+#include "ftpd_window.h"
 #include "platform/process.h"
 #include "platform/windir.h"
 #include "platform/window.h"
 #include "tests/support/peers.h"
 #include "tests/unit/app/mainwnd_fixture.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +240,91 @@ TEST_F(KelftpdTest, AUserWithAPasswordLogsInAndMayUpload) {
     EXPECT_NE(log.find("alice"), std::string::npos) << "the log is there";
     EXPECT_EQ(log.find(kPassword), std::string::npos) << log;
     EXPECT_EQ(slurp(files.base + "/kelvane.ini").find(kPassword), std::string::npos);
+}
+
+// The window itself, in this process: a user and password typed in and
+// applied restart the server with that account; the field is emptied and
+// the password shows up nowhere in the log.
+class FtpdWindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        static bool registered =
+            RegisterWindowClass("ftpdClass", [](HWND, UINT, WPARAM, LPARAM) { return LRESULT(0); });
+        ASSERT_TRUE(registered);
+        writeFile(files.base + "/kelvane.ini", "[TERM]\n" + files.ServerSection());
+        std::string problem;
+        ASSERT_TRUE(ReadFtpdConfig({files.base + "/kelvane.ini", "127.0.0.1"}, &config, &problem))
+            << problem;
+        EXPECT_EQ(config.root, files.root);
+        EXPECT_EQ(config.port, files.port);
+        hwnd = CreateWindowOf("ftpdClass", "Kelvane FTP server", nullptr, nullptr);
+        window = CreateFtpdWindow(hwnd, config, KELFTPD_SCRIPT);
+    }
+    void TearDown() override {
+        DestroyFtpdWindow();
+        DestroyWindow(hwnd);
+    }
+    template <class T> T* Control(const char* name) { return window->findChild<T*>(name); }
+    // Answers once the server has come up with the account asked for.
+    bool Answers(const std::string& user, const std::string& password, const std::string& op,
+                 const std::string& want) {
+        for (int i = 0; i < 100; ++i) {
+            PumpFor(100);
+            if (!LoopbackPortListening(files.port)) continue;
+            if (ftpClient(Where(), user, password, {op}) == std::vector<std::string>{want})
+                return true;
+        }
+        return false;
+    }
+    std::string Where() const { return "127.0.0.1:" + std::to_string(files.port); }
+
+    FtpFiles files;
+    FtpdConfig config;
+    HWND hwnd = nullptr;
+    QWidget* window = nullptr;
+};
+
+TEST_F(FtpdWindowTest, AUserSetInTheWindowReplacesAnonymousLogins) {
+    std::string none;
+    StartFtpdServer(&none);
+    ASSERT_TRUE(Answers("anonymous", "guest@", "get:a.txt", "ok hello from a"));
+    EXPECT_TRUE(Control<QRadioButton>("anonymous")->isChecked());
+
+    Control<QRadioButton>("named")->setChecked(true);
+    Control<QLineEdit>("user")->setText("bob");
+    Control<QLineEdit>("password")->setText(kPassword);
+    Control<QPushButton>("apply")->click();
+    EXPECT_EQ(Control<QLineEdit>("password")->text(), "") << "the field is emptied at once";
+    ASSERT_TRUE(Answers("bob", kPassword, "get:a.txt", "ok hello from a"));
+    EXPECT_EQ(ftpClient(Where(), "anonymous", "guest@", {"names:"}),
+              std::vector<std::string>{"refused 530"});
+    EXPECT_EQ(ftpClient(Where(), "bob", kPassword, {"put:up.txt"}),
+              std::vector<std::string>{"refused 550"})
+        << "read-only unless uploads are allowed";
+
+    // A name with a blank is refused; the running account stays.
+    Control<QLineEdit>("user")->setText("bad name");
+    Control<QLineEdit>("password")->setText("other");
+    Control<QPushButton>("apply")->click();
+    EXPECT_TRUE(Answers("bob", kPassword, "get:a.txt", "ok hello from a"));
+
+    Control<QLineEdit>("user")->setText("bob");
+    Control<QLineEdit>("password")->setText(kPassword);
+    Control<QCheckBox>("uploads")->setChecked(true);
+    Control<QPushButton>("apply")->click();
+    ASSERT_TRUE(Answers("bob", kPassword, "put:up.txt", "ok stored"));
+    EXPECT_EQ(slurp(files.root + "/up.txt"), "uploaded\n");
+
+    Control<QRadioButton>("anonymous")->setChecked(true);
+    Control<QPushButton>("apply")->click();
+    ASSERT_TRUE(Answers("anonymous", "guest@", "get:a.txt", "ok hello from a"));
+    EXPECT_EQ(ftpClient(Where(), "bob", kPassword, {"names:"}),
+              std::vector<std::string>{"refused 530"});
+
+    std::string log = window->findChild<QPlainTextEdit*>()->toPlainText().toStdString();
+    EXPECT_NE(log.find("user bob"), std::string::npos) << log;
+    EXPECT_NE(log.find("A user needs a name"), std::string::npos) << log;
+    EXPECT_EQ(log.find(kPassword), std::string::npos) << log;
 }
 
 TEST_F(KelftpdTest, AnUnusableAddressIsRefusedAndShown) {
