@@ -1,5 +1,6 @@
 // The shipped xterm key set in real sessions against telnetd: bash's
-// readline, vim and less act on the keys as they do in xterm.
+// readline, vim, less and the curses programs htop and mc act on the keys as
+// they do in xterm.
 #include "app/keyboard/keysets.h"
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
@@ -122,6 +123,26 @@ TEST_F(LinuxKeysTest, LessMovesWithEndHomeAndPageDown) {
     Press(Qt::Key_PageDown);
     EXPECT_TRUE(t->WaitForScreen("|line-30 ", kWaitMs)) << t->Screen();
     Type("q");
+}
+
+// Curses programs know F10 only by the xterm entry's kf10: it ends them.
+TEST_F(LinuxKeysTest, HtopAndMcQuitOnF10) {
+    struct Case {
+        const char* command;
+        const char* shown;
+    } cases[] = {
+        {"TERM=xterm htop", "F10Quit"},
+        {"TERM=xterm HOME=$PWD mc -u -X --nosubshell", "Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Type(std::string(c.command) + "\r");
+        ASSERT_TRUE(t->WaitForScreen(c.shown, kWaitMs)) << t->Screen();
+        PumpFor(1000);
+        Press(Qt::Key_F10);
+        Type("clear; echo \"back-$((6*7))\"\r");
+        EXPECT_TRUE(t->WaitForScreen("|back-42 ", kWaitMs)) << t->Screen();
+    }
 }
 
 } // namespace
