@@ -44,6 +44,16 @@ class LinuxKeysTest : public testing::Test {
         RouteKeyboardMessage(t->window, t->ctx, WM_KEYUP, WPARAM(up.vk), LPARAM(up.keyData));
         PumpFor(150);
     }
+    // Alt and a character key, as the widget reports it.
+    void PressAlt(int qtKey, char typed) {
+        VirtualKey down;
+        ASSERT_TRUE(TranslateQtKey(qtKey, KEYMOD_ALT, 0, false, false, &down));
+        RouteKeyboardMessage(t->window, t->ctx, WM_SYSKEYDOWN, WPARAM(down.vk),
+                             LPARAM(down.keyData));
+        int ch = WindowsCharacter(down, KEYMOD_ALT, (unsigned char)typed);
+        RouteKeyboardMessage(t->window, t->ctx, WM_SYSCHAR, WPARAM(ch), LPARAM(down.keyData));
+        PumpFor(150);
+    }
     void Type(const std::string& text) {
         t->Type(text);
         PumpFor(150);
@@ -78,6 +88,12 @@ TEST_F(LinuxKeysTest, ReadlineEditsTheLineWithHomeEndAndDelete) {
     Press(Qt::Key_Left, KEYMOD_CONTROL);
     Type("A\r");
     EXPECT_TRUE(t->WaitForScreen("|AwordB ", kWaitMs)) << t->Screen();
+    // With Alt sends ESC, Alt+b is readline's M-b: back one word.
+    t->s->altSendsEscape = 1;
+    Type("echo xy zw");
+    PressAlt(Qt::Key_B, 'b');
+    Type("Q\r");
+    EXPECT_TRUE(t->WaitForScreen("|xy Qzw ", kWaitMs)) << t->Screen();
 }
 
 // In insert mode: End, Home and Delete edit the line, then :w writes it.
