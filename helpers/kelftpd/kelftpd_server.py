@@ -116,13 +116,16 @@ def main():
         authorizer.add_anonymous(root, perm=READ_ONLY)
     password = None
 
-    handler = FTPHandler
-    handler.authorizer = authorizer
-    handler.abstracted_fs = ConfinedFS
-    handler.banner = "Kelvane FTP server ready."
-    handler.permit_foreign_addresses = False
-    handler.permit_privileged_ports = False
-    handler.max_login_attempts = 3
+    class Handler(FTPHandler):
+        banner = "Kelvane FTP server ready."
+        abstracted_fs = ConfinedFS
+        # Data connections only back to the client itself (no FTP bounce).
+        permit_foreign_addresses = False
+        permit_privileged_ports = False
+        max_login_attempts = 3
+
+    Handler.authorizer = authorizer
+    handler = Handler
 
     logging.basicConfig(stream=sys.stderr, level=logging.INFO, format="%(message)s")
     server, port = make_server(args.address, args.port, handler)
