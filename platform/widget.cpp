@@ -48,6 +48,7 @@ unsigned keyModifiers(QKeyEvent* e) {
 }
 
 ScreenShownHook screenShown = nullptr;
+AltKeysHook altKeys = nullptr;
 } // namespace
 
 void SetScreenShownHook(ScreenShownHook hook) {
@@ -57,6 +58,25 @@ void SetScreenShownHook(ScreenShownHook hook) {
 unsigned GetDoubleClickTime() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 500;
     return unsigned(std::max(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0));
+}
+
+void SetAltKeysHook(AltKeysHook hook) {
+    altKeys = hook;
+}
+
+// Accepting the override makes Qt deliver Alt and the key to us as a key
+// press instead of firing a menu's mnemonic.
+bool SurfaceWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride && altKeys) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        Qt::KeyboardModifiers mods = k->modifiers();
+        if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !k->text().isEmpty() &&
+            altKeys(hwnd_)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
 }
 
 SurfaceWidget::SurfaceWidget(HWND hwnd, QWidget* parent)

@@ -22,6 +22,10 @@ void SetScreenShownHook(ScreenShownHook hook);
 // Windows' double-click time: the longest pause in ms between the clicks
 // of a double (and triple) click, as the desktop sets it.
 unsigned GetDoubleClickTime();
+// Whether a window takes Alt and a character key itself (a Meta prefix)
+// instead of leaving it to the menus' shortcuts; at most one hook.
+using AltKeysHook = bool (*)(HWND);
+void SetAltKeysHook(AltKeysHook hook);
 
 class SurfaceWidget : public QWidget {
     Q_OBJECT
@@ -30,6 +34,7 @@ class SurfaceWidget : public QWidget {
     HWND hwnd() const { return hwnd_; }
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -198,6 +198,20 @@ int handleKeyDown(HWND window, TerminalContext* ctx, int vk, std::uint32_t keyDa
     return 0;
 }
 
+// Alt sends ESC: Alt and a character key send ESC, then the character as
+// typed. Without a session the menus keep their Alt keys.
+int sendMetaChar(TerminalContext* ctx, int ch, std::uint32_t keyData) {
+    if (!ctx->connected || ch == 0) return 0;
+    if (KeySession(ctx)->networkCallActive == 1 || KeyEmulator(ctx)->keyboardLocked) return 1;
+    EmulatorState* emu = KeyEmulator(ctx);
+    if (emu->scrollbackCount != 0) KeyOut().showLiveScreen(ctx);
+    unsigned char typed = (unsigned char)ch;
+    if (emu->mapAllowed && emu->mapLoaded) typed = (unsigned char)MapKeyChar(ctx, typed, keyData);
+    SendTypedChar(ctx, 27);
+    SendTypedChar(ctx, typed);
+    return 1;
+}
+
 } // namespace
 
 int HandleKeyMessage(HWND window, TerminalContext* ctx, int key, std::uint32_t keyData,
@@ -234,8 +248,11 @@ int RouteKeyboardMessage(HWND window, TerminalContext* ctx, UINT msg, WPARAM wPa
         return 1;
     case WM_CHAR:
         return HandleKeyMessage(window, ctx, int(wParam), keyData, 0);
-    case WM_SYSKEYUP:
     case WM_SYSCHAR:
+        if (!KeySession(ctx)->swallowSysKeys && KeySession(ctx)->altSendsEscape)
+            return sendMetaChar(ctx, int(wParam) & 0xff, keyData);
+        return KeySession(ctx)->swallowSysKeys ? 1 : 0;
+    case WM_SYSKEYUP:
         return KeySession(ctx)->swallowSysKeys ? 1 : 0;
     }
     return 0;

@@ -17,6 +17,9 @@
 
 namespace {
 
+// A key of the set that names no row: its texts follow the cursor-key mode.
+constexpr const char* kFollowCursorModeKey = "FollowCursorMode";
+
 void sectionOf(const char* name, char* out, std::size_t size) {
     std::snprintf(out, size, "KEYS-%s", name ? name : "");
 }
@@ -52,6 +55,7 @@ void LoadKeySet(TerminalContext* ctx, const char* name) {
     KeyboardState* ks = KeyboardStateOf(ctx);
     s->swallowSysKeys = std::strcmp(name, "WORDPERFECT") == 0;
     ks->numLockKeyDefined = 0;
+    ks->followCursorMode = ProfileGetInt(section, kFollowCursorModeKey, 0, s->iniPath) == 1;
     ClearHostKeys(ctx);
     KeyTableEntry* t = KeyTable();
     for (int i = 0; i < kKeyTableSize; ++i) {
@@ -119,6 +123,10 @@ int SaveKeySet(TerminalContext* ctx, const char* name) {
         keyOf(t[i], key, sizeof key);
         if (!KeyboardWriteProfile(section, key, t[i].text, s->iniPath)) ok = 0;
     }
+    // A set saved from one that follows the mode keeps doing so.
+    if (KeyboardStateOf(ctx)->followCursorMode &&
+        !KeyboardWriteProfile(section, kFollowCursorModeKey, "1", s->iniPath))
+        ok = 0;
     if (!ok) errorBox("Keys update failed!");
     return ok;
 }

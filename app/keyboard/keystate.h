@@ -16,6 +16,9 @@ struct KeyboardState {
     std::int32_t dialogModifiers[5];
     HWND keyCaptureWindow; // open keyboard dialog: texts are shown, not sent
     char keySetChoice[80];
+    // The loaded set's FollowCursorMode: its plain CSI texts of the arrows,
+    // Home and End turn into SS3 ones in application cursor mode, as xterm's.
+    std::int32_t followCursorMode;
 };
 
 // Message to the capture window: lParam is the NUL-terminated text to show in

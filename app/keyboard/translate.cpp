@@ -3,6 +3,7 @@
 #include "app/keyboard/translate.h"
 
 #include "app/keyboard/keyaccess.h"
+#include "app/keyboard/keystate.h"
 #include "app/keyboard/keystring.h"
 #include "app/keyboard/keytable.h"
 
@@ -52,6 +53,20 @@ void rewriteForModes(TerminalContext* ctx, int vk, int ctrl, int shift, int numL
     }
 }
 
+// A redefined arrow, Home or End of a set that follows the cursor-key mode:
+// its plain CSI text (ESC [ and one letter) becomes SS3 in application
+// mode and, for the arrows, ESC and the letter in VT52 mode. Texts with
+// parameters (modified keys) stay as they are, as xterm sends them.
+void followCursorMode(TerminalContext* ctx, int vk, char* text) {
+    if (!isArrow(vk) && vk != 35 && vk != 36) return;
+    if (std::strlen(text) != 4 || std::strncmp(text, "^[[", 3) != 0) return;
+    EmulatorState* emu = KeyEmulator(ctx);
+    if (emu->vt52Mode && isArrow(vk))
+        std::memmove(text + 2, text + 3, 2);
+    else if (emu->cursorKeysApp && !emu->vt52Mode)
+        text[2] = 'O';
+}
+
 } // namespace
 
 int IsVtKeypadEmulation(int emulation) {
@@ -67,6 +82,8 @@ int TranslateKey(TerminalContext* ctx, int virtualKey, int ctrl, int shift, int 
     PickKeyVariant(e->text, ctrl, shift, numLock, alt, text, sizeof text);
     if (!(e->definedVariants & 1))
         rewriteForModes(ctx, virtualKey, ctrl, shift, numLock, alt, keypadClass, text);
+    else if (KeyboardStateOf(ctx)->followCursorMode)
+        followCursorMode(ctx, virtualKey, text);
     const char* rest = text;
     int kind = ClassifyKeyText(text, &rest);
     if (size > 0) std::snprintf(out, std::size_t(size), "%s", rest);

@@ -234,4 +234,5 @@ struct SessionRecord {
     // The X11 conventions for selections and pastes (X11SELECT): PRIMARY,
     // middle click, Shift+Insert, Ctrl+Shift+C/V, word and line clicks.
     int x11Selection;
+    int altSendsEscape; // ALTESC: Alt+character sends ESC and the character
 };

@@ -96,13 +96,21 @@ std::string desktopEntryText(const TerminalContext* ctx) {
            "TerminalEmulator;\n";
 }
 
+// Where the server listens: the address the session's socket uses, so the
+// host can reach it, or the machine's own address when there is none.
+std::string ftpServerAddress(TerminalContext* ctx) {
+    std::string name, address;
+    LocalHostIdentity(ctx, &name, &address);
+    return address.empty() ? "127.0.0.1" : address;
+}
+
 void startFtpServer(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     std::string program = s->ftpServerProgram[0] ? std::string(s->ftpServerProgram)
                                                  : JoinPath(s->programDir, "kelftpd");
     ProgramWindow w;
-    if (StartProgram(ctx, program.c_str(), {s->iniPath}, SW_SHOWMINIMIZED, &s->ftpServerProcess,
-                     &w)) {
+    if (StartProgram(ctx, program.c_str(), {s->iniPath, ftpServerAddress(ctx)}, SW_SHOWMINIMIZED,
+                     &s->ftpServerProcess, &w)) {
         s->hwndFtpServer = w.local ? w.local : reinterpret_cast<HWND>(1);
         BroadcastCommand(ctx, 301, 1);
         StartWindowTimer(s->hwndMain, kFtpRefocusTimer, 1);
@@ -121,11 +129,16 @@ void stopFtpServer(TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     ShowStatusPicture(ctx, 2, 323);
     ProgramWindow w;
-    if (FindProgramWindow(kFtpServerClass, &w)) {
+    int pid = int(s->ftpServerProcess.process);
+    // The server this window started, else whichever one runs.
+    bool ours = pid && FindWindowOfProcess(pid, &w);
+    if (ours || FindProgramWindow(kFtpServerClass, &w)) {
         CloseProgramWindow(w);
         BroadcastCommand(ctx, 301, 0);
-    } else if (s->ftpServerProcess.process) {
-        WaitForProcess(int(s->ftpServerProcess.process), kStartTimeoutMs, nullptr);
+        // It ends by itself once closed; its end is collected later.
+        if (pid) ForgetProcess(pid);
+    } else if (pid) {
+        WaitForProcess(pid, kStartTimeoutMs, nullptr);
     }
     s->ftpServerProcess = ProcessRecord{};
     s->hwndFtpServer = nullptr;

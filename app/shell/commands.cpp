@@ -68,7 +68,7 @@ enum Need : unsigned {
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
                                  NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_HELP |
-                                 NEED_MODEM;
+                                 NEED_MODEM | NEED_TOOLS;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 

@@ -4,11 +4,13 @@
 // or sizes this frame. The main window's scroll bars sit beside the surface.
 #include "app/shell/frame.h"
 
+#include "app/session/session.h"
 #include "app/shell/menu.h"
 #include "platform/dc.h"
 #include "platform/scrollbar_widget.h"
 #include "platform/widget.h"
 #include "platform/window.h"
+#include "video/context.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -231,12 +233,19 @@ void onMenusChanged() {
         if (f.second) f.second->menusChanged();
 }
 
+// Alt sends ESC: while connected, Alt and a character are the host's.
+bool altKeysForHost(HWND hwnd) {
+    auto* ctx = static_cast<TerminalContext*>(GetWindowData(hwnd));
+    return ctx && ctx->connected && ctx->session && ctx->session->altSendsEscape;
+}
+
 } // namespace
 
 void CreateMainFrame(HWND hwnd) {
     static bool hooked = false;
     if (!hooked) {
         SetMenuChangedHook(onMenusChanged);
+        SetAltKeysHook(altKeysForHost);
         hooked = true;
     }
     frames()[hwnd] = new MainFrame(hwnd);

@@ -134,16 +134,20 @@ TEST_F(SettingsDialogTest, DesktopOffersTerminalTypesAndTheAlternateScreen) {
                 << n.name << ": " << note->text().toStdString();
         }
         EXPECT_FALSE(d->findChild<QCheckBox*>("5801")->isChecked());
+        EXPECT_FALSE(d->findChild<QCheckBox*>("5804")->isChecked());
         box->setCurrentIndex(box->findText("xterm"));
         Click(d, "5801");
+        Click(d, "5804");
         Click(d, "1");
     });
     SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
     EXPECT_STREQ(ctx->emulator->termId, "xterm");
     EXPECT_EQ(ctx->emulator->altScreenAllowed, 1);
+    EXPECT_EQ(s->altSendsEscape, 1);
     std::string near = Section("Near");
     EXPECT_NE(near.find("TERMID=xterm\n"), std::string::npos) << near;
     EXPECT_NE(near.find("ALTSCREEN=1\n"), std::string::npos) << near;
+    EXPECT_NE(near.find("ALTESC=1\n"), std::string::npos) << near;
 }
 
 // Bracketed paste is a host option in the Desktop dialog, off for a host

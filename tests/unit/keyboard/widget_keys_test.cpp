@@ -64,4 +64,35 @@ TEST_F(WidgetKeysTest, RightCtrlAndKeypadEnterUseTheirOwnRows) {
     EXPECT_EQ(Sink().wire, "\x1b[rc\x1b[ke");
 }
 
+// Alt and a character: the menus' shortcut unless the window takes it.
+bool takesAltKeys = false;
+bool altKeysHook(HWND) {
+    return takesAltKeys;
+}
+
+TEST_F(WidgetKeysTest, AltCharacterOverridesTheMenuShortcutOnlyWhenTaken) {
+    SetAltKeysHook(altKeysHook);
+    struct Case {
+        bool taken;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        bool overridden;
+    } cases[] = {
+        {true, Qt::Key_F, Qt::AltModifier, "f", true},
+        {true, Qt::Key_F, Qt::AltModifier | Qt::ShiftModifier, "F", true},
+        {true, Qt::Key_F, Qt::AltModifier | Qt::ControlModifier, "\x06", false},
+        {true, Qt::Key_F4, Qt::AltModifier, "", false},
+        {false, Qt::Key_F, Qt::AltModifier, "f", false},
+    };
+    for (const Case& c : cases) {
+        takesAltKeys = c.taken;
+        QKeyEvent e(QEvent::ShortcutOverride, c.key, c.mods, QString::fromLatin1(c.text));
+        e.ignore();
+        QCoreApplication::sendEvent(widget, &e);
+        EXPECT_EQ(e.isAccepted(), c.overridden) << c.text << " " << c.taken;
+    }
+    SetAltKeysHook(nullptr);
+}
+
 } // namespace

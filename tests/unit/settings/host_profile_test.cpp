@@ -399,29 +399,32 @@ namespace {
 // its default keeps its section as it was; once set, the key is written,
 // and turning the option off again writes the off value over it.
 TEST_F(HostTest, OptionKeysAreWrittenOnlyOnceChanged) {
+    using Field = int& (*)(TerminalContext*);
     struct Case {
         const char* key;
-        int EmulatorState::*field;
+        Field field;
     } cases[] = {
-        {"ALTSCREEN", &EmulatorState::altScreenAllowed},
-        {"REVERSESWAP", &EmulatorState::reverseSwapsColors},
-        {"BRACKETPASTE", &EmulatorState::bracketedPasteAllowed},
+        {"BRACKETPASTE",
+         [](TerminalContext* c) -> int& { return c->emulator->bracketedPasteAllowed; }},
+        {"ALTSCREEN", [](TerminalContext* c) -> int& { return c->emulator->altScreenAllowed; }},
+        {"REVERSESWAP", [](TerminalContext* c) -> int& { return c->emulator->reverseSwapsColors; }},
+        {"ALTESC", [](TerminalContext* c) -> int& { return c->session->altSendsEscape; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         std::filesystem::remove(ini);
         writeText(ini, "[h]\nnetwork=2\n");
         load("h");
-        EXPECT_EQ(ctx()->emulator->*c.field, 0);
+        EXPECT_EQ(c.field(ctx()), 0);
         ASSERT_EQ(SaveHost(ctx()), 1);
         auto keys = ProfileKeyNames("h", ini.c_str());
         EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string(c.key)), 0);
-        ctx()->emulator->*c.field = 1;
+        c.field(ctx()) = 1;
         ASSERT_EQ(SaveHost(ctx()), 1);
         EXPECT_EQ(value("h", c.key), "1");
         load("h");
-        EXPECT_EQ(ctx()->emulator->*c.field, 1);
-        ctx()->emulator->*c.field = 0;
+        EXPECT_EQ(c.field(ctx()), 1);
+        c.field(ctx()) = 0;
         ASSERT_EQ(SaveHost(ctx()), 1);
         EXPECT_EQ(value("h", c.key), "0");
     }

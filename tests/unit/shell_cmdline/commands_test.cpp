@@ -245,7 +245,6 @@ TEST_F(ShellCommandsTest, FtpClientGetsItsCommandWordsAsArguments) {
     TempDir dir;
     std::string prog = Recorder(dir);
     ASSERT_TRUE(Create());
-    // The command is grayed until the FTP helpers are built; its code runs.
     StartFtpClientCommand(ctx);
     EXPECT_TRUE(SawBox("This user program has not been defined!\n"
                        "See Options-Setup-Global Settings-Applications."));
@@ -273,9 +272,12 @@ TEST_F(ShellCommandsTest, FtpServerStartsWithTheSettingsFileAndStopsAgain) {
     std::string prog = Recorder(dir);
     ASSERT_TRUE(Create());
     std::snprintf(s->ftpServerProgram, sizeof s->ftpServerProgram, "%s", prog.c_str());
-    FtpServerCommand(ctx); // grayed until the FTP server helper is built
+    FtpServerCommand(ctx);
     ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
-    EXPECT_EQ(dir.Read("args.txt"), "[" + std::string(s->iniPath) + "]");
+    // The settings file, then the address to listen on (no session: the
+    // machine's own).
+    std::string args = dir.Read("args.txt");
+    EXPECT_EQ(args.rfind("[" + std::string(s->iniPath) + "][", 0), 0u) << args;
     EXPECT_NE(s->hwndFtpServer, nullptr);
     EXPECT_EQ(s->ftpServerRunning, 1); // the broadcast reached this window too
     EXPECT_EQ(StatusPictureShown(2), 322);
@@ -451,8 +453,7 @@ TEST_F(ShellCommandsTest, EditorFallsBackToTheDesktopThenTheEnvironment) {
 TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
     ASSERT_TRUE(Create());
     HMENU bar = static_cast<HMENU>(s->hMenu);
-    for (int command : {int(CMD_FTP_SERVER), int(CMD_START_PRINTER), int(CMD_FTP_CLIENT),
-                        int(CMD_FTP_CLIENT_TOOLBAR)}) {
+    for (int command : {int(CMD_START_PRINTER)}) {
         EXPECT_FALSE(CommandAvailable(command)) << command;
         int state = GetMenuState(bar, unsigned(command), MF_BYCOMMAND);
         if (state != -1) {
@@ -461,10 +462,13 @@ TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
     }
     // The modem side is built: its setup is no longer grayed.
     EXPECT_FALSE(GetMenuState(bar, CMD_MODEM_SETUP, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_TRUE(GetMenuState(bar, CMD_FTP_SERVER, MF_BYCOMMAND) & MF_GRAYED);
+    // The FTP helpers are built: their items are offered.
+    for (int command : {int(CMD_FTP_SERVER), int(CMD_FTP_CLIENT), int(CMD_FTP_CLIENT_TOOLBAR)})
+        EXPECT_TRUE(CommandAvailable(command)) << command;
+    for (int command : {int(CMD_FTP_SERVER), int(CMD_FTP_CLIENT)})
+        EXPECT_FALSE(GetMenuState(bar, unsigned(command), MF_BYCOMMAND) & MF_GRAYED) << command;
     boxes.clear();
     SendMessage(hwnd, WM_COMMAND, CMD_START_PRINTER, 0);
-    SendMessage(hwnd, WM_COMMAND, CMD_FTP_CLIENT, 0);
     EXPECT_TRUE(boxes.empty());
 }
 
