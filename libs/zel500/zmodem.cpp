@@ -594,8 +594,14 @@ class Sender : public Session {
             ++state_.block;
             if (Stopped()) return XFER_ABORTED;
             if (line_.Idle() == LINE_GAVE_UP) return Z_GAVE_UP;
+            // A look at the back channel costs a call into the line: every
+            // 8 KB is soon enough for a ZRPOS.
             Header h;
-            int t = end == ZCRCW ? link_.ReadHeader(kHeaderWaitMs, &h) : link_.PollHeader(&h);
+            int t = Z_TIMEOUT;
+            if (end == ZCRCW)
+                t = link_.ReadHeader(kHeaderWaitMs, &h);
+            else if (last || state_.block % 8 == 0)
+                t = link_.PollHeader(&h);
             if (Fatal(t)) return t;
             if (t == ZRPOS) return Reposition(h, pos);
             if (t == ZSKIP) return kSkipped;

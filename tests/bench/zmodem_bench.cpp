@@ -24,7 +24,8 @@ namespace {
 
 fs::path dataDir;
 long dataBytes = 20L * 1024 * 1024;
-std::map<std::string, double> rates; // bytes per second by case
+// Bytes and seconds by case, over all iterations.
+std::map<std::string, std::pair<double, double>> totals;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -41,9 +42,9 @@ void record(benchmark::State& state, const char* name, double seconds, bool ok) 
         return;
     }
     state.SetIterationTime(seconds);
-    double rate = double(dataBytes) / seconds;
-    state.counters["MB/s"] = rate / 1e6;
-    rates[name] = rate;
+    state.counters["MB/s"] = double(dataBytes) / seconds / 1e6;
+    totals[name].first += double(dataBytes);
+    totals[name].second += seconds;
 }
 
 // A fresh pair and an empty receiving directory for one case.
@@ -110,9 +111,9 @@ void OursToRz(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(SzToRz)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SzToOurs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(OursToRz)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SzToRz)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SzToOurs)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OursToRz)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (const char* bytes = std::getenv("KELVANE_ZMODEM_BENCH_BYTES")) dataBytes = std::atol(bytes);
@@ -122,11 +123,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (rates.count("sz->rz")) {
-        double base = rates["sz->rz"];
+    auto rate = [](const char* name) {
+        auto& t = totals[name];
+        return t.second > 0 ? t.first / t.second : 0.0;
+    };
+    if (rate("sz->rz") > 0)
         for (const char* name : {"sz->ours", "ours->rz"})
-            if (rates.count(name)) std::printf("%s / sz->rz: %.2f\n", name, rates[name] / base);
-    }
+            std::printf("%s / sz->rz: %.2f\n", name, rate(name) / rate("sz->rz"));
     fs::remove_all(dataDir);
     return 0;
 }
