@@ -41,6 +41,7 @@ struct Watch {
     long lastFileSize = -1;
     std::function<bool(const XferState&)> stopWhen;
     int reports = 0;
+    int mostErrors = 0;
 };
 Watch* watch = nullptr;
 
@@ -51,6 +52,7 @@ void onMessage(const char* text) {
 void onProgress(XferState* s) {
     if (!watch) return;
     ++watch->reports;
+    watch->mostErrors = std::max(watch->mostErrors, s->errors);
     EXPECT_EQ(s->protocol, XFER_PROTOCOL_ZMODEM);
     if (s->fileSize != watch->lastFileSize || s->block == 0) {
         if (s->block == 0) watch->firstBytes.push_back(s->bytes);
@@ -441,6 +443,108 @@ TEST(ZmodemHostileSender, NothingLandsOutsideAndTheGoodFileSurvivesBadFrames) {
     EXPECT_TRUE(said(w, "Refused a file name of 4096 bytes"));
     EXPECT_TRUE(said(w, "Subpacket too long"));
     EXPECT_TRUE(said(w, "Bad data"));
+    fs::remove_all(root);
+}
+
+} // namespace
+
+namespace {
+
+// A socket channel that spoils the line: about one byte in lossEvery is
+// dropped, one in flipEvery has a bit flipped, in both directions.
+struct Spoiler {
+    unsigned seed = 1;
+    int lossEvery = 10000;
+    int flipEvery = 20000;
+    long spoiled = 0;
+    bool Hit(int every) {
+        seed = seed * 1103515245u + 12345u;
+        return every > 0 && (seed >> 8) % unsigned(every) == 0;
+    }
+    // Spoils count bytes in place; the count left.
+    int Spoil(unsigned char* bytes, int count) {
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            if (Hit(lossEvery)) {
+                ++spoiled;
+                continue;
+            }
+            unsigned char c = bytes[i];
+            if (Hit(flipEvery)) {
+                c ^= static_cast<unsigned char>(1u << (seed % 8));
+                ++spoiled;
+            }
+            bytes[kept++] = c;
+        }
+        return kept;
+    }
+};
+Spoiler spoiler;
+
+int lossyIo(int kind, int socket, unsigned char* buffer, int count, int wait) {
+    if (kind == 1) {
+        int n = socketIo(1, socket, buffer, count, wait);
+        return n > 0 ? spoiler.Spoil(buffer, n) : n;
+    }
+    if (kind == 2) {
+        std::vector<unsigned char> copy(buffer, buffer + count);
+        int kept = spoiler.Spoil(copy.data(), count);
+        int sent = 0;
+        while (sent < kept) {
+            int n = socketIo(2, socket, copy.data() + sent, kept - sent, wait);
+            if (n < 0) return n;
+            if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sent += n;
+        }
+        return count;
+    }
+    return socketIo(kind, socket, buffer, count, wait);
+}
+
+TEST(ZmodemLossyLine, RetriesBringTheRightFileBothWays) {
+    if (FindProgram("sz").empty() || FindProgram("rz").empty()) GTEST_SKIP() << "no lrzsz";
+    char tmpl[] = "/tmp/kelvane-zm-lossy-XXXXXX";
+    fs::path root = mkdtemp(tmpl);
+    fs::create_directories(root / "out");
+    fs::create_directories(root / "in");
+    fs::create_directories(root / "rz");
+    std::string data = EveryByte(1 << 20, 21);
+    writeFile(root / "out" / "lossy.bin", data);
+    fs::path old = fs::current_path();
+    fs::current_path(root / "in");
+    Watch w;
+    watch = &w;
+    struct Direction {
+        const char* label;
+        bool weSend;
+    } directions[] = {{"sz -> ours", false}, {"ours -> rz", true}};
+    for (const Direction& d : directions) {
+        spoiler = Spoiler{};
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+        Child peer = d.weSend ? Child::Start({"rz", "-q"}, sv[1], sv[1], (root / "rz").string())
+                              : Child::Start({"sz", "-q", "lossy.bin"}, sv[1], sv[1],
+                                             (root / "out").string());
+        close(sv[1]);
+        SerialPort* port = XferOpen(nullptr, sv[0], 100, lossyIo);
+        std::string file = (root / "out" / "lossy.bin").string();
+        int r =
+            d.weSend
+                ? ZmodemSendWithOptions(port, file.c_str(), onMessage, onProgress, NoSendCodes(), 0)
+                : ZmodemReceiveWithOptions(port, onMessage, onProgress, NoReceiveCodes(), 0);
+        _XferClose(port);
+        close(sv[0]);
+        peer.Wait(30000);
+        fs::path got = d.weSend ? root / "rz" / "lossy.bin" : root / "in" / "lossy.bin";
+        EXPECT_EQ(r, 0) << d.label;
+        EXPECT_TRUE(readFile(got) == data) << d.label;
+        // The errors were seen and counted, and the file still came whole.
+        EXPECT_GT(w.mostErrors, 0) << d.label;
+        w.mostErrors = 0;
+        EXPECT_GT(spoiler.spoiled, 50) << d.label;
+    }
+    watch = nullptr;
+    fs::current_path(old);
     fs::remove_all(root);
 }
 
