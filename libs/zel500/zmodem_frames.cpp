@@ -192,7 +192,7 @@ void Link::SendCancel() {
 }
 
 int Link::Raw(int ms) {
-    for (;;) {
+    for (int flow = 0;;) {
         int c = line_.ReadByte(ms);
         if (c < 0) return c;
         if (c == CAN) {
@@ -204,7 +204,10 @@ int Link::Raw(int ms) {
             cans_ = 0;
         }
         // Flow control bytes are always escaped in frames: bare ones are the line's.
-        if ((c & 0x7f) == XON || (c & 0x7f) == XOFF) continue;
+        if ((c & 0x7f) == XON || (c & 0x7f) == XOFF) {
+            if (++flow > 4096) return Z_ERROR; // a flood, not flow control
+            continue;
+        }
         return c;
     }
 }
@@ -307,21 +310,25 @@ int Link::ReadBinHeader(Header* h, bool crc32) {
 
 int Link::ReadHeader(int ms, Header* h) {
     long end = ElapsedTime() + ms;
-    for (;;) {
+    bool pad = false; // the byte before was ZPAD
+    for (long seen = 0;; ++seen) {
+        // A far end that talks on without a header neither holds us past
+        // the time-out nor keeps the idle function from running.
+        if ((seen & 255) == 255 && line_.Idle() == LINE_GAVE_UP) return Z_GAVE_UP;
         long left = end - ElapsedTime();
         if (left <= 0) return Z_TIMEOUT;
         int c = Raw(int(left));
         if (c < 0) return c;
-        if ((c & 0x7f) != ZPAD) continue;
-        do {
-            c = Raw(kByteWaitMs);
-        } while (c >= 0 && (c & 0x7f) == ZPAD);
-        if (c < 0) {
-            if (c == Z_TIMEOUT) continue;
-            return c;
+        if ((c & 0x7f) == ZPAD) {
+            pad = true;
+            continue;
         }
-        if (c != ZDLE) continue;
-        c = Raw(kByteWaitMs);
+        if (!pad || c != ZDLE) {
+            pad = false;
+            continue;
+        }
+        pad = false;
+        c = Raw(int(std::min(left, long(kByteWaitMs))));
         int type;
         if (c == ZHEX)
             type = ReadHexHeader(h);
@@ -329,13 +336,12 @@ int Link::ReadHeader(int ms, Header* h) {
             type = ReadBinHeader(h, false);
         else if (c == ZBIN32)
             type = ReadBinHeader(h, true);
-        else if (c < 0 && c != Z_TIMEOUT)
+        else if (c < 0)
             return c;
         else
             continue;
-        if (type == Z_ERROR || type >= 0) return type;
-        if (type != Z_TIMEOUT) return type;
-        return Z_ERROR;
+        // A header cut short by silence is a bad one.
+        return type == Z_TIMEOUT ? Z_ERROR : type;
     }
 }
 
@@ -402,7 +408,7 @@ int Link::ReadData(unsigned char* buf, int max, int* len, int ms) {
 }
 
 int Link::PollHeader(Header* h) {
-    for (;;) {
+    for (int looked = 0; looked < 4096; ++looked) {
         int c = line_.ReadByteNow();
         if (c < 0) return Z_TIMEOUT;
         if (c == CAN) {
@@ -418,6 +424,7 @@ int Link::PollHeader(Header* h) {
             return ReadHeader(3000, h);
         }
     }
+    return Z_TIMEOUT;
 }
 
 } // namespace zm

@@ -5,6 +5,7 @@ good file whose first frames carry an overlong subpacket, a bad CRC and a
 position far away, and ends the session. It never waits for answers.
 
 usage: zmodem_hostile.py ABSOLUTE_NAME
+       zmodem_hostile.py --flood    (pads and flow-control bytes, never a header)
 """
 import binascii
 import os
@@ -54,7 +55,18 @@ def offer(name):
     return bin32_header(ZFILE, b"\0\0\0\x01") + subpacket(name + b"\0" + b"5 0 100644 0 1 5\0", ZCRCW)
 
 
+def flood():
+    chunk = (b"*" * 100 + b"\x11\x13" * 100 + b"**\x18") * 20
+    try:
+        while True:
+            os.write(1, chunk)
+    except OSError:
+        pass
+
+
 def main():
+    if sys.argv[1] == "--flood":
+        return flood()
     absolute = sys.argv[1].encode()
     out = bytearray(b"rz\r")
     out += hex_header(ZRQINIT)

@@ -144,10 +144,21 @@ TEST_F(ZmodemTest, ReceivesSeveralFilesFromSzByteForByte) {
     EXPECT_TRUE(said(w, "Transfer complete"));
 }
 
-TEST_F(ZmodemTest, ReceivesWithEscapedControlsAnd16BitCrc) {
-    writeFile(Out("a.bin"), EveryByte(200000));
-    EXPECT_EQ(ReceiveFromSz({"-e", "-o", "a.bin"}), 0);
-    EXPECT_TRUE(readFile(root / "in" / "a.bin") == EveryByte(200000));
+// sz's ways of sending: escaped controls with CRC-16, a window acknowledged
+// by ZCRCQ, frames ended by ZCRCW, 8 KB subpackets.
+TEST_F(ZmodemTest, ReceivesWhateverWaySzSends) {
+    const std::vector<std::string> ways[] = {
+        {"-e", "-o"}, {"-w", "8192"}, {"-l", "4096", "-L", "1024"}, {"-8"}};
+    writeFile(Out("a.bin"), EveryByte(300000));
+    for (const auto& way : ways) {
+        std::vector<std::string> args = way;
+        args.push_back("a.bin");
+        EXPECT_EQ(ReceiveFromSz(args), 0) << way[0];
+        EXPECT_TRUE(readFile(root / "in" / "a.bin") == EveryByte(300000)) << way[0];
+        fs::remove(root / "in" / "a.bin");
+        pair.Stop();
+        ASSERT_TRUE(pair.StartPtyPair());
+    }
 }
 
 TEST_F(ZmodemTest, SendsSeveralFilesToRzByteForByte) {
@@ -444,6 +455,30 @@ TEST(ZmodemHostileSender, NothingLandsOutsideAndTheGoodFileSurvivesBadFrames) {
     EXPECT_TRUE(said(w, "Subpacket too long"));
     EXPECT_TRUE(said(w, "Bad data"));
     fs::remove_all(root);
+}
+
+// A far end that never stops talking and never sends a header: the idle
+// function still runs, and its word ends the transfer.
+TEST(ZmodemHostileSender, AFloodWithoutHeadersStillLetsTheUserStop) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    Child peer = Child::Start(
+        {"/usr/bin/python3", std::string(KELVANE_TEST_PEERS) + "/zmodem_hostile.py", "--flood"},
+        sv[1], sv[1]);
+    close(sv[1]);
+    static long stopAt;
+    stopAt = ElapsedTime() + 1000;
+    SetPortIdleFunctionPtr(
+        [](SerialPort*) -> int { return ElapsedTime() > stopAt ? PORT_GAVE_UP : 0; });
+    SerialPort* port = XferOpen(nullptr, sv[0], 100, socketIo);
+    long start = ElapsedTime();
+    EXPECT_EQ(ZmodemReceiveWithOptions(port, nullptr, nullptr, NoReceiveCodes(), 0), XFER_GAVE_UP);
+    // Well before any header time-out.
+    EXPECT_LT(ElapsedTime() - start, 3000);
+    SetPortIdleFunctionPtr(nullptr);
+    _XferClose(port);
+    close(sv[0]);
+    peer.Kill();
 }
 
 } // namespace
