@@ -459,12 +459,12 @@ class Sender : public Session {
                 link_.SetEscapes((rxFlags_ & ESCCTL) != 0);
                 return 0;
             }
+            if (++tries > kTries) return Z_ERROR;
             if (t == ZCHALLENGE) {
                 link_.SendHex(ZACK, h);
                 continue;
             }
             if (t == ZRQINIT) continue; // our own, echoed
-            if (++tries > kTries) return Z_ERROR;
             link_.SendHex(ZRQINIT, Header{});
         }
     }
@@ -538,6 +538,7 @@ class Sender : public Session {
                     continue;
                 }
                 if (t == ZCRC) {
+                    ++stale;
                     link_.SendHex(ZCRC, Header::At(long(FileCrc(f.path, h.Position()))));
                     continue;
                 }

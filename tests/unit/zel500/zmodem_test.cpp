@@ -457,6 +457,32 @@ TEST(ZmodemHostileSender, NothingLandsOutsideAndTheGoodFileSurvivesBadFrames) {
     fs::remove_all(root);
 }
 
+// A receiver with a buffer (tests/peers/zmodem_window_rz.py) gets frames
+// ended by ZCRCW and acknowledged before the buffer would overflow.
+TEST(ZmodemWindowedReceiver, OurSendWaitsForEachAckWithinTheBuffer) {
+    char tmpl[] = "/tmp/kelvane-zm-window-XXXXXX";
+    fs::path root = mkdtemp(tmpl);
+    std::string data = EveryByte(100000, 8);
+    writeFile(root / "w.bin", data);
+    fs::create_directories(root / "got");
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    Child peer =
+        Child::Start({"/usr/bin/python3", std::string(KELVANE_TEST_PEERS) + "/zmodem_window_rz.py",
+                      "4096", (root / "got").string()},
+                     sv[1], sv[1]);
+    close(sv[1]);
+    SerialPort* port = XferOpen(nullptr, sv[0], 100, socketIo);
+    std::string file = (root / "w.bin").string();
+    EXPECT_EQ(ZmodemSendWithOptions(port, file.c_str(), nullptr, nullptr, NoSendCodes(), 0), 0);
+    _XferClose(port);
+    close(sv[0]);
+    EXPECT_EQ(peer.Wait(10000), 0);
+    EXPECT_TRUE(readFile(root / "got" / "w.bin") == data);
+    EXPECT_FALSE(fs::exists(root / "got" / "overrun")) << readFile(root / "got" / "overrun");
+    fs::remove_all(root);
+}
+
 // A far end that never stops talking and never sends a header: the idle
 // function still runs, and its word ends the transfer.
 TEST(ZmodemHostileSender, AFloodWithoutHeadersStillLetsTheUserStop) {
