@@ -352,8 +352,39 @@ TEST_F(ZmodemTest, TheLineGoingMidFileLeavesAPartialFileAndAnError) {
     int r = ZmodemReceiveWithOptions(port, onMessage, onProgress, NoReceiveCodes(), 0);
     EXPECT_EQ(r, XFER_LINE_FAILED);
     EXPECT_LT(ElapsedTime() - start, 60000);
-    EXPECT_GT(fs::file_size(root / "in" / "big.bin"), 300000u);
+    uintmax_t kept = fs::file_size(root / "in" / "big.bin");
+    EXPECT_GT(kept, 300000u);
     PortClose(port);
+
+    // On a new line, crash recovery goes on from what was kept.
+    w = Watch{};
+    ASSERT_TRUE(pair.StartPtyPair());
+    ZmodemReceiveCodes codes = NoReceiveCodes();
+    codes.crashRecovery = XFER_CRASH_RECOVERY;
+    EXPECT_EQ(ReceiveFromSz({"big.bin"}, codes), 0);
+    ASSERT_FALSE(w.firstBytes.empty());
+    EXPECT_EQ(w.firstBytes[0], long(kept));
+    EXPECT_TRUE(readFile(root / "in" / "big.bin") == EveryByte(8 << 20));
+}
+
+// 50 MB each way, compared whole.
+TEST_F(ZmodemTest, FiftyMegabytesEachWay) {
+    std::string data = EveryByte(50u << 20, 50);
+    writeFile(Out("fifty.bin"), data);
+    EXPECT_EQ(ReceiveFromSz({"fifty.bin"}), 0);
+    EXPECT_TRUE(readFile(root / "in" / "fifty.bin") == data);
+    fs::create_directories(root / "in" / "back");
+    fs::current_path(root / "in" / "back");
+    pair.Stop();
+    ASSERT_TRUE(pair.StartPtyPair());
+    Child rz = RzOnPty(pair.PtyA(), {}, (root / "in" / "back").string());
+    SerialPort* port = OpenOurEnd(pair.PtyB());
+    EXPECT_EQ(ZmodemSendWithOptions(port, Out("fifty.bin").c_str(), onMessage, onProgress,
+                                    NoSendCodes(), 0),
+              0);
+    EXPECT_EQ(rz.Wait(30000), 0);
+    PortClose(port);
+    EXPECT_TRUE(readFile(root / "in" / "back" / "fifty.bin") == data);
 }
 
 int socketIo(int kind, int socket, unsigned char* buffer, int count, int) {
