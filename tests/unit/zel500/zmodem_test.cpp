@@ -193,6 +193,25 @@ TEST_F(ZmodemTest, AFolderGoesWithItsSubfoldersWhenAsked) {
     EXPECT_TRUE(readFile(root / "in" / "docs" / "deep" / "low.bin") == EveryByte(5000));
 }
 
+// sz -f offers "docs/deep/low.bin": its folders are kept only when full
+// path names are asked for.
+TEST_F(ZmodemTest, ReceivedFolderPartsOnlyWithFullPaths) {
+    fs::create_directories(root / "out" / "docs" / "deep");
+    writeFile(Out("docs/deep/low.bin"), "low");
+    struct Case {
+        int fullPath;
+        const char* landsAs;
+    } cases[] = {{XFER_NOT_SET, "low.bin"}, {XFER_FULL_PATH, "docs/deep/low.bin"}};
+    for (const Case& c : cases) {
+        ZmodemReceiveCodes codes = NoReceiveCodes();
+        codes.fullPath = c.fullPath;
+        EXPECT_EQ(ReceiveFromSz({"-f", "docs/deep/low.bin"}, codes), 0) << c.landsAs;
+        EXPECT_EQ(readFile(root / "in" / c.landsAs), "low");
+        pair.Stop();
+        ASSERT_TRUE(pair.StartPtyPair());
+    }
+}
+
 TEST_F(ZmodemTest, CrashRecoveryResumesFromThePartialFile) {
     std::string whole = EveryByte(1 << 20, 11);
     writeFile(Out("big.bin"), whole);
@@ -264,7 +283,6 @@ TEST_F(ZmodemTest, ManagementOptionsFromSzDecideWhatWeDoWithExistingFiles) {
 
 TEST_F(ZmodemTest, ManagementOptionsWeSendAreHonouredByRz) {
     for (const Management& m : kManagement) {
-        if (std::string(m.label).find("zmnewl") != std::string::npos) continue; // rz: date only
         seedExisting(root / "in" / "f.txt", Out("f.txt"), m.localNewer);
         ZmodemSendCodes codes = NoSendCodes();
         codes.*m.code = m.value;
