@@ -5,6 +5,10 @@
 #pragma once
 #include <cstdint>
 
+// The I/O function of a transfer channel on a socket (xfer.h): kind 1
+// reads, 2 writes, any other kind counts the bytes waiting.
+using PortIoFunction = int (*)(int kind, int socket, unsigned char* buffer, int count, int wait);
+
 // Port status codes; 0 is a working port.
 enum : int {
     PORT_OK = 0,
@@ -64,9 +68,22 @@ class SerialPort {
     // only some of them (always eight bits, no parity).
     unsigned lineFlags = 0;
     // Bytes read ahead by the waits, handed out first by Read.
-    unsigned char ahead[512];
+    unsigned char ahead[4096];
     int aheadPos = 0;
     int aheadLen = 0;
+
+    // A transfer channel on a socket (xfer.cpp): with channelIo set, reads,
+    // writes and counts go through it; the socket stays the caller's.
+    PortIoFunction channelIo = nullptr;
+    int channelSocket = -1; // -1 once closed or failed
+    int channelWaitTicks = 0;
+    void* channelWindow = nullptr;
+
+  private:
+    int ChannelWrite(const unsigned char* bytes, int count);
+    int ChannelBytesWaiting() const;
+    int ChannelRead(unsigned char* out, int count);
+    int ChannelReadByteWait(int ms);
 };
 
 // Receive and transmit buffer sizes for the next open.
