@@ -166,6 +166,10 @@ QString installedOrDefault(const QString& face) {
 
 } // namespace
 
+CodePage FaceCodePage(const LogFont& lf) {
+    return pageFor(lf);
+}
+
 HFONT CreateFontFrom(const LogFont& lf) {
     auto* f = new FontRec;
     QString face =

@@ -146,6 +146,7 @@ void buildFields(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
         {"538", "Enable F-Secure", false},
         {"5801", "Alternate screen (full-screen programs restore the screen)",
          es->altScreenAllowed != 0},
+        {"5820", "UTF-8 (the host's text; code pages when off)", es->utf8Mode != 0},
     };
     int i = 0;
     for (const Check& c : list) {
@@ -188,6 +189,7 @@ DesktopResult takeValues(const Desktop& d, TerminalContext* ctx) {
     es->forceLf = d.on("572");
     es->lineMode = d.on("563");
     es->altScreenAllowed = d.on("5801") ? 1 : 0;
+    es->utf8Mode = d.on("5820") ? 1 : 0;
     ctx->firewall = d.on("566");
     s->statusInputWindow = d.on("570");
     s->noAppMode = d.on("574");

@@ -135,6 +135,8 @@ TEST_F(SettingsDialogTest, DesktopOffersTerminalTypesAndTheAlternateScreen) {
         EXPECT_FALSE(d->findChild<QCheckBox*>("5801")->isChecked());
         box->setCurrentIndex(box->findText("xterm"));
         Click(d, "5801");
+        EXPECT_FALSE(d->findChild<QCheckBox*>("5820")->isChecked());
+        Click(d, "5820");
         Click(d, "1");
     });
     SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
@@ -143,6 +145,8 @@ TEST_F(SettingsDialogTest, DesktopOffersTerminalTypesAndTheAlternateScreen) {
     std::string near = Section("Near");
     EXPECT_NE(near.find("TERMID=xterm\n"), std::string::npos) << near;
     EXPECT_NE(near.find("ALTSCREEN=1\n"), std::string::npos) << near;
+    EXPECT_EQ(ctx->emulator->utf8Mode, 1);
+    EXPECT_NE(near.find("UTF8=1\n"), std::string::npos) << near;
 }
 
 TEST_F(SettingsDialogTest, DesktopCancelChangesNothing) {

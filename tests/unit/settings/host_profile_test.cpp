@@ -405,6 +405,7 @@ TEST_F(HostTest, OptionKeysAreWrittenOnlyOnceChanged) {
     } cases[] = {
         {"ALTSCREEN", &EmulatorState::altScreenAllowed},
         {"REVERSESWAP", &EmulatorState::reverseSwapsColors},
+        {"UTF8", &EmulatorState::utf8Mode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
