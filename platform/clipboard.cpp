@@ -50,3 +50,14 @@ std::string GetClipboardText() {
     if (!haveClipboard()) return std::string();
     return Utf16ToCp1252(QGuiApplication::clipboard()->text().toStdU16String());
 }
+
+bool SetClipboardUtf8(const std::string& text) {
+    if (!haveClipboard()) return false;
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return true;
+}
+
+std::string GetClipboardUtf8() {
+    if (!haveClipboard()) return std::string();
+    return QGuiApplication::clipboard()->text().toStdString();
+}

@@ -9,6 +9,9 @@ bool SetClipboardText(const std::string& text);
 // The clipboard's text as Windows-1252 bytes; a character that has no byte
 // becomes '?'. Empty when the clipboard holds no text.
 std::string GetClipboardText();
+// The same in UTF-8, for the text of a UTF-8 host.
+bool SetClipboardUtf8(const std::string& text);
+std::string GetClipboardUtf8();
 
 // The conversions themselves (the table is in codepage.h): 0x80-0x9F by
 // Windows-1252, every other byte as Latin-1; the five undefined bytes keep
