@@ -133,6 +133,14 @@ EXTRA_SHAPES = [
     0x2190, 0x2191, 0x2192, 0x2193,
     0xFFFD, 0x2571, 0x2572, 0x2573,
 ]
+# Windows-1252's own characters (0x80..0x9F there), at bytes 0x01..0x1B, so
+# that a UTF-8 host's text shows them whatever the terminal font's code page.
+# Keep in step with kWindowsOnly in video/unicode_cells.cpp.
+WINDOWS_ONLY = [
+    0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
+    0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+    0x0161, 0x203A, 0x0153, 0x017E, 0x0178,
+]
 # Drawn from the source face's own glyph.
 EXTRA_BORROWED = {0x2190, 0x2191, 0x2192, 0x2193, 0xFFFD, 0x2571, 0x2572, 0x2573}
 HEAVY = {  # left, right, up, down
@@ -146,9 +154,15 @@ DOUBLE = {
 }
 
 
+def reach(c):
+    """How far past the face's own height the shapes for UTF-8 hosts run:
+    a cell may be taller than the face (leading), and the painter clips."""
+    return c.bottom - c.h // 2, c.top + c.h // 2
+
+
 def heavy_box(pen, c, left, right, up, down):
     t = c.t * 5 // 2
-    lo, hi = c.bottom - OVERLAP, c.top + OVERLAP
+    lo, hi = reach(c)
     x_lo, x_hi = -OVERLAP, c.w + OVERLAP
     half = t // 2
     if left or right:
@@ -166,7 +180,7 @@ def double_box(pen, c, left, right, up, down):
     t, g = c.t, max(c.t * 2, c.w // 6)
     half = t // 2
     edge_x = {-1: -OVERLAP, 1: c.w + OVERLAP}
-    edge_y = {-1: c.bottom - OVERLAP, 1: c.top + OVERLAP}
+    edge_y = dict(zip((-1, 1), reach(c)))
     arm_x = {-1: left, 1: right}
     arm_y = {-1: down, 1: up}
 
@@ -201,7 +215,7 @@ def shade(pen, c, keep):
 
 
 def block(pen, c, code):
-    lo, hi = c.bottom - OVERLAP, c.top + OVERLAP
+    lo, hi = reach(c)
     x_lo, x_hi = -OVERLAP, c.w + OVERLAP
     if code == 0x2588:
         rect(pen, x_lo, lo, x_hi, hi)
@@ -257,7 +271,7 @@ def make_decfnt(src, out):
     opts.glyph_names = True
     sub = subset.Subsetter(opts)
     sub.populate(unicodes=list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + EXTRA +
-                 sorted(EXTRA_BORROWED))
+                 sorted(EXTRA_BORROWED) + WINDOWS_ONLY)
     sub.subset(font)
     cmap = font.getBestCmap()
     c = Cell(font)
@@ -275,11 +289,17 @@ def make_decfnt(src, out):
         name = "zelx%02X" % (0x80 + i)
         made[name] = pen.glyph()
         added[0x80 + i] = name
+    for i, code in enumerate(WINDOWS_ONLY):
+        pen = TTGlyphPen(glyphs)
+        draw_glyph(pen, glyphs, cmap[code])
+        name = "zelx%02X" % (0x01 + i)
+        made[name] = pen.glyph()
+        added[0x01 + i] = name
     font.setGlyphOrder(order + sorted(added.values()))
     for table in font["cmap"].tables:
         if table.isUnicode():
             table.cmap.update(added)
-            # Text layout drops C1 controls: the painter asks for these.
+            # Text layout drops controls: the painter asks for these.
             table.cmap.update({0xE000 + code: name for code, name in added.items()})
     glyf, hmtx = font["glyf"], font["hmtx"]
     for name, g in made.items():

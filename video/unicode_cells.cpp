@@ -16,6 +16,13 @@ const char32_t kExtraShapes[kExtraShapeCount] = {
     0xFFFD, 0x2571, 0x2572, 0x2573,                                         // stand-in, diagonals
 };
 
+// Keep in step with WINDOWS_ONLY in fonts/make_fonts.py.
+const char32_t kWindowsOnly[kWindowsOnlyCount] = {
+    0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+    0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178,
+};
+
 namespace {
 
 // Arms of a box-drawing shape.
@@ -286,6 +293,13 @@ CellGlyph GlyphForChar(const TerminalContext* ctx, char32_t c) {
         std::uint8_t b = UnicodeToByte(char16_t(c), TextPage(ctx), 0);
         if (b >= 0x20 && b != 0x7F) return {b, false};
     }
+    // What the font's code page lacks of Latin-1 and Windows-1252, from the
+    // line-drawing face (the same design as the zel faces). A PC face that
+    // draws line drawing itself has no such face in use.
+    bool faceInUse = !ctx->emulator || ctx->emulator->lineDrawMode != 1;
+    if (faceInUse && c >= 0xA0 && c <= 0xFF) return {static_cast<unsigned char>(c), true};
+    for (int i = 0; faceInUse && i < kWindowsOnlyCount; ++i)
+        if (kWindowsOnly[i] == c) return {static_cast<unsigned char>(kWindowsOnlyFirst + i), true};
     for (const DecChar& d : kDecChars)
         if (d.c == c) return {d.letter, true};
     return Shape(c);
@@ -297,6 +311,8 @@ char32_t CellCodePoint(const TerminalContext* ctx, unsigned char ch, CellAttr at
     if (attr & ATTR_GRAPHICS) {
         if (attr & ATTR_PCGRAPH) return ByteToUnicode(ch | 0x80, CodePage::Cp437);
         if (ch >= 0x5F && ch <= 0x7E) return kDecLetters[ch - 0x5F];
+        if (ch >= kWindowsOnlyFirst && ch < kWindowsOnlyFirst + kWindowsOnlyCount)
+            return kWindowsOnly[ch - kWindowsOnlyFirst];
         if (ch >= kExtraBase && ch < kExtraBase + kExtraShapeCount)
             return kExtraShapes[ch - kExtraBase];
         return ch;

@@ -1,8 +1,9 @@
 // Characters of a UTF-8 host in the cells: each character becomes a byte
 // the cells already know how to draw, a Windows-1252 (or, with a PC face,
-// code page 437) character in the terminal font, or a line-drawing shape
-// in the line-drawing face (the DEC letters and the extra shapes at 0x80 to
-// 0x9F there). What neither has shows as the face's U+FFFD stand-in.
+// code page 437) character in the terminal font, or a character of the
+// line-drawing face: the DEC letters, Latin-1 at 0xA0-0xFF, the rest of
+// Windows-1252 at 0x01-0x1B and the extra shapes at 0x80-0x9F. What neither
+// has shows as the face's U+FFFD stand-in.
 #pragma once
 #include "video/context.h"
 #include "video/export.h"
@@ -27,3 +28,7 @@ ZELVIDEO_API char32_t CellCodePoint(const TerminalContext* ctx, unsigned char ch
 constexpr int kExtraShapeFirst = 0x80;
 constexpr int kExtraShapeCount = 32;
 extern const char32_t kExtraShapes[kExtraShapeCount];
+// Windows-1252's own characters, at bytes from 0x01 of that face.
+constexpr int kWindowsOnlyFirst = 0x01;
+constexpr int kWindowsOnlyCount = 27;
+extern const char32_t kWindowsOnly[kWindowsOnlyCount];

@@ -6,6 +6,7 @@
 #include "video/utf8_decode.h"
 
 #include "platform/codepage.h"
+#include "platform/dc.h"
 
 #include <string>
 #include <utility>
@@ -141,6 +142,18 @@ TEST_F(Utf8Screen, LatinAnd1252CharactersAreThemselves) {
         char32_t c = ByteToUnicode(std::uint8_t(b), CodePage::Cp1252);
         if (c == char32_t(b)) continue; // the five positions 1252 leaves undefined
         EXPECT_EQ(Shown(c), Cell(c, false)) << std::hex << unsigned(c);
+    }
+}
+
+// A code page 437 face: what it has is drawn in it, the rest of Latin-1 and
+// Windows-1252 with the line-drawing face.
+TEST_F(Utf8Screen, LatinAnd1252CharactersWithAPcFace) {
+    ctx->logFont.lfCharSet = OEM_CHARSET;
+    for (int b = 0x80; b < 0x100; ++b) {
+        char32_t c = ByteToUnicode(std::uint8_t(b), CodePage::Cp1252);
+        if (c == char32_t(b) && b < 0xA0) continue;
+        bool inFace = UnicodeToByte(char16_t(c), CodePage::Cp437, 0) >= 0x20;
+        EXPECT_EQ(Shown(c), Cell(c, !inFace)) << std::hex << unsigned(c);
     }
 }
 
