@@ -279,11 +279,8 @@ void PrintableByte(TerminalContext* ctx, unsigned char* at) {
 void PrintableRun(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     while (blk.left() && *blk.p >= 0x20) {
-        if (es->utf8Mode && Utf8TakesByte(es, *blk.p)) {
-            blk.p = Utf8WriteText(ctx, blk.p, blk.end);
-            continue;
-        }
-        if (C1Control(ctx, *blk.p)) {
+        bool utf8 = es->utf8Mode && Utf8TakesByte(es, *blk.p);
+        if (!utf8 && C1Control(ctx, *blk.p)) {
             ++blk.p;
             break;
         }
@@ -291,6 +288,11 @@ void PrintableRun(TerminalContext* ctx, Block& blk) {
         // run can change either flag, so one test per run start is enough.
         bool lastOfBlock = SessionOutputHold(ctx) == 1 || ctx->discardInput == 1;
         if (ctx->discardInput == 1) ctx->discardInput = 0;
+        if (utf8) { // a UTF-8 character: the same, character by character
+            blk.p = Utf8WriteText(ctx, blk.p, blk.end);
+            if (lastOfBlock) EndRunHere(blk);
+            continue;
+        }
         if (lastOfBlock) {
             PrintableByte(ctx, blk.p++);
             EndRunHere(blk);

@@ -236,6 +236,17 @@ TEST_F(Utf8Screen, DecGraphicsStillApplyToAscii) {
     EXPECT_FALSE(ctx->attrs[CellIndex(0, 4)] & ATTR_GRAPHICS);
 }
 
+// Abort output drops what follows the character being written, not a
+// piece of it.
+TEST_F(Utf8Screen, DiscardDropsTheRestAfterTheCurrentCharacter) {
+    ctx->discardInput = 1;
+    Feed("\xC3\xA9\xE2\x94\x80\xE2\x94\x80");
+    EXPECT_EQ(Text(0, 0, 2), U"\u00E9 ");
+    EXPECT_EQ(ctx->discardInput, 0);
+    Feed("\xE2\x94\x80");
+    EXPECT_EQ(Text(0, 0, 2), U"\u00E9\u2500");
+}
+
 // Off, the bytes are cells as before.
 TEST_F(TerminalTest, WithoutUtf8BytesAreCells) {
     Feed("\xC3\xA9");
