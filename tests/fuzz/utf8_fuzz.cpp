@@ -63,9 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     std::u32string chars = Decode(data, size);
     CheckRoundTrip(chars, data, size);
+    std::string whole = Screen(data, size, 0); // any bytes, sequences too
     // Escape sequences carry their own state; the split test covers text.
     for (std::size_t i = 0; i < size; ++i)
         if (data[i] == 0x1B || data[i] == 0x05 || (data[i] >= 0x80 && data[i] < 0xA0)) return 0;
-    if (Screen(data, size, 0) != Screen(data, size, 1)) std::abort();
+    if (whole != Screen(data, size, 1)) std::abort();
     return 0;
 }
