@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -31,17 +33,22 @@ namespace {
 
 constexpr int kWaitMs = 20000; // generous: the machine is shared
 
-// A program's standard output, run here from an argument vector.
-std::string Output(std::vector<std::string> argv) {
+// A program's standard output, run here from an argument vector. With
+// detached, the output goes nowhere (a server the program leaves behind
+// would otherwise hold it open).
+std::string Output(std::vector<std::string> argv, bool detached = false) {
     int out[2];
-    if (pipe(out) != 0) return {};
+    if (pipe2(out, O_CLOEXEC) != 0) return {}; // nothing the program leaves behind keeps it
     std::vector<char*> cargv;
     for (std::string& a : argv)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    if (detached)
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     std::string env = "LC_ALL=C.UTF-8";
     char* envp[] = {env.data(), nullptr};
@@ -166,6 +173,112 @@ TEST_F(Utf8HostTest, VimShowsAUtf8File) {
     EXPECT_NE(screen.find("notes.txt"), std::string::npos) << screen;
     t.Type(":q\r");
     EXPECT_TRUE(t.WaitForScreen("# ", kWaitMs));
+}
+
+// The screen rows of a dump, right-trimmed.
+std::vector<std::string> DumpRows(const std::string& dump) {
+    std::vector<std::string> rows;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 2 || line.front() != '|' || line.back() != '|') continue;
+        line = line.substr(1, line.size() - 2);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// A row as we show it: each wide character as the stand-in and a blank.
+std::string WithWideAsStandIn(const std::string& row) {
+    std::string out;
+    for (size_t i = 0; i < row.size();) {
+        unsigned char b = static_cast<unsigned char>(row[i]);
+        size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c =
+            n == 3 ? char32_t((b & 0x0F) << 12 | (row[i + 1] & 0x3F) << 6 | (row[i + 2] & 0x3F))
+                   : 0;
+        bool wide = (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                    (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60);
+        out += wide ? std::string("\xEF\xBF\xBD ") : row.substr(i, n);
+        i += n;
+    }
+    return out;
+}
+
+// The same program in tmux, a terminal of its own on an 80 x 24 screen:
+// its screen once marker shows, as tmux renders it.
+std::vector<std::string> TmuxScreen(const std::filesystem::path& dir, const std::string& command,
+                                    const std::string& marker) {
+    std::filesystem::create_directories(dir / "tmux");
+    std::string sock = (dir / "tmux" / "sock").string();
+    Output({"tmux", "-S", sock, "new-session", "-d", "-x", "80", "-y", "24", "-c", dir.string(),
+            "env LC_ALL=C.UTF-8 TERM=xterm " + command},
+           true);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 200; ++i) {
+        std::string text = Output({"tmux", "-S", sock, "capture-pane", "-p"});
+        if (text.find(marker) != std::string::npos) {
+            usleep(800 * 1000); // let it finish drawing
+            text = Output({"tmux", "-S", sock, "capture-pane", "-p"});
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) {
+                while (!line.empty() && line.back() == ' ')
+                    line.pop_back();
+                rows.push_back(line);
+            }
+            break;
+        }
+        usleep(100 * 1000);
+    }
+    Output({"tmux", "-S", sock, "kill-server"}, true);
+    return rows;
+}
+
+// Full-screen programs draw the same screen in a UTF-8 session as in tmux.
+class SameScreenAsTmux : public Utf8HostTest {
+  protected:
+    // Rows in skip may differ from run to run (free space, a random hint).
+    void Compare(const std::string& command, const std::string& marker, const std::string& quit,
+                 const std::vector<size_t>& skip) {
+        if (FindProgram("tmux").empty()) GTEST_SKIP() << "no tmux";
+        std::vector<std::string> expected = TmuxScreen(dir, command, marker);
+        ASSERT_EQ(expected.size(), 24u) << "tmux never showed " << marker;
+        TestSession t(13);
+        t.ctx->emulator->altScreenAllowed = 1;
+        Connect(t, true);
+        t.Type("clear; TERM=xterm " + command + "\r");
+        ASSERT_TRUE(t.WaitForScreen(marker, kWaitMs)) << t.Screen();
+        PumpFor(800);
+        std::vector<std::string> rows = DumpRows(t.Screen());
+        ASSERT_EQ(rows.size(), 24u);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (std::find(skip.begin(), skip.end(), r) != skip.end()) continue;
+            EXPECT_EQ(rows[r], WithWideAsStandIn(expected[r])) << "row " << r;
+        }
+        t.Type(quit);
+        EXPECT_TRUE(t.WaitForScreen("# ", kWaitMs));
+    }
+};
+
+TEST_F(SameScreenAsTmux, MidnightCommander) {
+    if (FindProgram("mc").empty()) GTEST_SKIP() << "no mc";
+    // Its own directory, so the parent's time it shows is ours to keep.
+    std::filesystem::create_directories(dir / "panel");
+    for (const char* name : {"panel/café", "panel/naïve", "panel/Ærø-€", "panel/日本"})
+        Touch(name);
+    std::string panel = (dir / "panel").string();
+    Compare("mc -u --nocolor " + panel + " " + panel, "naïve",
+            "\x1b"
+            "0",
+            {20, 21});
+}
+
+TEST_F(SameScreenAsTmux, VimWithAStatusLine) {
+    if (FindProgram("vim").empty()) GTEST_SKIP() << "no vim";
+    std::ofstream(dir / "notes.txt") << "café ─┼─ naïve €\n┌──┐ ╔══╗ █▓▒░ ←↑→↓\n日本|x\n";
+    Compare("vim -u NONE -N -i NONE -c 'set laststatus=2 ruler' " + (dir / "notes.txt").string(),
+            "naïve", ":q\r", {});
 }
 
 TEST_F(Utf8HostTest, TypedCharacterReachesTheHostAsUtf8) {
