@@ -235,6 +235,25 @@ CodePage TextPage(const TerminalContext* ctx) {
     return page == CodePage::Identity ? CodePage::Cp1252 : page;
 }
 
+// The byte that shows c in a text page (Windows-1252 or 437), 0 when none
+// from 0x20 does: a table per page, made on first use.
+std::uint8_t TextByte(char32_t c, CodePage page) {
+    using Table = std::uint8_t[2][0x10000];
+    static Table table;
+    static const bool made = [] {
+        for (int p = 0; p < 2; ++p)
+            for (int b = 0xFF; b >= 0x20; --b) // the lowest byte wins, as UnicodeToByte has it
+                if (b != 0x7F)
+                    table[p]
+                         [ByteToUnicode(std::uint8_t(b), p ? CodePage::Cp437 : CodePage::Cp1252)] =
+                             std::uint8_t(b);
+        return true;
+    }();
+    (void)made;
+    if (c > 0xFFFF) return 0;
+    return table[page == CodePage::Cp437 ? 1 : 0][c];
+}
+
 struct Range {
     char32_t first, last;
 };
@@ -289,10 +308,7 @@ CellGlyph GlyphForChar(const TerminalContext* ctx, char32_t c) {
     if (c >= 0x2580 && c <= 0x259F) return BlockGlyph(c);
     if (c >= 0x20 && c < 0x7F) return {static_cast<unsigned char>(c), false};
     if (c >= 0x80 && c < 0xA0) return StandInGlyph(); // C1 controls never act from text
-    if (c <= 0xFFFF) {
-        std::uint8_t b = UnicodeToByte(char16_t(c), TextPage(ctx), 0);
-        if (b >= 0x20 && b != 0x7F) return {b, false};
-    }
+    if (std::uint8_t b = TextByte(c, TextPage(ctx))) return {b, false};
     // What the font's code page lacks of Latin-1 and Windows-1252, from the
     // line-drawing face (the same design as the zel faces). A PC face that
     // draws line drawing itself has no such face in use.
