@@ -124,6 +124,127 @@ BORROWED = {"f": 0xB0, "g": 0xB1, "y": 0x2264, "z": 0x2265, "{": 0x3C0, "|": 0x2
             "}": 0xA3, "~": 0xB7}
 
 
+# The shapes for UTF-8 hosts at bytes 0x80..0x9F, which no DEC host uses.
+# Keep in step with kExtraShapes in video/unicode_cells.cpp.
+EXTRA_SHAPES = [
+    0x2501, 0x2503, 0x250F, 0x2513, 0x2517, 0x251B,
+    0x2550, 0x2551, 0x2554, 0x2557, 0x255A, 0x255D, 0x2560, 0x2563, 0x2566, 0x2569, 0x256C,
+    0x2588, 0x2580, 0x2584, 0x258C, 0x2590, 0x2591, 0x2593,
+    0x2190, 0x2191, 0x2192, 0x2193,
+    0xFFFD, 0x2571, 0x2572, 0x2573,
+]
+# Windows-1252's own characters (0x80..0x9F there), at bytes 0x01..0x1B, so
+# that a UTF-8 host's text shows them whatever the terminal font's code page.
+# Keep in step with kWindowsOnly in video/unicode_cells.cpp.
+WINDOWS_ONLY = [
+    0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
+    0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+    0x0161, 0x203A, 0x0153, 0x017E, 0x0178,
+]
+# Drawn from the source face's own glyph.
+EXTRA_BORROWED = {0x2190, 0x2191, 0x2192, 0x2193, 0xFFFD, 0x2571, 0x2572, 0x2573}
+HEAVY = {  # left, right, up, down
+    0x2501: (1, 1, 0, 0), 0x2503: (0, 0, 1, 1), 0x250F: (0, 1, 0, 1), 0x2513: (1, 0, 0, 1),
+    0x2517: (0, 1, 1, 0), 0x251B: (1, 0, 1, 0),
+}
+DOUBLE = {
+    0x2550: (1, 1, 0, 0), 0x2551: (0, 0, 1, 1), 0x2554: (0, 1, 0, 1), 0x2557: (1, 0, 0, 1),
+    0x255A: (0, 1, 1, 0), 0x255D: (1, 0, 1, 0), 0x2560: (0, 1, 1, 1), 0x2563: (1, 0, 1, 1),
+    0x2566: (1, 1, 0, 1), 0x2569: (1, 1, 1, 0), 0x256C: (1, 1, 1, 1),
+}
+
+
+def reach(c):
+    """How far past the face's own height the shapes for UTF-8 hosts run:
+    a cell may be taller than the face (leading), and the painter clips."""
+    return c.bottom - c.h // 2, c.top + c.h // 2
+
+
+def heavy_box(pen, c, left, right, up, down):
+    t = c.t * 5 // 2
+    lo, hi = reach(c)
+    x_lo, x_hi = -OVERLAP, c.w + OVERLAP
+    half = t // 2
+    if left or right:
+        rect(pen, x_lo if left else c.cx - half, c.cy - half,
+             x_hi if right else c.cx - half + t, c.cy - half + t)
+    if up or down:
+        rect(pen, c.cx - half, lo if down else c.cy - half, c.cx - half + t,
+             hi if up else c.cy - half + t)
+
+
+def double_box(pen, c, left, right, up, down):
+    """Two strokes per arm. Each quarter of the cell holds the inner corner
+    of the strokes that bound it, or one stroke running past it: from the
+    centre when the arm goes on beyond, else from the outer corner."""
+    t, g = c.t, max(c.t * 2, c.w // 6)
+    half = t // 2
+    edge_x = {-1: -OVERLAP, 1: c.w + OVERLAP}
+    edge_y = dict(zip((-1, 1), reach(c)))
+    arm_x = {-1: left, 1: right}
+    arm_y = {-1: down, 1: up}
+
+    def h(y, x0, x1):
+        rect(pen, min(x0, x1), y - half, max(x0, x1), y - half + t)
+
+    def v(x, y0, y1):
+        rect(pen, x - half, min(y0, y1), x - half + t, max(y0, y1))
+
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            x, y = c.cx + sx * g, c.cy + sy * g
+            if arm_x[sx] and arm_y[sy]:
+                h(y, x - sx * half, edge_x[sx])
+                v(x, y - sy * half, edge_y[sy])
+            elif arm_x[sx]:
+                start = c.cx if arm_x[-sx] else c.cx - sx * (g + half)
+                h(y, start, edge_x[sx])
+            elif arm_y[sy]:
+                start = c.cy if arm_y[-sy] else c.cy - sy * (g + half)
+                v(x, start, edge_y[sy])
+
+
+def shade(pen, c, keep):
+    cols, rows = 4, 8
+    for j in range(rows):
+        for i in range(cols):
+            if keep(i, j):
+                x0 = c.w * i // cols
+                y0 = c.bottom + c.h * j // rows
+                rect(pen, x0, y0, c.w * (i + 1) // cols, c.bottom + c.h * (j + 1) // rows)
+
+
+def block(pen, c, code):
+    lo, hi = reach(c)
+    x_lo, x_hi = -OVERLAP, c.w + OVERLAP
+    if code == 0x2588:
+        rect(pen, x_lo, lo, x_hi, hi)
+    elif code == 0x2580:
+        rect(pen, x_lo, c.cy, x_hi, hi)
+    elif code == 0x2584:
+        rect(pen, x_lo, lo, x_hi, c.cy)
+    elif code == 0x258C:
+        rect(pen, x_lo, lo, c.cx, hi)
+    elif code == 0x2590:
+        rect(pen, c.cx, lo, x_hi, hi)
+    elif code == 0x2591:
+        shade(pen, c, lambda i, j: i % 2 == 0 and j % 2 == 0)
+    elif code == 0x2593:
+        shade(pen, c, lambda i, j: not (i % 2 == 1 and j % 2 == 1))
+
+
+def draw_extra(pen, code, c, glyphs, cmap):
+    if code in HEAVY:
+        heavy_box(pen, c, *HEAVY[code])
+    elif code in DOUBLE:
+        double_box(pen, c, *DOUBLE[code])
+    elif code in EXTRA_BORROWED:
+        name = cmap.get(code) or cmap[ord("?")]
+        draw_glyph(pen, glyphs, name)
+    else:
+        block(pen, c, code)
+
+
 def draw_dec(pen, ch, c, glyphs, cmap):
     if ch in BOXES:
         box(pen, c, *BOXES[ch])
@@ -149,7 +270,8 @@ def make_decfnt(src, out):
     opts.notdef_outline = True
     opts.glyph_names = True
     sub = subset.Subsetter(opts)
-    sub.populate(unicodes=list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + EXTRA)
+    sub.populate(unicodes=list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + EXTRA +
+                 sorted(EXTRA_BORROWED) + WINDOWS_ONLY)
     sub.subset(font)
     cmap = font.getBestCmap()
     c = Cell(font)
@@ -159,6 +281,26 @@ def make_decfnt(src, out):
         pen = TTGlyphPen(glyphs)
         draw_dec(pen, chr(code), c, glyphs, cmap)
         made[cmap[code]] = pen.glyph()
+    order = font.getGlyphOrder()
+    added = {}
+    for i, code in enumerate(EXTRA_SHAPES):
+        pen = TTGlyphPen(glyphs)
+        draw_extra(pen, code, c, glyphs, cmap)
+        name = "zelx%02X" % (0x80 + i)
+        made[name] = pen.glyph()
+        added[0x80 + i] = name
+    for i, code in enumerate(WINDOWS_ONLY):
+        pen = TTGlyphPen(glyphs)
+        draw_glyph(pen, glyphs, cmap[code])
+        name = "zelx%02X" % (0x01 + i)
+        made[name] = pen.glyph()
+        added[0x01 + i] = name
+    font.setGlyphOrder(order + sorted(added.values()))
+    for table in font["cmap"].tables:
+        if table.isUnicode():
+            table.cmap.update(added)
+            # Text layout drops controls: the painter asks for these.
+            table.cmap.update({0xE000 + code: name for code, name in added.items()})
     glyf, hmtx = font["glyf"], font["hmtx"]
     for name, g in made.items():
         glyf[name] = g

@@ -63,3 +63,26 @@ std::string GetPrimarySelectionText() {
     return Utf16ToCp1252(
         QGuiApplication::clipboard()->text(QClipboard::Selection).toStdU16String());
 }
+
+bool SetClipboardUtf8(const std::string& text) {
+    if (!haveClipboard()) return false;
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return true;
+}
+
+std::string GetClipboardUtf8() {
+    if (!haveClipboard()) return std::string();
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+bool SetPrimarySelectionUtf8(const std::string& text) {
+    if (!haveClipboard() || !QGuiApplication::clipboard()->supportsSelection()) return false;
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())),
+                                          QClipboard::Selection);
+    return true;
+}
+
+std::string GetPrimarySelectionUtf8() {
+    if (!haveClipboard()) return std::string();
+    return QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString();
+}

@@ -14,6 +14,11 @@ std::string GetClipboardText();
 // reading gives empty text.
 bool SetPrimarySelectionText(const std::string& text);
 std::string GetPrimarySelectionText();
+// The same in UTF-8, for the text of a UTF-8 host.
+bool SetClipboardUtf8(const std::string& text);
+std::string GetClipboardUtf8();
+bool SetPrimarySelectionUtf8(const std::string& text);
+std::string GetPrimarySelectionUtf8();
 
 // The conversions themselves (the table is in codepage.h): 0x80-0x9F by
 // Windows-1252, every other byte as Latin-1; the five undefined bytes keep

@@ -42,13 +42,21 @@ char16_t ByteToUnicode(std::uint8_t b, CodePage page) {
         if (b >= 0x80 && b < 0xA0) return cp1252Mid[b - 0x80];
         return b;
     case CodePage::Identity:
+        // The line-drawing face's extra shapes sit at 0x01-0x1F and
+        // 0x80-0x9F; text layout would drop them as controls, so they are
+        // drawn through the face's private-use copies.
+        if ((b >= 0x01 && b < 0x20) || (b >= 0x80 && b < 0xA0)) return char16_t(0xE000 + b);
         break;
     }
     return b;
 }
 
 std::uint8_t UnicodeToByte(char16_t c, CodePage page, std::uint8_t fallback) {
-    if (page == CodePage::Identity) return c < 256 ? std::uint8_t(c) : fallback;
+    if (page == CodePage::Identity) {
+        if ((c >= 0xE001 && c < 0xE020) || (c >= 0xE080 && c < 0xE0A0))
+            return std::uint8_t(c - 0xE000);
+        return c < 256 ? std::uint8_t(c) : fallback;
+    }
     for (int b = 0; b < 256; ++b)
         if (ByteToUnicode(std::uint8_t(b), page) == c) return std::uint8_t(b);
     return fallback;

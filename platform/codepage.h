@@ -1,5 +1,6 @@
 // Which character a byte shows in a face: code page 437 (OEM faces), 1252
-// (Windows text) or the byte itself (our line-drawing face).
+// (Windows text) or the byte itself (our line-drawing face; its extra shapes
+// at 0x01-0x1F and 0x80-0x9F show through private-use code points U+E0xx).
 #pragma once
 #include <cstdint>
 

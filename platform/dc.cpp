@@ -109,6 +109,8 @@ Ink visibleInk(const QFont& font, CodePage page, const QFontMetrics& m) {
     p.setPen(Qt::white);
     QString one(1, QChar(' '));
     for (int b = 0x21; b <= 0xFF; ++b) {
+        // The line-drawing face's shapes there run past any cell on purpose.
+        if (page == CodePage::Identity && b >= 0x80 && b < 0xA0) continue;
         char16_t u = ByteToUnicode(std::uint8_t(b), page);
         if (!u) continue;
         one[0] = QChar(u);
@@ -165,6 +167,10 @@ QString installedOrDefault(const QString& face) {
 }
 
 } // namespace
+
+CodePage FaceCodePage(const LogFont& lf) {
+    return pageFor(lf);
+}
 
 HFONT CreateFontFrom(const LogFont& lf) {
     auto* f = new FontRec;

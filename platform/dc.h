@@ -59,6 +59,9 @@ struct DeviceContext;
 using HDC = DeviceContext*;
 
 HFONT CreateFontFrom(const LogFont& lf);
+// The code page the face of lf shows its bytes in.
+enum class CodePage;
+CodePage FaceCodePage(const LogFont& lf);
 void DeleteFont(HFONT font);
 // The face Qt actually chose (for tests and the font dialog).
 const char* FontResolvedFamily(HFONT font);

@@ -4,6 +4,7 @@
 // library's interface: add nothing in the middle.
 #pragma once
 #include "platform/types.h"
+#include "video/utf8_decode.h"
 #include "video/window_services.h"
 
 #include <cstdint>
@@ -312,6 +313,9 @@ struct EmulatorState {
     // The screen not showing: the main one while the alternate is up.
     unsigned char altChars[kLiveCells];
     CellAttr altAttrs[kLiveCells];
+    // The host's text is UTF-8: decoded before it reaches the cells.
+    int utf8Mode;
+    Utf8Decoder utf8Decoder; // a character begun at the end of a block
 };
 
 // Cell index of (row, col) in any buffer.

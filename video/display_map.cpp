@@ -37,6 +37,17 @@ unsigned char PcToDec(unsigned char ch) {
     }
 }
 
+// The line-drawing face's extra shapes (UTF-8 hosts) in a code page 437
+// face: heavy lines as light ones; what it lacks as the nearest ASCII.
+unsigned char ExtraShapeToPc(unsigned char ch) {
+    static constexpr unsigned char kPc[32] = {
+        0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9, 0xCD, 0xBA, 0xC9, 0xBB, 0xC8,
+        0xBC, 0xCC, 0xB9, 0xCB, 0xCA, 0xCE, 0xDB, 0xDF, 0xDC, 0xDD, 0xDE,
+        0xB0, 0xB2, '<',  '^',  '>',  'v',  '?',  '/',  '\\', 'X',
+    };
+    return ch >= 0x80 && ch < 0xA0 ? kPc[ch - 0x80] : ch;
+}
+
 // DEC letters to the PC box-drawing codes of code page 437 faces.
 unsigned char DecToPc(unsigned char ch) {
     switch (ch) {
@@ -71,7 +82,7 @@ unsigned char DecToPc(unsigned char ch) {
     case 's':
         return 0xC4;
     default:
-        return ch;
+        return ExtraShapeToPc(ch);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "video/printer.h"
 #include "video/screen.h"
 #include "video/session_view.h"
+#include "video/utf8_text.h"
 #include "video/variants.h"
 #include "video/vt220.h"
 #include "video/zelvideo.h"
@@ -210,7 +211,8 @@ bool PlainTextPossible(const TerminalContext* ctx) {
 
 void WritePlainSpan(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
-    while (blk.left() && *blk.p >= 0x20) {
+    unsigned char top = es->utf8Mode ? 0x7F : 0xFF; // UTF-8 bytes go to its decoder
+    while (blk.left() && *blk.p >= 0x20 && *blk.p <= top) {
         if (es->curCol >= es->activeCols) {
             WriteChar(ctx, *blk.p++); // resolves the pending wrap
             continue;
@@ -218,7 +220,7 @@ void WritePlainSpan(TerminalContext* ctx, Block& blk) {
         int room = std::min(es->activeCols, kRowStride) - std::max(es->curCol, 0);
         unsigned char* q = blk.p;
         unsigned char* stop = blk.p + std::min<long>(room, blk.end - blk.p);
-        while (q < stop && *q >= 0x20)
+        while (q < stop && *q >= 0x20 && *q <= top)
             ++q;
         int n = int(q - blk.p);
         if (n <= 0) {
@@ -277,7 +279,8 @@ void PrintableByte(TerminalContext* ctx, unsigned char* at) {
 void PrintableRun(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     while (blk.left() && *blk.p >= 0x20) {
-        if (C1Control(ctx, *blk.p)) {
+        bool utf8 = es->utf8Mode && Utf8TakesByte(es, *blk.p);
+        if (!utf8 && C1Control(ctx, *blk.p)) {
             ++blk.p;
             break;
         }
@@ -285,6 +288,11 @@ void PrintableRun(TerminalContext* ctx, Block& blk) {
         // run can change either flag, so one test per run start is enough.
         bool lastOfBlock = SessionOutputHold(ctx) == 1 || ctx->discardInput == 1;
         if (ctx->discardInput == 1) ctx->discardInput = 0;
+        if (utf8) { // a UTF-8 character: the same, character by character
+            blk.p = Utf8WriteText(ctx, blk.p, blk.end);
+            if (lastOfBlock) EndRunHere(blk);
+            continue;
+        }
         if (lastOfBlock) {
             PrintableByte(ctx, blk.p++);
             EndRunHere(blk);
@@ -674,6 +682,8 @@ bool OnePass(TerminalContext* ctx, Block& blk) {
     const unsigned char* start = blk.p;
     int stateBefore = es->parserState;
     if (!IsKnownState(es->parserState)) es->parserState = PS_GROUND;
+    if (es->utf8Mode && es->parserState == PS_GROUND && blk.left() && *blk.p < 0x20)
+        Utf8BeforeControl(ctx);
     if (!GroundControls(ctx, blk)) return false;
     if (es->resumeState != 0 && es->parserState == PS_GROUND) es->parserState = es->resumeState;
     if (es->parserState == PS_GROUND && blk.left()) PrintableRun(ctx, blk);

@@ -37,6 +37,7 @@ void TerminalReset(TerminalContext* ctx) {
     es->insertMode = es->curCol = es->curRow = es->shiftedOut = 0;
     es->g0Set = es->g1Set = es->g0Uk = es->g1Uk = es->singleShiftPending = 0;
     es->upperHalf = es->singleShift = 0;
+    es->utf8Decoder = Utf8Decoder{};
     es->hScrollOffset = es->keyboardLocked = 0;
     es->autoRepeat = 1;
     es->newLineMode = es->vt52Mode = es->blinkPhase = es->leds = 0;

@@ -82,7 +82,7 @@ int handleCharacter(HWND window, TerminalContext* ctx, int ch, std::uint32_t key
         return sendTableKey(window, ctx, keypadKeyOf(ch));
     unsigned char typed = (unsigned char)ch;
     if (emu->mapAllowed && emu->mapLoaded) typed = (unsigned char)MapKeyChar(ctx, typed, keyData);
-    SendTypedChar(ctx, typed);
+    SendTypedCharacter(ctx, typed);
     return 1;
 }
 

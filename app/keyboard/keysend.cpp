@@ -6,7 +6,9 @@
 #include "app/keyboard/keystate.h"
 #include "app/keyboard/keystring.h"
 #include "app/keyboard/translate.h"
+#include "platform/codepage.h"
 #include "platform/window.h"
+#include "video/utf8_decode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,5 +178,15 @@ int SendTypedChar(TerminalContext* ctx, unsigned char ch) {
         result = KeyOut().sendHostByte(ctx, b);
     }
     ctx->keyQueueBusy = 0;
+    return result;
+}
+
+int SendTypedCharacter(TerminalContext* ctx, unsigned char ch) {
+    if (!KeyEmulator(ctx)->utf8Mode || ch < 0x80) return SendTypedChar(ctx, ch);
+    char bytes[4];
+    int n = Utf8Encode(ByteToUnicode(ch, CodePage::Cp1252), bytes);
+    int result = 0;
+    for (int i = 0; i < n; ++i)
+        result = SendTypedChar(ctx, static_cast<unsigned char>(bytes[i]));
     return result;
 }

@@ -44,6 +44,8 @@ int SendKeyText(HWND window, TerminalContext* ctx, int kind, const char* text);
 int SendKeyBytes(TerminalContext* ctx, const unsigned char* bytes, int length);
 // One typed character, through the queue or into the line buffer.
 int SendTypedChar(TerminalContext* ctx, unsigned char ch);
+// A typed character (a Windows-1252 byte): as UTF-8 for a UTF-8 host.
+int SendTypedCharacter(TerminalContext* ctx, unsigned char ch);
 
 // NumLock and the keyboard lights.
 void SetNumLockState(TerminalContext* ctx, int on);

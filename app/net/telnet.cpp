@@ -47,7 +47,7 @@ void incrementDue(std::uint8_t& due) {
     if (due < 255) ++due;
 }
 
-// The one negotiation the engine starts itself (DO SGA after WILL ECHO):
+// A negotiation the engine starts itself (DO SGA after WILL ECHO, BINARY):
 // skipped when the host's side is already on or already asked for.
 void requestDo(TelnetState* t, const TelnetLink* link, int c) {
     std::uint8_t& f = t->optionFlags[c];
@@ -55,6 +55,15 @@ void requestDo(TelnetState* t, const TelnetLink* link, int c) {
     f |= TF_REMOTE_WANTED;
     incrementDue(t->remoteRepliesDue[c]);
     sendOption(t, link, TN_DO, c);
+}
+
+// Our own WILL, the mirror of requestDo.
+void requestWill(TelnetState* t, const TelnetLink* link, int c) {
+    std::uint8_t& f = t->optionFlags[c];
+    if ((t->localRepliesDue[c] == 0 && (f & TF_LOCAL_ON)) || (f & TF_LOCAL_WANTED)) return;
+    f |= TF_LOCAL_WANTED;
+    incrementDue(t->localRepliesDue[c]);
+    sendOption(t, link, TN_WILL, c);
 }
 
 // First of every rule: an answer to our own earlier request consumes one
@@ -380,6 +389,13 @@ bool TelnetStateBinaryInEffect(const TelnetState* t) {
 }
 
 void TelnetStateAfterNegotiation(TelnetState* t, const TelnetLink* link) {
+    // UTF-8 text is eight-bit data both ways. Asked only once the host
+    // negotiates, so nothing reaches a SOCKS or firewall dialogue.
+    if (t->offerBinary == 1) {
+        t->offerBinary = 2;
+        requestDo(t, link, OPT_BINARY);
+        requestWill(t, link, OPT_BINARY);
+    }
     globals.binaryOn = TelnetStateBinaryInEffect(t);
     if (globals.binaryOn && globals.transferWaitsForBinary && link && link->binaryReady)
         link->binaryReady(link->owner);

@@ -85,6 +85,9 @@ struct TelnetState {
     // being processed, so a DM inside it does not end the Synch.
     int synch;
     int markAhead;
+    // A UTF-8 host: BINARY is asked for both ways once the host starts
+    // negotiating (1), and then not again (2).
+    int offerBinary;
 };
 
 // One connection per program instance: the terminal-type reply and the

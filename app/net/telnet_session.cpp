@@ -66,6 +66,7 @@ void TelnetRelease(TerminalContext* ctx) {
 
 void TelnetReset(TerminalContext* ctx) {
     TelnetStateReset(TelnetOf(ctx));
+    TelnetOf(ctx)->offerBinary = ctx->emulator && ctx->emulator->utf8Mode ? 1 : 0;
 }
 
 bool TelnetPrepareTerminalType(TerminalContext* ctx) {

@@ -69,6 +69,7 @@ const SettingKey kHostKeys[] = {
     {.key = "rev_color", .type = T::Color, .limit = 0, .def = "255,255,0", .home = IN_SESSION(colorReverse), .writeOrder = 38, .saveFrom = IN_CONTEXT(palette[8])},
     {.key = "rev_color_bg", .type = T::Color, .limit = 0, .def = "", .home = IN_SESSION(colorReverseBg), .writeOrder = 39, .flags = kDefaultIsBg, .saveFrom = IN_CONTEXT(palette[9])},
     {.key = "ALTSCREEN", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(altScreenAllowed), .writeOrder = 50, .flags = kOnlyWhenChanged},
+    {.key = "UTF8", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(utf8Mode), .writeOrder = 52, .flags = kOnlyWhenChanged},
     {.key = "REVERSESWAP", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(reverseSwapsColors), .writeOrder = 51, .flags = kOnlyWhenChanged},
     {.key = "BRACKETPASTE", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(bracketedPasteAllowed), .writeOrder = 55, .flags = kOnlyWhenChanged},
     {.key = "ALTESC", .type = T::Int, .limit = 0, .def = "0", .home = IN_SESSION(altSendsEscape), .writeOrder = 52, .flags = kOnlyWhenChanged},

@@ -1,6 +1,8 @@
 #include "app/shell/cell_text.h"
 
 #include "app/session/session.h"
+#include "video/unicode_cells.h"
+#include "video/utf8_decode.h"
 
 namespace {
 
@@ -41,8 +43,21 @@ std::string CellsText(const TerminalContext* ctx, const unsigned char* chars, co
     std::string out;
     out.reserve(size_t(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i)
-        out += char(CellTextChar(ctx, chars[i], attrs[i]));
+        AppendCellText(ctx, out, chars[i], attrs[i]);
     return out;
+}
+
+void AppendCellText(const TerminalContext* ctx, std::string& out, unsigned char ch, CellAttr attr) {
+    if (!ctx->emulator || !ctx->emulator->utf8Mode) {
+        out += char(CellTextChar(ctx, ch, attr));
+        return;
+    }
+    char bytes[4];
+    out.append(bytes, size_t(Utf8Encode(CellCodePoint(ctx, ch, attr), bytes)));
+}
+
+const char* TextLineEnd(const TerminalContext* ctx) {
+    return ctx->emulator && ctx->emulator->utf8Mode ? "\n" : "\r\n";
 }
 
 std::string TrimmedRight(std::string text) {

@@ -104,9 +104,9 @@ std::string SelectedText(const TerminalContext* ctx) {
         for (int c = 0; c <= end; ++c) {
             int n = CellIndex(r, c);
             if (ctx->attrs[n] & ATTR_SELECTED)
-                out += char(CellTextChar(ctx, ctx->chars[n], ctx->attrs[n]));
+                AppendCellText(ctx, out, ctx->chars[n], ctx->attrs[n]);
         }
-        if (selectedRows > 1 && r < last) out += "\r\n";
+        if (selectedRows > 1 && r < last) out += TextLineEnd(ctx);
     }
     return out;
 }
@@ -114,7 +114,10 @@ std::string SelectedText(const TerminalContext* ctx) {
 int CopySelection(HWND hwnd, TerminalContext* ctx) {
     if (!ctx->charsBase) return 0;
     std::string text = SelectedText(ctx);
-    SetClipboardText(text);
+    if (ctx->emulator->utf8Mode)
+        SetClipboardUtf8(text);
+    else
+        SetClipboardText(text);
     Edit_ClearSelection(hwnd, ctx);
     return text.empty() ? 0 : 1;
 }
@@ -148,7 +151,8 @@ std::string BracketedPaste(std::string text) {
 
 int PasteText(TerminalContext* ctx, std::string text) {
     const EmulatorState* es = ctx->emulator;
-    if (es->mapAllowed && es->mapLoaded)
+    // A UTF-8 host gets the text as it is; the national map is for code pages.
+    if (!es->utf8Mode && es->mapAllowed && es->mapLoaded)
         for (char& c : text)
             c = char(es->videoMap[static_cast<unsigned char>(c)]);
     if (text.empty()) return 0;
@@ -157,11 +161,12 @@ int PasteText(TerminalContext* ctx, std::string text) {
 }
 
 int PasteClipboard(TerminalContext* ctx) {
-    return PasteText(ctx, GetClipboardText());
+    return PasteText(ctx, ctx->emulator->utf8Mode ? GetClipboardUtf8() : GetClipboardText());
 }
 
 int PastePrimarySelection(TerminalContext* ctx) {
-    return PasteText(ctx, GetPrimarySelectionText());
+    return PasteText(ctx, ctx->emulator->utf8Mode ? GetPrimarySelectionUtf8()
+                                                  : GetPrimarySelectionText());
 }
 
 int ClearScrollBuffer(TerminalContext* ctx) {
@@ -180,7 +185,7 @@ int WriteScreenFile(TerminalContext* ctx, const char* path, bool append) {
     liveView(ctx);
     std::string text;
     for (int r = 0; r < screenRows(ctx); ++r)
-        text += screenRowText(ctx, r, screenCols(ctx)) + "\r\n";
+        text += screenRowText(ctx, r, screenCols(ctx)) + TextLineEnd(ctx);
     return writeAll(path, append ? "ab" : "wb", text) ? 1 : 0;
 }
 
@@ -209,7 +214,7 @@ int SaveScreen(TerminalContext* ctx) {
 int WriteScrollBufferFile(TerminalContext* ctx, const char* path) {
     std::string text;
     int count = std::min(kScrollDumpColumns, kRowStride);
-    forEachLine(ctx, count, [&](const std::string& line) { text += line + "\r\n"; });
+    forEachLine(ctx, count, [&](const std::string& line) { text += line + TextLineEnd(ctx); });
     return writeAll(path, "wb", text) ? 1 : 0;
 }
 
@@ -229,7 +234,7 @@ int SaveScrollBuffer(TerminalContext* ctx) {
 std::string ScrollBufferText(TerminalContext* ctx) {
     std::string text;
     forEachLine(ctx, screenCols(ctx),
-                [&](const std::string& line) { text += TrimmedRight(line) + "\r\n"; });
+                [&](const std::string& line) { text += TrimmedRight(line) + TextLineEnd(ctx); });
     return text;
 }
 

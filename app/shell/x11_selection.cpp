@@ -48,7 +48,11 @@ bool X11SelectionOn(const TerminalContext* ctx) {
 
 void OfferPrimarySelection(const TerminalContext* ctx) {
     std::string text = SelectedText(ctx);
-    if (!text.empty()) SetPrimarySelectionText(text);
+    if (text.empty()) return;
+    if (ctx->emulator->utf8Mode)
+        SetPrimarySelectionUtf8(text);
+    else
+        SetPrimarySelectionText(text);
 }
 
 void WordAround(const unsigned char* chars, int count, int col, int* first, int* last) {

@@ -1,5 +1,7 @@
 #include "video/tools/headless.h"
 
+#include "video/unicode_cells.h"
+
 #include "video/notify.h"
 #include "video/session_view.h"
 #include "video/zelvideo.h"
@@ -132,6 +134,7 @@ HeadlessTerminal* HeadlessCreate(const HeadlessOptions& o) {
     t->es->fastScroll = o.fastScroll ? 1 : 0;
     t->es->altScreenAllowed = o.altScreen ? 1 : 0;
     t->es->reverseSwapsColors = o.reverseSwaps ? 1 : 0;
+    t->es->utf8Mode = o.utf8 ? 1 : 0;
     if (o.recordNotifications) {
         RegisterOnce();
         t->notifyWindow = CreateWindowOf(kNotifyClass, "", nullptr, nullptr);
@@ -222,6 +225,12 @@ std::string HeadlessDump(HeadlessTerminal* t, const DumpFlags& flags) {
         out += '|';
         for (int c = 0; c < cols; ++c) {
             unsigned char ch = ctx->chars[CellIndex(r, c)];
+            if (es->utf8Mode) {
+                char bytes[4];
+                int n = Utf8Encode(CellCodePoint(ctx, ch, ctx->attrs[CellIndex(r, c)]), bytes);
+                out.append(bytes, size_t(n));
+                continue;
+            }
             out += ch == 0 ? ' ' : (ch >= 0x20 && ch <= 0x7E ? char(ch) : '~');
         }
         out += "|\n";

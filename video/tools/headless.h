@@ -42,6 +42,7 @@ struct HeadlessOptions {
     // The host options, off as for an existing host.
     bool altScreen = false;
     bool reverseSwaps = false;
+    bool utf8 = false; // the host's text is UTF-8; rows are dumped as UTF-8
 };
 
 // The terminal after the main program's reset sequence. Returns nullptr

@@ -149,6 +149,7 @@ void buildFields(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
         {"5820", "Bracketed paste (the host tells a paste from typing)",
          es->bracketedPasteAllowed != 0},
         {"5804", "Alt sends ESC (Alt+key as Meta)", s->altSendsEscape != 0},
+        {"5822", "UTF-8 (the host's text; code pages when off)", es->utf8Mode != 0},
     };
     int i = 0;
     for (const Check& c : list) {
@@ -194,6 +195,7 @@ DesktopResult takeValues(const Desktop& d, TerminalContext* ctx) {
     es->bracketedPasteAllowed = d.on("5820") ? 1 : 0;
     if (!es->bracketedPasteAllowed) es->bracketedPasteMode = 0;
     s->altSendsEscape = d.on("5804") ? 1 : 0;
+    es->utf8Mode = d.on("5822") ? 1 : 0;
     ctx->firewall = d.on("566");
     s->statusInputWindow = d.on("570");
     s->noAppMode = d.on("574");

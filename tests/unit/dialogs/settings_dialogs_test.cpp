@@ -138,6 +138,8 @@ TEST_F(SettingsDialogTest, DesktopOffersTerminalTypesAndTheAlternateScreen) {
         box->setCurrentIndex(box->findText("xterm"));
         Click(d, "5801");
         Click(d, "5804");
+        EXPECT_FALSE(d->findChild<QCheckBox*>("5822")->isChecked());
+        Click(d, "5822");
         Click(d, "1");
     });
     SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
@@ -148,6 +150,8 @@ TEST_F(SettingsDialogTest, DesktopOffersTerminalTypesAndTheAlternateScreen) {
     EXPECT_NE(near.find("TERMID=xterm\n"), std::string::npos) << near;
     EXPECT_NE(near.find("ALTSCREEN=1\n"), std::string::npos) << near;
     EXPECT_NE(near.find("ALTESC=1\n"), std::string::npos) << near;
+    EXPECT_EQ(ctx->emulator->utf8Mode, 1);
+    EXPECT_NE(near.find("UTF8=1\n"), std::string::npos) << near;
 }
 
 // Bracketed paste is a host option in the Desktop dialog, off for a host

@@ -409,6 +409,7 @@ TEST_F(HostTest, OptionKeysAreWrittenOnlyOnceChanged) {
         {"ALTSCREEN", [](TerminalContext* c) -> int& { return c->emulator->altScreenAllowed; }},
         {"REVERSESWAP", [](TerminalContext* c) -> int& { return c->emulator->reverseSwapsColors; }},
         {"ALTESC", [](TerminalContext* c) -> int& { return c->session->altSendsEscape; }},
+        {"UTF8", [](TerminalContext* c) -> int& { return c->emulator->utf8Mode; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

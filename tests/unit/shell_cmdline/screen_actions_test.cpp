@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -272,5 +273,33 @@ INSTANTIATE_TEST_SUITE_P(
                     FileKindCase{6, "Text Files(*.txt)|*.txt|All Files (*.*)|*.*|", true},
                     FileKindCase{7, "All Files(*.*)|*.*|", false},
                     FileKindCase{8, "INI  Files(*.ini)|*.ini|All Files (*.*)|*.*|", false}));
+
+} // namespace
+
+namespace {
+
+// A UTF-8 host: files and the clipboard hold the characters the cells show,
+// in UTF-8, with LF line ends.
+TEST(Utf8Host, SavedFilesAndTheClipboardAreUtf8WithLf) {
+    ScreenFixture f;
+    f.ctx->emulator->utf8Mode = 1;
+    f.Feed("\x1b[1;1Hcaf\xc3\xa9 \xe2\x94\x80\xe2\x94\x90\x1b[2;1H\xe2\x82\xac 5");
+    const std::string first = "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x90", second = "\xe2\x82\xac 5";
+    TempDir dir;
+    ASSERT_EQ(WriteScreenFile(f.ctx, dir.File("screen.txt").c_str(), false), 1);
+    std::string screen = dir.Read("screen.txt");
+    EXPECT_EQ(screen.find('\r'), std::string::npos);
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), 24);
+    EXPECT_EQ(screen.substr(0, first.size() + 1), first + " ");
+    EXPECT_EQ(ScrollBufferText(f.ctx).substr(0, first.size() + second.size() + 3),
+              first + "\n" + second + "\n\n");
+    ASSERT_EQ(WriteScrollBufferFile(f.ctx, dir.File("scroll.txt").c_str()), 1);
+    EXPECT_EQ(dir.Read("scroll.txt").find('\r'), std::string::npos);
+    f.Select(0, 0, 20);
+    f.Select(1, 0, 20);
+    EXPECT_EQ(SelectedText(f.ctx), first + "\n" + second);
+    EXPECT_EQ(CopySelection(f.term->notifyWindow, f.ctx), 1);
+    EXPECT_EQ(GetClipboardUtf8(), first + "\n" + second);
+}
 
 } // namespace

@@ -463,3 +463,36 @@ TEST_F(Render, ReverseSwapsTheCellsOwnColours) {
 }
 
 } // namespace
+
+namespace {
+
+// The line-drawing face's shapes for UTF-8 hosts, as the engine stores
+// them: each is drawn (not a blank), the full block fills its cell, a heavy
+// line has more ink than the light one, and the light one reaches both
+// edges of its cell so neighbours join.
+TEST_F(Render, Utf8ShapesOfTheLineDrawingFace) {
+    es->lineDrawMode = 0;
+    es->utf8Mode = 1;
+    COLORREF fg = Pal(15), bg = Pal(14);
+    std::string text = "\xE2\x94\x80\xE2\x94\x81\xE2\x96\x88\xE2\x95\x90\xE2\x86\x90";
+    SetEmulatorData(ctx.get(), reinterpret_cast<unsigned char*>(text.data()), int(text.size()));
+    Refresh();
+    int cellPixels = ctx->charWidth * ctx->charHeight;
+    auto ink = [&](int col) { return cellPixels - CountInCell(0, col, bg); };
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_TRUE(ctx->attrs[CellIndex(0, c)] & ATTR_GRAPHICS) << c;
+        EXPECT_GT(ink(c), 0) << "cell " << c << " is blank";
+    }
+    EXPECT_EQ(CountInCell(0, 2, fg), cellPixels) << "the full block";
+    EXPECT_GT(ink(1), ink(0)) << "heavy over light";
+    QImage cell = Cell(0, 0);
+    QRgb back = qRgb(GetRValue(bg), GetGValue(bg), GetBValue(bg)) & 0xffffff;
+    bool left = false, right = false;
+    for (int y = 0; y < cell.height(); ++y) {
+        left = left || (cell.pixel(0, y) & 0xffffff) != back;
+        right = right || (cell.pixel(cell.width() - 1, y) & 0xffffff) != back;
+    }
+    EXPECT_TRUE(left && right);
+}
+
+} // namespace
