@@ -312,6 +312,7 @@ struct EmulatorState {
     // The screen not showing: the main one while the alternate is up.
     unsigned char altChars[kLiveCells];
     CellAttr altAttrs[kLiveCells];
+    int xtermSequences; // CHA, VPA, HPA, REP, back-colour erase, 256-colour SGR
 };
 
 // Cell index of (row, col) in any buffer.

@@ -71,6 +71,7 @@ const SettingKey kHostKeys[] = {
     {.key = "ALTSCREEN", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(altScreenAllowed), .writeOrder = 50, .flags = kOnlyWhenChanged},
     {.key = "REVERSESWAP", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(reverseSwapsColors), .writeOrder = 51, .flags = kOnlyWhenChanged},
     {.key = "BRACKETPASTE", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(bracketedPasteAllowed), .writeOrder = 55, .flags = kOnlyWhenChanged},
+    {.key = "XTERMSEQ", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(xtermSequences), .writeOrder = 57, .flags = kOnlyWhenChanged},
     // The global dial prefix is saved with every host, into [TERM].
     {.key = "PREFIX", .type = T::Text, .limit = 1, .def = "", .home = IN_SESSION(dialPrefix), .writeOrder = 7, .flags = kSaveOnly, .section = kTermSection},
 };

@@ -120,6 +120,7 @@ InProcessRun RunInProcess(const TranscriptCase& c) {
         if (a == "--status-bar") o.statusBar = true;
         if (a == "--alt-screen") o.altScreen = true;
         if (a == "--reverse-swaps") o.reverseSwaps = true;
+        if (a == "--xterm") o.xtermSequences = true;
     }
     InProcessRun run;
     HeadlessTerminal* t = HeadlessCreate(o);

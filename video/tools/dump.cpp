@@ -14,7 +14,7 @@ void Usage() {
     std::fputs(
         "usage: zelvideo-dump [-e EMULATION] [-r ROWS] [-c COLS] [-b BLOCK] [--slow-scroll]\n"
         "                     [--attrs] [--notify] [--printer] [--status-bar]\n"
-        "                     [--alt-screen] [--reverse-swaps] [FILE]\n",
+        "                     [--alt-screen] [--reverse-swaps] [--xterm] [FILE]\n",
         stderr);
 }
 
@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
             opt.altScreen = true;
         else if (a == "--reverse-swaps")
             opt.reverseSwaps = true;
+        else if (a == "--xterm")
+            opt.xtermSequences = true;
         else if (a.size() > 1 && a[0] == '-')
             ok = false;
         else if (!file)

@@ -42,6 +42,7 @@ struct HeadlessOptions {
     // The host options, off as for an existing host.
     bool altScreen = false;
     bool reverseSwaps = false;
+    bool xtermSequences = false;
 };
 
 // The terminal after the main program's reset sequence. Returns nullptr

@@ -148,6 +148,8 @@ void buildFields(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
          es->altScreenAllowed != 0},
         {"5820", "Bracketed paste (the host tells a paste from typing)",
          es->bracketedPasteAllowed != 0},
+        {"5830", "xterm sequences (column and row moves, repeat, colour erase, 256 colours)",
+         es->xtermSequences != 0},
     };
     int i = 0;
     for (const Check& c : list) {
@@ -191,6 +193,7 @@ DesktopResult takeValues(const Desktop& d, TerminalContext* ctx) {
     es->lineMode = d.on("563");
     es->altScreenAllowed = d.on("5801") ? 1 : 0;
     es->bracketedPasteAllowed = d.on("5820") ? 1 : 0;
+    es->xtermSequences = d.on("5830") ? 1 : 0;
     if (!es->bracketedPasteAllowed) es->bracketedPasteMode = 0;
     ctx->firewall = d.on("566");
     s->statusInputWindow = d.on("570");

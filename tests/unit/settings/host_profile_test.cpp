@@ -406,6 +406,7 @@ TEST_F(HostTest, OptionKeysAreWrittenOnlyOnceChanged) {
         {"ALTSCREEN", &EmulatorState::altScreenAllowed},
         {"REVERSESWAP", &EmulatorState::reverseSwapsColors},
         {"BRACKETPASTE", &EmulatorState::bracketedPasteAllowed},
+        {"XTERMSEQ", &EmulatorState::xtermSequences},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
