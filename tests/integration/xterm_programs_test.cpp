@@ -42,6 +42,18 @@ int BackgroundEnd(const TestSession& t, int row) {
     return kCols;
 }
 
+// Each row's background colours, for a failure message.
+std::string Backgrounds(const TestSession& t) {
+    std::string s;
+    for (int r = 0; r < kRows; ++r) {
+        s += "bg |";
+        for (int c = 0; c < kCols; ++c)
+            s += "0123456789abcdef"[Background(t, r, c)];
+        s += "|\n";
+    }
+    return s;
+}
+
 int FindRow(const TestSession& t, const std::regex& pattern) {
     for (int r = 0; r < kRows; ++r)
         if (std::regex_search(RowText(t, r), pattern)) return r;
@@ -74,7 +86,7 @@ class XtermProgramsTest : public testing::TestWithParam<bool> {
 };
 
 // htop places its meters with CHA and VPA and draws its bars and gaps with
-// REP; the column header is one coloured bar across the screen.
+// REP; the column header is a coloured bar across the screen.
 TEST_P(XtermProgramsTest, HtopDrawsItsHeaderAndKeysInPlace) {
     if (FindProgram("htop").empty()) GTEST_SKIP() << "no htop";
     TestSession t(13);
@@ -83,19 +95,21 @@ TEST_P(XtermProgramsTest, HtopDrawsItsHeaderAndKeysInPlace) {
     Run(t, "htop");
     ASSERT_TRUE(t.WaitForScreen("Quit", kWaitMs)) << t.Screen();
     const std::regex header(
-        R"(^ +PID USER +PRI +NI +VIRT +RES +SHR S +CPU% ?MEM% +TIME\+ +Command)");
+        R"(^ +PID USER +PRI +NI +VIRT +RES +SHR S +CPU%.?MEM% +TIME\+ +Command)");
     const std::regex keys(R"(^F1Help +F2Setup +F3Search ?F4Filter ?F5Tree +F6SortBy ?F7Nice)");
     const std::regex load(R"(Load average: [0-9.]+ [0-9.]+ [0-9.]+)");
     auto drawn = [&] {
         int row = FindRow(t, header);
-        return row > 0 && BackgroundEnd(t, row) == kCols && FindRow(t, load) >= 0 &&
+        // The bar reaches the last column (the sort column has a colour of
+        // its own).
+        return row > 0 && Background(t, row, 0) != 14 &&
+               Background(t, row, kCols - 1) == Background(t, row, 0) && FindRow(t, load) >= 0 &&
                std::regex_search(RowText(t, kRows - 1), keys);
     };
     if (GetParam()) {
-        EXPECT_TRUE(t.WaitFor(drawn, kWaitMs)) << t.Screen();
+        EXPECT_TRUE(t.WaitFor(drawn, kWaitMs)) << t.Screen() << Backgrounds(t);
         int row = FindRow(t, header);
         ASSERT_GT(row, 0) << t.Screen();
-        EXPECT_NE(Background(t, row, 0), 14) << "the header is a coloured bar";
         // Meters are bracketed at both ends of their space.
         EXPECT_GE(FindRow(t, std::regex(R"(Mem\[.*\])")), 0) << t.Screen();
     } else {
