@@ -141,8 +141,12 @@ void InsertLines(TerminalContext* ctx, int row, int n) {
     int bottom = std::min(es->marginBottom, kLiveRows);
     if (row < 0 || static_cast<long long>(bottom) - row - n < 0) return;
     MoveRows(ctx, row + n, row, bottom - n - row);
+    // Empty cells are drawn in the blank rendition whatever their own, so
+    // rows in another background are opened as spaces.
+    CellAttr fill = BackColorErase(es, ctx->blankAttr);
+    unsigned char blank = fill == ctx->blankAttr ? 0 : ' ';
     for (int r = row; r < row + n; ++r)
-        FillRow(ctx, r, 0, kRowStride - 1, 0, BackColorErase(es, ctx->blankAttr));
+        FillRow(ctx, r, 0, kRowStride - 1, blank, fill);
     RepaintRows(ctx, row, bottom, 0, ctx->cols);
 }
 

@@ -121,14 +121,15 @@ int ApplyXtermSgr(TerminalContext* ctx, int i, int last) {
     EmulatorState* es = Es(ctx);
     if (!XtermSequences(es)) return 0;
     int v = P(ctx, i);
-    if (v >= 90 && v <= 97) { // bright foreground: the colour drawn bright
+    if (v >= 90 && v <= 97) { // bright foreground, aixterm: the colour drawn bright
         es->attr = ShowColor(ctx, es->attr, v - 90 + 8, false);
         return 1;
     }
-    if (v >= 100 && v <= 107) { // bright background: cells have no bright backgrounds
+    if (v >= 100 && v <= 107) { // bright background, aixterm: cells hold none
         es->attr = ShowColor(ctx, es->attr, v - 100, true);
         return 1;
     }
+    // 38 and 48, ITU-T T.416 8.1.4 in xterm's form: ';' between the parts, no colour space.
     if (v == kSgrSetForeground || v == kSgrSetBackground) return ExtendedColor(ctx, i, last);
     return 0;
 }
