@@ -6,6 +6,7 @@
 #include "video/screen.h"
 #include "video/variants.h"
 #include "video/vt220.h"
+#include "video/xterm.h"
 #include "video/zelvideo.h"
 
 #include <algorithm>
@@ -142,6 +143,12 @@ void CursorReport(TerminalContext* ctx) {
     MoveCursor(ctx, SatAdd(P(ctx, 0), -1), SatAdd(P(ctx, 1), -1));
 }
 
+// Erased cells: the erase rendition, in the current background colour
+// with the xterm option.
+CellAttr EraseFill(const EmulatorState* es) {
+    return BackColorErase(es, es->eraseAttr);
+}
+
 // The erase-in-display commands reach the last row of the screen whatever
 // the scroll region.
 int LastScreenRow(TerminalContext* ctx) {
@@ -152,17 +159,17 @@ void EraseBelow(TerminalContext* ctx, bool selective) {
     EmulatorState* es = Es(ctx);
     auto erase = selective ? SelectiveEraseRect : EraseRect;
     int row = ScreenRowOf(ctx, es->curRow);
-    erase(ctx, row, es->curCol, row, LastCol(ctx), es->eraseAttr);
+    erase(ctx, row, es->curCol, row, LastCol(ctx), EraseFill(es));
     if (es->curRow + 1 <= LastScreenRow(ctx))
-        erase(ctx, es->curRow + 1, 0, LastScreenRow(ctx), LastCol(ctx), es->eraseAttr);
+        erase(ctx, es->curRow + 1, 0, LastScreenRow(ctx), LastCol(ctx), EraseFill(es));
 }
 
 void EraseAbove(TerminalContext* ctx, bool selective) {
     EmulatorState* es = Es(ctx);
     auto erase = selective ? SelectiveEraseRect : EraseRect;
     int row = ScreenRowOf(ctx, es->curRow);
-    erase(ctx, row, 0, row, std::min(es->curCol, LastCol(ctx)), es->eraseAttr);
-    if (es->curRow > 0) erase(ctx, 0, 0, es->curRow - 1, LastCol(ctx), es->eraseAttr);
+    erase(ctx, row, 0, row, std::min(es->curCol, LastCol(ctx)), EraseFill(es));
+    if (es->curRow > 0) erase(ctx, 0, 0, es->curRow - 1, LastCol(ctx), EraseFill(es));
 }
 
 void EraseDisplay(TerminalContext* ctx) {
@@ -176,7 +183,7 @@ void EraseDisplay(TerminalContext* ctx) {
         EraseAbove(ctx, selective);
     } else if (which == 2) {
         auto erase = selective ? SelectiveEraseRect : EraseRect;
-        erase(ctx, 0, 0, LastScreenRow(ctx), LastCol(ctx), es->eraseAttr);
+        erase(ctx, 0, 0, LastScreenRow(ctx), LastCol(ctx), EraseFill(es));
         MoveCursor(ctx, 0, 0);
         RepaintAll(ctx);
     }
@@ -190,11 +197,11 @@ void EraseLine(TerminalContext* ctx) {
     auto erase = selective ? SelectiveEraseRect : EraseRect;
     int row = ScreenRowOf(ctx, es->curRow);
     if (which == -1 || which == 0)
-        erase(ctx, row, es->curCol, row, LastCol(ctx), es->eraseAttr);
+        erase(ctx, row, es->curCol, row, LastCol(ctx), EraseFill(es));
     else if (which == 1)
-        erase(ctx, row, 0, row, std::min(es->curCol, LastCol(ctx)), es->eraseAttr);
+        erase(ctx, row, 0, row, std::min(es->curCol, LastCol(ctx)), EraseFill(es));
     else if (which == 2)
-        erase(ctx, row, 0, row, LastCol(ctx), es->eraseAttr);
+        erase(ctx, row, 0, row, LastCol(ctx), EraseFill(es));
 }
 
 void InsertLinesCommand(TerminalContext* ctx) {
@@ -221,7 +228,7 @@ void DeleteChars(TerminalContext* ctx) {
     std::copy(chars + col + n, chars + end, chars + col);
     std::copy(attrs + col + n, attrs + end, attrs + col);
     std::fill(chars + end - n, chars + end, ' ');
-    std::fill(attrs + end - n, attrs + end, ctx->blankAttr);
+    std::fill(attrs + end - n, attrs + end, BackColorErase(es, ctx->blankAttr));
     RepaintRows(ctx, row, row + 1, col, end);
 }
 
@@ -249,7 +256,7 @@ void EraseChars(TerminalContext* ctx) {
     if (n <= 0) return;
     int row = ScreenRowOf(ctx, es->curRow);
     int last = std::min(SatAdd(es->curCol, n - 1), LastCol(ctx));
-    EraseRect(ctx, row, es->curCol, row, last, es->eraseAttr);
+    EraseRect(ctx, row, es->curCol, row, last, EraseFill(es));
 }
 
 void ClearTabs(TerminalContext* ctx) {
@@ -266,8 +273,13 @@ void SelectGraphicRendition(TerminalContext* ctx) {
     if (Busy(ctx)) return;
     EmulatorState* es = Es(ctx);
     int last = std::clamp(es->paramIndex, 0, kParamLast);
-    for (int i = 0; i <= last; ++i)
+    for (int i = 0; i <= last; ++i) {
+        if (int used = ApplyXtermSgr(ctx, i, last)) {
+            i += used - 1;
+            continue;
+        }
         es->attr = ApplySgrValue(ctx, es->attr, es->params[i]);
+    }
 }
 
 // ESC # 8: every cell of the region becomes 'E'; each row is left by a
@@ -462,6 +474,7 @@ constexpr CsiCommand kCsiCommands[] = {
      CursorNextLine},
     {'F', "CPL", "cursor to the start of an earlier line, scrolling", "ECMA-48 8.3.13",
      CursorPrecedingLine},
+    {'G', "CHA", "cursor to column Ps (xterm option only)", "ECMA-48 8.3.9", XtermCursorColumn},
     {'H', "CUP", "cursor position", "ECMA-48 8.3.21", CursorPosition},
     {'J', "ED", "erase in display", "ECMA-48 8.3.39", EraseDisplay},
     {'K', "EL", "erase in line", "ECMA-48 8.3.41", EraseLine},
@@ -472,8 +485,13 @@ constexpr CsiCommand kCsiCommands[] = {
     {'S', "SU", "scroll up (SCO-ANSI only)", "ECMA-48 8.3.147", ScoOnly<'S'>},
     {'T', "SD", "scroll down (SCO-ANSI only)", "ECMA-48 8.3.113", ScoOnly<'T'>},
     {'X', "ECH", "erase characters", "ECMA-48 8.3.38", EraseChars},
+    {'`', "HPA", "cursor to column Ps (xterm option only)", "ECMA-48 8.3.57", XtermCursorColumn},
     {'a', "HPR", "cursor forward (SCO-ANSI only)", "ECMA-48 8.3.59", ScoOnly<'a'>},
+    {'b', "REP",
+     "the character left of the cursor Ps more times, at most a screenful (xterm option only)",
+     "ECMA-48 8.3.103", XtermRepeat},
     {'c', "DA", "device attributes: the identity report", "ECMA-48 8.3.24", Vt220DeviceAttributes},
+    {'d', "VPA", "cursor to row Ps (xterm option only)", "ECMA-48 8.3.158", XtermCursorRow},
     {'e', "VPR", "cursor down, as CUD", "ECMA-48 8.3.160", CursorDown},
     {'f', "HVP", "cursor position (SCO-ANSI: its own origin)", "ECMA-48 8.3.63",
      HorizontalAndVerticalPosition},

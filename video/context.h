@@ -316,6 +316,7 @@ struct EmulatorState {
     // The host's text is UTF-8: decoded before it reaches the cells.
     int utf8Mode;
     Utf8Decoder utf8Decoder; // a character begun at the end of a block
+    int xtermSequences;      // CHA, VPA, HPA, REP, back-colour erase, 256-colour SGR
 };
 
 // Cell index of (row, col) in any buffer.

@@ -4,6 +4,7 @@
 #include "video/render.h"
 #include "video/scrollback.h"
 #include "video/window_services.h"
+#include "video/xterm.h"
 #include "video/zelvideo.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ void ScrollUp(TerminalContext* ctx) {
     EmulatorState* es = ctx->emulator;
     CellAttr source =
         (es->emulation == EMU_ANSI_BBS || es->emulation == EMU_ANSI) ? es->attr : es->normalAttr;
-    CellAttr blank = source & 0xFF;
+    CellAttr blank = BackColorErase(es, source & 0xFF);
     int top = 0;
     int bottom = ctx->rows;
     if (!(es->marginTop == 0 && es->marginBottom == ctx->rows)) {
@@ -140,8 +141,12 @@ void InsertLines(TerminalContext* ctx, int row, int n) {
     int bottom = std::min(es->marginBottom, kLiveRows);
     if (row < 0 || static_cast<long long>(bottom) - row - n < 0) return;
     MoveRows(ctx, row + n, row, bottom - n - row);
+    // Empty cells are drawn in the blank rendition whatever their own, so
+    // rows in another background are opened as spaces.
+    CellAttr fill = BackColorErase(es, ctx->blankAttr);
+    unsigned char blank = fill == ctx->blankAttr ? 0 : ' ';
     for (int r = row; r < row + n; ++r)
-        FillRow(ctx, r, 0, kRowStride - 1, 0, ctx->blankAttr);
+        FillRow(ctx, r, 0, kRowStride - 1, blank, fill);
     RepaintRows(ctx, row, bottom, 0, ctx->cols);
 }
 

@@ -63,10 +63,17 @@ constexpr SgrValue kSgrValues[] = {
     {"12", "PC graphics on"},
     {"24, 25, 27", "underline, blink, reverse off: the normal colours"},
     {"30-37", "foreground colour"},
+    {"38;5;n, 38;2;r;g;b",
+     "foreground: the nearest of the 16 colours shown, bright ones as bold (xterm option only)"},
     {"39", "default foreground: the normal text colour"},
     {"40-47", "background colour"},
+    {"48;5;n, 48;2;r;g;b", "background: the nearest of the 8 colours (xterm option only)"},
     {"49", "default background: the screen background"},
     {"80, 132", "font for 80 or 132 columns (930)"},
+    {"90-97", "bright foreground: the colour with bold on, drawn bright (xterm option only)"},
+    {"100-107",
+     "bright background: the colour itself, cells hold no bright background (xterm option "
+     "only)"},
 };
 
 } // namespace

@@ -67,8 +67,10 @@ std::string MatchNote(const std::string& name, int emulation) {
     if (!NearXterm(emulation)) return name + ": not matched by this emulation.";
     std::string note = name +
                        ": close, not exact: cursor, erase, scroll regions and 8 colours work; "
-                       "the screen comes back after full-screen programs with Alternate screen on";
-    if (SameName(name, "xterm-256color")) note += "; 256 colours show wrong";
+                       "the screen comes back after full-screen programs with Alternate screen on, "
+                       "and htop and mc draw right with xterm sequences on";
+    if (SameName(name, "xterm-256color"))
+        note += "; 256 colours show as the nearest of 16 with xterm sequences on";
     return note + ".";
 }
 

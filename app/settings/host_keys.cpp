@@ -73,6 +73,7 @@ const SettingKey kHostKeys[] = {
     {.key = "REVERSESWAP", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(reverseSwapsColors), .writeOrder = 51, .flags = kOnlyWhenChanged},
     {.key = "BRACKETPASTE", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(bracketedPasteAllowed), .writeOrder = 55, .flags = kOnlyWhenChanged},
     {.key = "ALTESC", .type = T::Int, .limit = 0, .def = "0", .home = IN_SESSION(altSendsEscape), .writeOrder = 52, .flags = kOnlyWhenChanged},
+    {.key = "XTERMSEQ", .type = T::Int, .limit = 0, .def = "0", .home = IN_EMULATOR(xtermSequences), .writeOrder = 57, .flags = kOnlyWhenChanged},
     // The global dial prefix is saved with every host, into [TERM].
     {.key = "PREFIX", .type = T::Text, .limit = 1, .def = "", .home = IN_SESSION(dialPrefix), .writeOrder = 7, .flags = kSaveOnly, .section = kTermSection},
 };

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The host options ride on the seed byte; the flags byte is full.
     o.altScreen = (data[2] & 1) != 0;
     o.reverseSwaps = (data[2] & 2) != 0;
+    o.xtermSequences = (data[2] & 4) != 0;
     HeadlessTerminal* t = HeadlessCreate(o);
     if (!t) return 0;
     t->es->c1Controls = flags & C1_CONTROLS ? 1 : 0;

@@ -121,6 +121,7 @@ InProcessRun RunInProcess(const TranscriptCase& c) {
         if (a == "--alt-screen") o.altScreen = true;
         if (a == "--reverse-swaps") o.reverseSwaps = true;
         if (a == "--utf8") o.utf8 = true;
+        if (a == "--xterm") o.xtermSequences = true;
     }
     InProcessRun run;
     HeadlessTerminal* t = HeadlessCreate(o);

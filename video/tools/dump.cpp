@@ -14,7 +14,7 @@ void Usage() {
     std::fputs(
         "usage: zelvideo-dump [-e EMULATION] [-r ROWS] [-c COLS] [-b BLOCK] [--slow-scroll]\n"
         "                     [--attrs] [--notify] [--printer] [--status-bar]\n"
-        "                     [--alt-screen] [--reverse-swaps] [--utf8] [FILE]\n",
+        "                     [--alt-screen] [--reverse-swaps] [--utf8] [--xterm] [FILE]\n",
         stderr);
 }
 
@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
             opt.reverseSwaps = true;
         else if (a == "--utf8")
             opt.utf8 = true;
+        else if (a == "--xterm")
+            opt.xtermSequences = true;
         else if (a.size() > 1 && a[0] == '-')
             ok = false;
         else if (!file)

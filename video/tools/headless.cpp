@@ -135,6 +135,7 @@ HeadlessTerminal* HeadlessCreate(const HeadlessOptions& o) {
     t->es->altScreenAllowed = o.altScreen ? 1 : 0;
     t->es->reverseSwapsColors = o.reverseSwaps ? 1 : 0;
     t->es->utf8Mode = o.utf8 ? 1 : 0;
+    t->es->xtermSequences = o.xtermSequences ? 1 : 0;
     if (o.recordNotifications) {
         RegisterOnce();
         t->notifyWindow = CreateWindowOf(kNotifyClass, "", nullptr, nullptr);

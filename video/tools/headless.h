@@ -43,6 +43,7 @@ struct HeadlessOptions {
     bool altScreen = false;
     bool reverseSwaps = false;
     bool utf8 = false; // the host's text is UTF-8; rows are dumped as UTF-8
+    bool xtermSequences = false;
 };
 
 // The terminal after the main program's reset sequence. Returns nullptr

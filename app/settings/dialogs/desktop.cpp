@@ -150,6 +150,8 @@ void buildFields(QDialog* dlg, QGridLayout* grid, TerminalContext* ctx) {
          es->bracketedPasteAllowed != 0},
         {"5804", "Alt sends ESC (Alt+key as Meta)", s->altSendsEscape != 0},
         {"5822", "UTF-8 (the host's text; code pages when off)", es->utf8Mode != 0},
+        {"5830", "xterm sequences (column and row moves, repeat, colour erase, 256 colours)",
+         es->xtermSequences != 0},
     };
     int i = 0;
     for (const Check& c : list) {
@@ -193,6 +195,7 @@ DesktopResult takeValues(const Desktop& d, TerminalContext* ctx) {
     es->lineMode = d.on("563");
     es->altScreenAllowed = d.on("5801") ? 1 : 0;
     es->bracketedPasteAllowed = d.on("5820") ? 1 : 0;
+    es->xtermSequences = d.on("5830") ? 1 : 0;
     if (!es->bracketedPasteAllowed) es->bracketedPasteMode = 0;
     s->altSendsEscape = d.on("5804") ? 1 : 0;
     es->utf8Mode = d.on("5822") ? 1 : 0;

@@ -100,6 +100,7 @@ TEST_F(FirstStartTest, ShippedLinuxHostsHaveTheOptionsOn) {
         EXPECT_EQ(ctx->emulator->altScreenAllowed, c.on);
         EXPECT_EQ(ctx->emulator->reverseSwapsColors, c.on);
         EXPECT_EQ(ctx->emulator->utf8Mode, c.on);
+        EXPECT_EQ(ctx->emulator->xtermSequences, c.on);
         EXPECT_STREQ(ctx->emulator->termId, c.termId);
         EXPECT_EQ(ctx->palette[PALETTE_BACKGROUND], c.on ? RGB(0, 0, 0) : RGB(0, 0, 255));
         EXPECT_EQ(ctx->palette[PALETTE_NORMAL], c.on ? RGB(170, 170, 170) : RGB(255, 255, 255));

@@ -184,6 +184,27 @@ TEST_F(SettingsDialogTest, PasteOptionsLiveInTheirDialogs) {
     EXPECT_NE(Section("TERM").find("X11SELECT=1\n"), std::string::npos) << Section("TERM");
 }
 
+// The xterm sequences are a host option beside the alternate screen: off
+// for a host saved before it existed, on and saved once ticked, and off
+// again written as 0.
+TEST_F(SettingsDialogTest, XtermSequencesAreADesktopOption) {
+    WriteSettings(kHost);
+    ASSERT_TRUE(Create());
+    for (bool on : {true, false}) {
+        OnDialog([&](QDialog* d) {
+            auto* box = d->findChild<QCheckBox*>("5830");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isChecked(), !on);
+            Click(d, "5830");
+            Click(d, "1");
+        });
+        SendMessage(hwnd, WM_COMMAND, CMD_DESKTOP, 0);
+        EXPECT_EQ(ctx->emulator->xtermSequences, on ? 1 : 0);
+        std::string near = Section("Near");
+        EXPECT_NE(near.find(on ? "XTERMSEQ=1\n" : "XTERMSEQ=0\n"), std::string::npos) << near;
+    }
+}
+
 TEST_F(SettingsDialogTest, DesktopCancelChangesNothing) {
     WriteSettings(kHost);
     ASSERT_TRUE(Create());

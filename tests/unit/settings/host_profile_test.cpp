@@ -410,6 +410,7 @@ TEST_F(HostTest, OptionKeysAreWrittenOnlyOnceChanged) {
         {"REVERSESWAP", [](TerminalContext* c) -> int& { return c->emulator->reverseSwapsColors; }},
         {"ALTESC", [](TerminalContext* c) -> int& { return c->session->altSendsEscape; }},
         {"UTF8", [](TerminalContext* c) -> int& { return c->emulator->utf8Mode; }},
+        {"XTERMSEQ", [](TerminalContext* c) -> int& { return c->emulator->xtermSequences; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

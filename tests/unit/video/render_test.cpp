@@ -305,6 +305,26 @@ TEST_F(HostOutput, DecBoxCornersJoin) {
     EXPECT_FALSE(Covered(w + w / 2, top + h + h / 2)) << "the inside of the box stays empty";
 }
 
+// Back-colour erase reaches the screen: an erased row and an inserted row
+// paint in the host's background (an inserted row holds no characters, and
+// empty cells paint in the blank rendition); a bright foreground paints in
+// the bright entry. Off, both rows stay in the screen background.
+TEST_F(HostOutput, XtermErasesPaintInTheCurrentBackground) {
+    for (int on : {1, 0}) {
+        SCOPED_TRACE(on);
+        es->xtermSequences = on;
+        Feed("\x1b[H\x1b[2J\x1b[44m\x1b[K\x1b[2H\x1b[42m\x1b[L\x1b[0;91mM\x1b[0m");
+        PumpMessages();
+        Refresh();
+        int cellPixels = ctx->charWidth * ctx->charHeight;
+        for (int col : {0, 40, 79}) {
+            EXPECT_EQ(CountInCell(0, col, Pal(on ? 1 : 14)), cellPixels) << col;
+            EXPECT_EQ(CountInCell(1, col + (col == 0), Pal(on ? 2 : 14)), cellPixels) << col;
+        }
+        EXPECT_EQ(CountInCell(1, 0, Pal(PALETTE_ANSI_BRIGHT_FIRST + 4)) > 0, on == 1);
+    }
+}
+
 struct PaintCounter : QObject {
     int paints = 0;
     bool eventFilter(QObject*, QEvent* e) override {
