@@ -132,7 +132,7 @@ KermitLink KermitNegotiate(const KermitParams& mine, const KermitParams& theirs)
     else
         link.sendData = theirs.maxl - 2 - check;
     link.sendData = std::max(link.sendData, 8);
-    link.timeoutMs = std::clamp(theirs.time, 1, 30) * 1000;
+    link.timeoutMs = std::clamp(theirs.time, 1, 15) * 1000;
     link.npad = theirs.npad;
     link.padc = theirs.padc;
     link.eol = theirs.eol;
@@ -209,9 +209,10 @@ int KermitReader::Feed(unsigned char c) {
         if (singleCheck(sumOf(body.data(), 5)) != body[5]) return BAD_FRAME;
         int x1 = KermitUnChar(static_cast<unsigned char>(body[3]));
         int x2 = KermitUnChar(static_cast<unsigned char>(body[4]));
-        if (x1 < 0 || x1 > 94 || x2 < 0 || x2 > 94) return BAD_FRAME;
+        // DEL as a length digit: C-Kermit sends 9025 when offered 9024.
+        if (x1 < 0 || x1 > 95 || x2 < 0 || x2 > 95) return BAD_FRAME;
         int lx = x1 * 95 + x2;
-        if (lx < 1 || lx > KERMIT_MAX_LONG) return BAD_FRAME;
+        if (lx < 1 || lx > KERMIT_MAX_READ) return BAD_FRAME;
         want = size_t(lx);
         state = 3;
         return NEED_MORE;

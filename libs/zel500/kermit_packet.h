@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <string>
 
-constexpr unsigned char KERMIT_MARK = 1; // SOH starts every packet
-constexpr int KERMIT_MAX_LONG = 9024;    // 95 * 95 - 1, the largest extended length
-constexpr int KERMIT_MAX_NORMAL = 94;    // the largest LEN of a normal packet
+constexpr unsigned char KERMIT_MARK = 1;      // SOH starts every packet
+constexpr int KERMIT_MAX_LONG = 9024;         // 95 * 95 - 1, the largest extended length
+constexpr int KERMIT_MAX_NORMAL = 94;         // the largest LEN of a normal packet
+constexpr int KERMIT_MAX_READ = 95 * 95 + 95; // the longest extended length read
 
 inline char KermitToChar(int x) {
     return char(x + 32);

@@ -108,7 +108,7 @@ TEST(KermitFrame, AMarkRestartsAndBrokenHeadersAreReported) {
         {"length below three", std::string("\x01\"!Y", 4)},
         {"length out of range", std::string("\x01\x7f!Y", 4)},
         {"long header check wrong", std::string("\x01 !D!!X", 7)},
-        {"long length too big", std::string("\x01 !D\x7f\x7f") + "X"},
+        {"long length digit past DEL", "\x01 !D\x80 " + KermitBlockCheck(" !D\x80 ", 5, 1) + "X"},
     };
     for (const Case& c : cases) {
         int damaged = 0;
