@@ -4,6 +4,7 @@
 // batches, aborts, E packets, a far end that goes away, hostile names.
 #include "libs/zel500/xfer.h"
 #include "tests/support/peers.h"
+#include "tests/unit/zel500/far_program.h"
 
 #include <gtest/gtest.h>
 
@@ -63,62 +64,6 @@ std::string textLines(int lines) {
         s += "line " + std::to_string(i) + " of some text  with ## and ~~~~ and & in it\n";
     return s;
 }
-
-// A program started with an argument vector in a directory of its own,
-// optionally with standard input and output on a file; killed with its
-// process group when the object goes.
-class Program {
-  public:
-    Program(const std::vector<std::string>& argv, const fs::path& dir, const std::string& io = "") {
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-        std::string log = (dir / "program.log").string();
-        if (io.empty()) {
-            posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-            posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                             0600);
-        } else {
-            posix_spawn_file_actions_addopen(&fa, 0, io.c_str(), O_RDWR | O_NOCTTY, 0);
-            posix_spawn_file_actions_adddup2(&fa, 0, 1);
-        }
-        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setpgroup(&attr, 0);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        if (posix_spawn(&pid_, argv[0].c_str(), &fa, &attr, args.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&fa);
-        posix_spawnattr_destroy(&attr);
-    }
-    ~Program() { Kill(); }
-    void Kill() {
-        if (pid_ <= 0) return;
-        ::kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
-    // The exit status, or -1 when it is still running after ms.
-    int Wait(int ms) {
-        for (int waited = 0; pid_ > 0 && waited <= ms; waited += 20) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            usleep(20000);
-        }
-        return -1;
-    }
-    bool Started() const { return pid_ > 0; }
-
-  private:
-    pid_t pid_ = 0;
-};
 
 struct Progress {
     static inline int calls = 0;
@@ -217,7 +162,7 @@ TEST_F(KermitLine, ReceivesFilesFromCKermitAndGKermit) {
             c.gkermit ? std::vector<std::string>{Need("gkermit"), "-q", "-i", "-s"}
                       : CKermit({"-i", "-s"});
         argv.insert(argv.end(), names.begin(), names.end());
-        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        FarProgram far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
         ASSERT_TRUE(far.Started());
         EXPECT_EQ(Receive(), 0) << Log();
         EXPECT_EQ(far.Wait(30000), 0) << Log();
@@ -252,7 +197,7 @@ TEST_F(KermitLine, SendsFilesToCKermitAndGKermit) {
         std::vector<std::string> argv =
             c.gkermit ? std::vector<std::string>{Need("gkermit"), "-q", "-i", "-r"}
                       : CKermit({"-i", "-r"});
-        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        FarProgram far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
         ASSERT_TRUE(far.Started());
         EXPECT_EQ(Send(list), 0) << Log();
         EXPECT_EQ(far.Wait(30000), 0) << Log();
@@ -291,7 +236,7 @@ TEST_F(KermitLine, TextModeTurnsLineEndsIntoCrLfOnTheWireAndBack) {
             argv.insert(argv.begin(), {Need("gkermit"), "-q"});
         else
             argv = CKermit(argv);
-        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        FarProgram far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
         int r = c.send ? Send((root / "down" / "up.txt").string(), XFER_KERMIT_TEXT)
                        : Receive(XFER_KERMIT_TEXT);
         EXPECT_EQ(r, 0) << Log();
@@ -307,14 +252,14 @@ TEST_F(KermitLine, TheProgressFunctionAbortsAndTheFarEndIsTold) {
     spit(root / "down" / "up.bin", randomBytes(2000000, 4));
     {
         Progress::abortAfter = 5;
-        Program far(CKermit({"-i", "-s", "big.bin"}), root / "far");
+        FarProgram far(CKermit({"-i", "-s", "big.bin"}), root / "far");
         EXPECT_EQ(Receive(), XFER_ABORTED);
         EXPECT_NE(far.Wait(30000), 0) << "the sender was not stopped: " << Log();
     }
     {
         Progress::Reset();
         Progress::abortAfter = 5;
-        Program far(CKermit({"-i", "-r"}), root / "far");
+        FarProgram far(CKermit({"-i", "-r"}), root / "far");
         EXPECT_EQ(Send((root / "down" / "up.bin").string()), XFER_ABORTED);
         EXPECT_NE(far.Wait(30000), 0) << "the receiver was not stopped";
         EXPECT_LT(fs::file_size(root / "far" / "up.bin"), 1000000u);
@@ -327,8 +272,9 @@ class KermitGone : public KermitLine {
     void Run(bool send) {
         spit(root / "far" / "big.bin", randomBytes(3000000, 5));
         spit(root / "down" / "up.bin", randomBytes(3000000, 6));
-        Program far(send ? CKermit({"-i", "-r"}) : CKermit({"-i", "-s", "big.bin"}), root / "far");
-        static Program* victim;
+        FarProgram far(send ? CKermit({"-i", "-r"}) : CKermit({"-i", "-s", "big.bin"}),
+                       root / "far");
+        static FarProgram* victim;
         static TestPeer* line;
         victim = &far;
         line = &pair;
@@ -367,10 +313,10 @@ class KermitHostile : public KermitLine {
                                          "--data",   data,
                                          "--linger", "30"};
         argv.insert(argv.end(), more.begin(), more.end());
-        peer = std::make_unique<Program>(argv, root / "far");
+        peer = std::make_unique<FarProgram>(argv, root / "far");
         return peer->Started();
     }
-    std::unique_ptr<Program> peer;
+    std::unique_ptr<FarProgram> peer;
 };
 
 TEST_F(KermitHostile, NamesFromTheFarEndStayInsideTheDirectory) {
