@@ -216,6 +216,7 @@ int KermitReceiveFiles(KermitSession& s, KermitParams mine) {
     std::string lastAnswer;
     while (!rx.done) {
         KermitPacket p;
+        s.seq = expected; // what an E packet from here carries
         int r = KermitReadPacket(s, ElapsedTime() + s.link.timeoutMs, &p);
         if (r == PORT_GAVE_UP) return rx.Fail("Cancelled by the user", XFER_GAVE_UP);
         if (r < 0) {

@@ -70,11 +70,13 @@ struct Progress {
     static inline int abortAfter = 0; // blocks; 0: never
     static inline long lastSize = 0;
     static inline long lastBytes = 0;
+    static inline int errors = 0;
     static inline std::vector<std::string> messages;
     static void Reset() {
         calls = 0;
         abortAfter = 0;
         lastSize = lastBytes = 0;
+        errors = 0;
         messages.clear();
     }
     static void Report(XferState* s) {
@@ -82,6 +84,7 @@ struct Progress {
         EXPECT_EQ(s->protocol, XFER_PROTOCOL_KERMIT);
         lastSize = s->fileSize;
         lastBytes = s->bytes;
+        errors = s->errors;
         if (abortAfter && s->block >= abortAfter) s->result = XFER_ABORTED;
     }
     static void Message(const char* text) { messages.push_back(text); }
@@ -298,6 +301,42 @@ TEST_F(KermitGone, WhileReceiving) {
 
 TEST_F(KermitGone, WhileSending) {
     Run(true);
+}
+
+// C-Kermit behind a line that loses and changes bytes
+// (tests/peers/lossy_line.py between two pty pairs): retries still bring
+// the right file, both ways.
+TEST_F(KermitLine, ABadLineIsRiddenOutByRetries) {
+    TestPeer farPair;
+    if (!farPair.StartPtyPair()) GTEST_SKIP() << farPair.Problem();
+    std::string python = FindProgram("python3");
+    ASSERT_FALSE(python.empty());
+    FarProgram relay({python, KELVANE_PEERS_DIR "/lossy_line.py", "--a", pair.PtyB(), "--b",
+                      farPair.PtyA(), "--drop", "40000", "--flip", "20000", "--seed", "3"},
+                     root / "far");
+    spit(root / "far" / "noisy.bin", randomBytes(200000, 12));
+    spit(root / "down" / "up.bin", randomBytes(200000, 13));
+    std::vector<std::string> line = {Need("kermit"), "-Y", "-q",     "-l",
+                                     farPair.PtyB(), "-b", "115200", "-i"};
+    {
+        std::vector<std::string> argv = line;
+        argv.insert(argv.end(), {"-s", "noisy.bin"});
+        FarProgram far(argv, root / "far");
+        EXPECT_EQ(Receive(), 0) << Log();
+        EXPECT_EQ(far.Wait(60000), 0) << Log();
+        EXPECT_EQ(digest(root / "down" / "noisy.bin"), digest(root / "far" / "noisy.bin"));
+        EXPECT_GT(Progress::errors, 0) << "the line did no harm";
+        Progress::Reset();
+    }
+    {
+        std::vector<std::string> argv = line;
+        argv.push_back("-r");
+        FarProgram far(argv, root / "far");
+        EXPECT_EQ(Send((root / "down" / "up.bin").string()), 0) << Log();
+        EXPECT_EQ(far.Wait(60000), 0) << Log();
+        EXPECT_EQ(digest(root / "far" / "up.bin"), digest(root / "down" / "up.bin"));
+        EXPECT_GT(Progress::errors, 0) << "the line did no harm";
+    }
 }
 
 // Our hostile peer on the line: what it plays, what we must end with.
