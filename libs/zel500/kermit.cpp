@@ -1,4 +1,5 @@
-// Kermit send and receive over a port, one packet in flight (window 1):
+// Kermit send and receive over a port: our sends keep one packet in flight,
+// our receive lets the far end send up to 16 ahead (sliding windows);
 // long packets, block check 3 when the far end takes it, control and
 // 8th-bit prefixing, repeat counts, the size attribute, and text files
 // with CR LF line ends on the wire.
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr size_t kReadChunk = 16384;
+constexpr int kReceiveWindow = 16;
 
 // Our side of the send-init exchange.
 KermitParams ourParams() {
@@ -247,5 +249,9 @@ int KermitReceiveWithOptions(SerialPort* port, XferMessageFunction message,
     XferLine line(port);
     KermitSession s;
     startSession(s, &line, port, message, progress, mode);
-    return KermitReceiveFiles(s, ourParams());
+    // The far end may send ahead; this end still sends one packet at a time.
+    KermitParams mine = ourParams();
+    mine.capas |= KERMIT_CAP_WINDOWS;
+    mine.window = kReceiveWindow;
+    return KermitReceiveFiles(s, mine);
 }

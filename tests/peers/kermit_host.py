@@ -17,6 +17,8 @@ otherwise:
   vanish    sends part of a file, then stays silent with the line open
   rxerror   receives: takes the send-init, the file header and two data
             packets, then answers with an E packet
+  window    sends with a window of 4: data packets out of order and twice
+            ("two" before "one", "one" again), then "three", Z and B
   record    receives a batch and writes the data bytes as they came over the
             wire (no line-end conversion) to --out
 
@@ -168,6 +170,21 @@ def play_damage(line, args):
     s.exchange("B", "")
 
 
+def play_window(line, args):
+    s = Sender(line)
+    s.exchange("S", "~! @-#Y1 " + tochar(2 | 4) + tochar(4) + tochar(9024 // 95) + tochar(9024 % 95))
+    s.exchange("F", "window.txt")
+    for seq, kind, data in [(3, "D", "two"), (2, "D", "one"), (2, "D", "one"), (4, "D", "three"),
+                            (5, "Z", ""), (6, "B", "")]:
+        line.send(packet(seq, kind, data))
+        time.sleep(0.2)
+    end = time.time() + 10
+    while time.time() < end:
+        got = line.read_packet(1)
+        if got and got[1] == "Y" and got[0] == 6:
+            return
+
+
 def play_partial(line, args, then):
     s = Sender(line)
     s.start()
@@ -234,7 +251,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tty", required=True)
     ap.add_argument("--play", required=True,
-                    choices=["names", "damage", "error", "vanish", "rxerror", "record"])
+                    choices=["names", "damage", "error", "vanish", "rxerror", "record",
+                             "window"])
     ap.add_argument("--out", default="wire.bin")
     ap.add_argument("--data", default="hello\n")
     ap.add_argument("--linger", type=float, default=60)
@@ -247,6 +265,8 @@ def main():
         play_damage(line, args)
     elif args.play in ("error", "vanish"):
         play_partial(line, args, args.play)
+    elif args.play == "window":
+        play_window(line, args)
     elif args.play == "record":
         play_record(line, args)
     else:

@@ -403,6 +403,12 @@ TEST_F(KermitHostile, DamagedPacketsAreAskedForAgain) {
     EXPECT_EQ(slurp(root / "down" / "damaged.txt"), "every byte: \x01\x7f\xff#~& done\n");
 }
 
+TEST_F(KermitHostile, PacketsOfAWindowAreTakenInOrderOnce) {
+    ASSERT_TRUE(Play("window"));
+    EXPECT_EQ(Receive(), 0);
+    EXPECT_EQ(slurp(root / "down" / "window.txt"), "onetwothree");
+}
+
 TEST_F(KermitHostile, AnEPacketOrSilenceMidFileEndsItWithAnError) {
     struct Case {
         const char* play;
