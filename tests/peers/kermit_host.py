@@ -20,7 +20,8 @@ otherwise:
   window    sends with a window of 4: data packets out of order and twice
             ("two" before "one", "one" again), then "three", Z and B
   record    receives a batch and writes the data bytes as they came over the
-            wire (no line-end conversion) to --out
+            wire (no line-end conversion) to --out; with --window N it offers
+            a sliding window and answers out of order, late and not at all
 
 The line goes quiet once the play is over; the fixture exits after --linger
 seconds (or when killed)."""
@@ -211,20 +212,40 @@ def decode(data):
 
 
 def play_record(line, args):
-    with open(args.out, "wb") as out:
-        while True:
-            got = line.read_packet(30)
-            if got is None:
-                sys.exit(3)
-            seq, kind, data = got
-            if kind == "S":
-                line.send(packet(seq, "Y", "~! @-#Y1 " + tochar(0) + "!"))
+    """With --window above 1 the answers go rough: the second data packet's
+    answer is lost, the third is refused once, the fourth answered after
+    the fifth. Data is written in packet order, each packet once (a batch
+    of fewer than 60 packets)."""
+    rough = args.window > 1
+    pieces, held, refused = {}, None, False
+    while True:
+        got = line.read_packet(30)
+        if got is None:
+            sys.exit(3)
+        seq, kind, data = got
+        if kind == "S":
+            line.send(packet(seq, "Y", "~! @-#Y1 " + tochar(4 if rough else 0) + tochar(args.window)))
+            continue
+        if kind == "D" and seq not in pieces:
+            if rough and len(pieces) == 2 and not refused:
+                refused = True  # the third: refused once
+                line.send(packet(seq, "N", ""))
                 continue
-            if kind == "D":
-                out.write(decode(data))
-            line.send(packet(seq, "Y", ""))
-            if kind == "B":
-                return
+            pieces[seq] = decode(data)
+            if rough and len(pieces) == 2:
+                continue  # the second: its answer is lost
+            if rough and len(pieces) == 4:
+                held = seq  # the fourth: answered after the fifth
+                continue
+        line.send(packet(seq, "Y", ""))
+        if held is not None and seq != held:
+            line.send(packet(held, "Y", ""))
+            held = None
+        if kind == "B":
+            break
+    with open(args.out, "wb") as out:
+        for seq in sorted(pieces):
+            out.write(pieces[seq])
 
 
 def play_rxerror(line, args):
@@ -254,6 +275,7 @@ def main():
                     choices=["names", "damage", "error", "vanish", "rxerror", "record",
                              "window"])
     ap.add_argument("--out", default="wire.bin")
+    ap.add_argument("--window", type=int, default=1)
     ap.add_argument("--data", default="hello\n")
     ap.add_argument("--linger", type=float, default=60)
     args = ap.parse_args()

@@ -403,6 +403,18 @@ TEST_F(KermitHostile, DamagedPacketsAreAskedForAgain) {
     EXPECT_EQ(slurp(root / "down" / "damaged.txt"), "every byte: \x01\x7f\xff#~& done\n");
 }
 
+TEST_F(KermitHostile, AWindowOfSendsSurvivesLostLateAndRefusedAnswers) {
+    std::string bytes = randomBytes(2000, 21);
+    spit(root / "down" / "up.bin", bytes);
+    ASSERT_TRUE(
+        Play("record", "", {"--out", (root / "far" / "wire.bin").string(), "--window", "4"}));
+    EXPECT_EQ(Send((root / "down" / "up.bin").string()), 0);
+    for (int waited = 0; waited < 5000 && slurp(root / "far" / "wire.bin") != bytes; waited += 50)
+        usleep(50000);
+    EXPECT_EQ(digest(root / "far" / "wire.bin"), digest(root / "down" / "up.bin"));
+    EXPECT_GE(Progress::errors, 2);
+}
+
 TEST_F(KermitHostile, PacketsOfAWindowAreTakenInOrderOnce) {
     ASSERT_TRUE(Play("window"));
     EXPECT_EQ(Receive(), 0);
