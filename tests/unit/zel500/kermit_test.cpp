@@ -17,7 +17,10 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -336,6 +339,52 @@ TEST_F(KermitLine, ABadLineIsRiddenOutByRetries) {
         EXPECT_EQ(far.Wait(60000), 0) << Log();
         EXPECT_EQ(digest(root / "far" / "up.bin"), digest(root / "down" / "up.bin"));
         EXPECT_GT(Progress::errors, 0) << "the line did no harm";
+    }
+}
+
+int socketIo(int kind, int socket, unsigned char* buffer, int count, int) {
+    if (kind == 1) {
+        ssize_t n = recv(socket, buffer, size_t(count), MSG_DONTWAIT);
+        if (n == 0) return -1;
+        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
+    }
+    if (kind == 2) {
+        ssize_t n = send(socket, buffer, size_t(count), MSG_DONTWAIT | MSG_NOSIGNAL);
+        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
+    }
+    int n = 0;
+    return ioctl(socket, FIONREAD, &n) == 0 ? n : 0;
+}
+
+// Our send to our receive through transfer channels on a socket pair, as
+// a telnet connection carries them: both windows at once, both modes.
+TEST_F(KermitLine, OurSendToOurReceiveThroughSocketChannels) {
+    for (int mode : {0, int(XFER_KERMIT_TEXT)}) {
+        SCOPED_TRACE(mode);
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        SerialPort* a = XferOpen(nullptr, sv[0], 100, socketIo);
+        SerialPort* b = XferOpen(nullptr, sv[1], 100, socketIo);
+        fs::create_directories(root / "out");
+        std::string big = randomBytes(1000000, 31), text = textLines(2000);
+        spit(root / "out" / "big.bin", big);
+        spit(root / "out" / "empty.bin", "");
+        spit(root / "out" / "lines.txt", text);
+        int received = 1;
+        std::thread receiver(
+            [&] { received = KermitReceiveWithOptions(b, nullptr, nullptr, mode, 0); });
+        std::string list = (root / "out" / "big.bin").string() + " " +
+                           (root / "out" / "empty.bin").string() + " " +
+                           (root / "out" / "lines.txt").string();
+        EXPECT_EQ(KermitSendWithOptions(a, list.c_str(), nullptr, nullptr, mode, 0), 0);
+        receiver.join();
+        EXPECT_EQ(received, 0);
+        for (const char* name : {"big.bin", "empty.bin", "lines.txt"})
+            EXPECT_EQ(digest(root / "down" / name), digest(root / "out" / name)) << name;
+        _XferClose(a);
+        _XferClose(b);
+        close(sv[0]);
+        close(sv[1]);
     }
 }
 
