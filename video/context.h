@@ -310,7 +310,14 @@ struct EmulatorState {
     // The screen not showing: the main one while the alternate is up.
     unsigned char altChars[kLiveCells];
     CellAttr altAttrs[kLiveCells];
+    // Inside SetEmulatorData the window hears of changed rows (one bit a
+    // row) and of the caret's cell once, at the end of the block, not after
+    // every run of text.
+    std::uint64_t dirtyRows;
+    int dataDepth; // SetEmulatorData calls now running
+    int caretOwed; // the caret's new cell is not yet shown
 };
+static_assert(kLiveRows <= 64, "one dirty bit per live row");
 
 // Cell index of (row, col) in any buffer.
 constexpr int CellIndex(int row, int col) {
