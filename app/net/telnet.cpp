@@ -3,6 +3,7 @@
 
 #include "app/net/trace.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,39 @@ void queueData(TelnetState* t, const TelnetLink* link, unsigned char c) {
     if (t->dataCount >= kTelnetDataSize) flushData(t, link);
     t->dataBuffer[t->dataCount++] = c;
 }
+
+// Plain data between an IAC and a CR, copied in bulk.
+void queueSpan(TelnetState* t, const TelnetLink* link, const unsigned char* bytes, int n) {
+    if (t->synch) return;
+    while (n > 0) {
+        if (t->dataCount >= kTelnetDataSize) flushData(t, link);
+        int room = std::min(n, kTelnetDataSize - t->dataCount);
+        std::memcpy(t->dataBuffer + t->dataCount, bytes, size_t(room));
+        t->dataCount += room;
+        bytes += room;
+        n -= room;
+    }
+}
+
+// Where the next byte with a meaning of its own is (IAC, and CR unless
+// the host sends binary), remembered so a block is scanned once.
+struct SpecialScan {
+    const unsigned char* end;
+    const unsigned char* iac = nullptr;
+    const unsigned char* cr = nullptr;
+
+    static const unsigned char* find(const unsigned char* from, const unsigned char* end,
+                                     unsigned char b) {
+        const void* at = std::memchr(from, b, size_t(end - from));
+        return at ? static_cast<const unsigned char*>(at) : end;
+    }
+    const unsigned char* next(const unsigned char* from, bool crSpecial) {
+        if (iac < from) iac = find(from, end, TN_IAC);
+        if (!crSpecial) return iac;
+        if (cr < from) cr = find(from, end, 13);
+        return std::min(iac, cr);
+    }
+};
 
 void queueReply(TelnetState* t, const TelnetLink* link, unsigned char c) {
     if (t->replyCount >= kTelnetReplySize) flushReplies(t, link);
@@ -292,11 +326,17 @@ void TelnetProcess(TelnetState* t, const TelnetLink* link, const unsigned char* 
         t->binaryWatchdog = 0;
         if (link && link->stopWatchdog) link->stopWatchdog(link->owner);
     }
+    SpecialScan scan{bytes + count};
     for (int i = 0; i < count && !t->abortReceive; ++i) {
         unsigned char c = bytes[i];
         switch (t->receiveState) {
         case TS_DATA:
-            if (c == TN_IAC)
+            if (c != TN_IAC && c != 13) {
+                bool crSpecial = !(t->optionFlags[OPT_BINARY] & TF_REMOTE_WANTED);
+                int span = int(scan.next(bytes + i, crSpecial) - (bytes + i));
+                queueSpan(t, link, bytes + i, span);
+                i += span - 1;
+            } else if (c == TN_IAC)
                 t->receiveState = TS_IAC;
             else if (c == 13 && !(t->optionFlags[OPT_BINARY] & TF_REMOTE_WANTED))
                 i += receiveCr(t, link, bytes + i + 1, count - i - 1);
