@@ -654,6 +654,10 @@ void UpdateWindow(HWND hwnd) {
     paintPaced(hwnd);
 }
 
+void PaintDueWindows() {
+    if (!quitPending && closingWindows == 0 && modeStack().back() == PumpMode::All) runPaints();
+}
+
 QWidget* WindowWidget(HWND hwnd) {
     return IsWindow(hwnd) ? hwnd->widget.data() : nullptr;
 }
