@@ -29,10 +29,13 @@ struct GlyphTable {
     State state = Unknown;
     QRawFont raw;
     quint32 glyph[256] = {}; // 0: the byte goes through drawText
-    // Cell pictures, where they give what a clipped run draws (checked for
-    // one cell size, the one the tiles were last asked for).
-    State tileState = Unknown;
-    int tileWidth = 0, tileHeight = 0;
+    // Cell pictures: a one-cell run is its tile; a longer run is drawn from
+    // tiles only where no glyph reaches out of its cell (checked per size).
+    struct TileCheck {
+        int width = 0, height = 0;
+        State state = Unknown;
+    };
+    TileCheck tileChecks[4];
     GlyphTiles tiles;
 };
 
@@ -437,12 +440,15 @@ bool tilesMatch(FontRec* f, int width, int height) {
 
 bool tilesReady(FontRec* f, int width, int height) {
     GlyphTable& g = f->glyphs;
-    if (g.tileWidth != width || g.tileHeight != height) {
-        g.tileWidth = width;
-        g.tileHeight = height;
-        g.tileState = tilesMatch(f, width, height) ? GlyphTable::Usable : GlyphTable::Unusable;
+    for (GlyphTable::TileCheck& c : g.tileChecks) {
+        if (c.state != GlyphTable::Unknown && (c.width != width || c.height != height)) continue;
+        if (c.state == GlyphTable::Unknown) {
+            c = {width, height, GlyphTable::Unusable};
+            if (tilesMatch(f, width, height)) c.state = GlyphTable::Usable;
+        }
+        return c.state == GlyphTable::Usable;
     }
-    return g.tileState == GlyphTable::Usable;
+    return false;
 }
 
 // The run can be copied from tiles: it is exactly its cells, lies wholly in
@@ -465,7 +471,8 @@ bool tilesFit(HDC dc, FontRec* f, int x, int y, const RECT& r, const char* text,
         auto b = std::uint8_t(text[i]);
         if (b < GlyphTiles::kFirst || b > GlyphTiles::kLast) return false;
     }
-    return glyphTableReady(f) && allHaveGlyphs(f, text, count) && tilesReady(f, w, h);
+    return glyphTableReady(f) && allHaveGlyphs(f, text, count) &&
+           (count == 1 || tilesReady(f, w, h));
 }
 
 } // namespace

@@ -138,8 +138,7 @@ void Windowed(benchmark::State& state, Stream s) {
         // A pass of the message pump after each block, as between socket
         // reads; the last frame is painted before the clock stops.
         for (size_t off = 0; off < data.size(); off += kBlock) {
-            SetEmulatorData(&t->ctx, bytes + off,
-                            int(std::min<size_t>(kBlock, data.size() - off)));
+            SetEmulatorData(&t->ctx, bytes + off, int(std::min<size_t>(kBlock, data.size() - off)));
             PumpMessages();
         }
         UpdateWindow(t->hwnd);

@@ -72,7 +72,8 @@ void LogLine(std::string& out, Random& r) {
 void DenseLine(std::string& out, Random& r) {
     char buf[16];
     for (int col = 0; col < 80; ++col) {
-        std::snprintf(buf, sizeof buf, "\x1b[3%u;4%um%c", r.Next(8), r.Next(8), char('!' + r.Next(94)));
+        std::snprintf(buf, sizeof buf, "\x1b[3%u;4%um%c", r.Next(8), r.Next(8),
+                      char('!' + r.Next(94)));
         out += buf;
     }
     out += "\r\n";
