@@ -32,17 +32,23 @@ void queueData(TelnetState* t, const TelnetLink* link, unsigned char c) {
     t->dataBuffer[t->dataCount++] = c;
 }
 
-// Plain data between an IAC and a CR, copied in bulk.
-void queueSpan(TelnetState* t, const TelnetLink* link, const unsigned char* bytes, int n) {
-    if (t->synch) return;
-    while (n > 0) {
-        if (t->dataCount >= kTelnetDataSize) flushData(t, link);
-        int room = std::min(n, kTelnetDataSize - t->dataCount);
-        std::memcpy(t->dataBuffer + t->dataCount, bytes, size_t(room));
+// Plain data between an IAC and a CR, copied in bulk. Returns how much was
+// taken: an abort raised while a full buffer is delivered stops the copy
+// where the byte-by-byte loop would have stopped.
+int queueSpan(TelnetState* t, const TelnetLink* link, const unsigned char* bytes, int n) {
+    if (t->synch) return n;
+    int taken = 0;
+    while (taken < n) {
+        if (t->dataCount >= kTelnetDataSize) {
+            flushData(t, link);
+            if (t->abortReceive) break;
+        }
+        int room = std::min(n - taken, kTelnetDataSize - t->dataCount);
+        std::memcpy(t->dataBuffer + t->dataCount, bytes + taken, size_t(room));
         t->dataCount += room;
-        bytes += room;
-        n -= room;
+        taken += room;
     }
+    return taken;
 }
 
 // Where the next byte with a meaning of its own is (IAC, and CR unless
@@ -58,9 +64,9 @@ struct SpecialScan {
         return at ? static_cast<const unsigned char*>(at) : end;
     }
     const unsigned char* next(const unsigned char* from, bool crSpecial) {
-        if (iac < from) iac = find(from, end, TN_IAC);
+        if (!iac || iac < from) iac = find(from, end, TN_IAC);
         if (!crSpecial) return iac;
-        if (cr < from) cr = find(from, end, 13);
+        if (!cr || cr < from) cr = find(from, end, 13);
         return std::min(iac, cr);
     }
 };
@@ -334,8 +340,7 @@ void TelnetProcess(TelnetState* t, const TelnetLink* link, const unsigned char* 
             if (c != TN_IAC && c != 13) {
                 bool crSpecial = !(t->optionFlags[OPT_BINARY] & TF_REMOTE_WANTED);
                 int span = int(scan.next(bytes + i, crSpecial) - (bytes + i));
-                queueSpan(t, link, bytes + i, span);
-                i += span - 1;
+                i += queueSpan(t, link, bytes + i, span) - 1;
             } else if (c == TN_IAC)
                 t->receiveState = TS_IAC;
             else if (c == 13 && !(t->optionFlags[OPT_BINARY] & TF_REMOTE_WANTED))
