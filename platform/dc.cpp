@@ -1,6 +1,7 @@
 #include "platform/dc.h"
 
 #include "platform/codepage.h"
+#include "platform/glyph_tiles.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -28,6 +29,14 @@ struct GlyphTable {
     State state = Unknown;
     QRawFont raw;
     quint32 glyph[256] = {}; // 0: the byte goes through drawText
+    // Cell pictures: a one-cell run is its tile; a longer run is drawn from
+    // tiles only where no glyph reaches out of its cell (checked per size).
+    struct TileCheck {
+        int width = 0, height = 0;
+        State state = Unknown;
+    };
+    TileCheck tileChecks[4];
+    GlyphTiles tiles;
 };
 
 struct FontRec {
@@ -396,12 +405,101 @@ bool allHaveGlyphs(const FontRec* f, const char* text, int count) {
     return true;
 }
 
+GlyphTiles::DrawGlyph glyphDrawer(const FontRec* f) {
+    return [f](QPainter& p, int x, int base, std::uint8_t b) { drawGlyphs(p, f, x, base, &b, 1); };
+}
+
+// A run of cells drawn as ExtTextOut draws it: background, then the glyphs
+// clipped to the run.
+void drawClippedRun(QPainter& p, const FontRec* f, const QRect& cells, QRgb fg, QRgb bg,
+                    const std::uint8_t* text, int count) {
+    p.fillRect(cells, QColor(bg));
+    p.save();
+    p.setClipRect(cells, Qt::IntersectClip);
+    p.setPen(QColor(fg));
+    drawGlyphs(p, f, cells.left(), cells.top() + f->metrics.tmAscent, text, count);
+    p.restore();
+}
+
+// Tiles are used only where they give the same pixels as the clipped run:
+// no glyph reaches out of its cell. Each glyph is checked between blanks.
+bool tilesMatch(FontRec* f, int width, int height) {
+    std::uint8_t sample[2 * (GlyphTiles::kLast - GlyphTiles::kFirst + 1)];
+    int n = 0;
+    for (int b = GlyphTiles::kFirst + 1; b <= GlyphTiles::kLast; ++b) {
+        if (!f->glyphs.glyph[b]) continue;
+        sample[n++] = std::uint8_t(b);
+        sample[n++] = ' ';
+    }
+    if (n == 0 || n > kMaxGlyphRun || !f->glyphs.glyph[' ']) return false;
+    const QRgb fg = qRgb(0xC0, 0xC0, 0xC0), bg = qRgb(0, 0, 0x80);
+    QImage a(n * width, height, QImage::Format_RGB32), b = a;
+    {
+        QPainter p(&a);
+        drawClippedRun(p, f, a.rect(), fg, bg, sample, n);
+    }
+    const QImage& strip =
+        f->glyphs.tiles.strip(fg, bg, width, height, f->metrics.tmAscent, glyphDrawer(f));
+    GlyphTiles::copyRun(strip, width, height, b, 0, 0, sample, n);
+    return a == b;
+}
+
+bool tilesReady(FontRec* f, int width, int height) {
+    GlyphTable& g = f->glyphs;
+    for (GlyphTable::TileCheck& c : g.tileChecks) {
+        if (c.state != GlyphTable::Unknown && (c.width != width || c.height != height)) continue;
+        if (c.state == GlyphTable::Unknown) {
+            c = {width, height, GlyphTable::Unusable};
+            if (tilesMatch(f, width, height)) c.state = GlyphTable::Usable;
+        }
+        return c.state == GlyphTable::Usable;
+    }
+    return false;
+}
+
+// The run can be copied from tiles: it is exactly its cells, lies wholly in
+// an RGB32 image painted without clip or transform, and every byte has a
+// printable ASCII glyph.
+bool tilesFit(HDC dc, FontRec* f, int x, int y, const RECT& r, const char* text, int count,
+              const int* dx) {
+    int w = f->metrics.tmAveCharWidth, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0 || count > kMaxGlyphRun || r.left != x || r.top != y ||
+        r.right != x + count * w)
+        return false;
+    if (dx && !std::all_of(dx, dx + count, [&](int d) { return d == w; })) return false;
+    QImage* img = dc->image;
+    const QPainter& p = dc->painter;
+    if (!img || img->format() != QImage::Format_RGB32 || x < 0 || y < 0 || r.right > img->width() ||
+        r.bottom > img->height() || p.hasClipping() || !p.transform().isIdentity() ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        auto b = std::uint8_t(text[i]);
+        if (b < GlyphTiles::kFirst || b > GlyphTiles::kLast) return false;
+    }
+    return glyphTableReady(f) && allHaveGlyphs(f, text, count) &&
+           (count == 1 || tilesReady(f, w, h));
+}
+
 } // namespace
 
 bool ExtTextOut(HDC dc, int x, int y, unsigned options, const RECT* rect, const char* text,
                 int count, const int* dx) {
     if (!dc) return false;
     QPainter& p = dc->painter;
+    constexpr unsigned kCells = ETO_OPAQUE | ETO_CLIPPED;
+    if (rect && (options & kCells) == kCells && count > 0 && text &&
+        tilesFit(dc, dc->font, x, y, *rect, text, count, dx)) {
+        FontRec* f = dc->font;
+        int h = rect->bottom - rect->top;
+        const QImage& strip = f->glyphs.tiles.strip(
+            toQColor(dc->textColor).rgb(), toQColor(dc->bkColor).rgb(), f->metrics.tmAveCharWidth,
+            h, f->metrics.tmAscent, glyphDrawer(f));
+        GlyphTiles::copyRun(strip, f->metrics.tmAveCharWidth, h, *dc->image, x, y,
+                            reinterpret_cast<const std::uint8_t*>(text), count);
+        addDrawn(dc, rect->left, rect->top, rect->right, rect->bottom);
+        return true;
+    }
     if (rect && (options & ETO_OPAQUE)) {
         p.fillRect(toQRect(*rect), toQColor(dc->bkColor));
         addDrawn(dc, rect->left, rect->top, rect->right, rect->bottom);

@@ -86,12 +86,17 @@ SurfaceWidget::SurfaceWidget(HWND hwnd, QWidget* parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     AttachWidget(hwnd, this);
+    // The caret blinks only in the window with the focus: a window without
+    // it has no timer and no wake-ups.
     connect(caretBlink_, &QTimer::timeout, this, [this] {
+        if (!hasFocus()) {
+            caretBlink_->stop();
+            return;
+        }
         caretOn_ = !caretOn_;
         const CaretState& c = GetCaretState();
-        if (c.owner == hwnd_) update(c.x, c.y, c.width, c.height);
+        if (c.owner == hwnd_ && c.hideCount == 0) update(c.x, c.y, c.width, c.height);
     });
-    caretBlink_->start(530);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* e) {
@@ -178,9 +183,13 @@ void SurfaceWidget::wheelEvent(QWheelEvent* e) {
 }
 
 void SurfaceWidget::focusInEvent(QFocusEvent*) {
+    caretOn_ = true;
+    caretBlink_->start(530);
     SetFocus(hwnd_);
 }
 void SurfaceWidget::focusOutEvent(QFocusEvent*) {
+    caretBlink_->stop();
+    caretOn_ = true;
     if (GetFocus() == hwnd_) SetFocus(nullptr);
 }
 

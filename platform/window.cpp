@@ -205,6 +205,17 @@ QTimer* frameTimer() {
     return t;
 }
 
+// The next paint of a window waits a frame from the start of this one and
+// at least as long as this one took, measured from its end: a paint that
+// costs more than half a frame cannot starve the reading of host output.
+void paintPaced(HWND h) {
+    long long start = paintClock().elapsed();
+    callProc(h, WM_PAINT, 0, 0);
+    if (!IsWindow(h)) return;
+    long long end = paintClock().elapsed();
+    h->nextPaintMs = std::max(start + kFrameMs, end + (end - start));
+}
+
 // Paint last, as the original system does, so a burst of output that
 // invalidates many rows is painted once. Returns whether paints are left
 // for a later frame.
@@ -214,17 +225,15 @@ bool runPaints() {
     long long now = paintClock().elapsed(), due = -1;
     for (HWND h : todo) {
         if (!IsWindow(h) || !h->paintQueued) continue;
-        if (h->widget && now - h->lastPaintMs < kFrameMs) {
-            long long wait = h->lastPaintMs + kFrameMs - now;
+        if (h->widget && now < h->nextPaintMs) {
+            long long wait = h->nextPaintMs - now;
             due = due < 0 ? wait : std::min(due, wait);
             paintList().push_back(h);
             continue;
         }
         h->paintQueued = false;
-        if (h->updateRegion.right > h->updateRegion.left) {
-            h->lastPaintMs = now;
-            callProc(h, WM_PAINT, 0, 0);
-        }
+        if (h->updateRegion.right > h->updateRegion.left) paintPaced(h);
+        now = paintClock().elapsed();
     }
     if (due < 0) return false;
     QTimer* t = frameTimer();
@@ -642,8 +651,11 @@ void ValidateRect(HWND hwnd) {
 void UpdateWindow(HWND hwnd) {
     if (!IsWindow(hwnd) || hwnd->updateRegion.right <= hwnd->updateRegion.left) return;
     hwnd->paintQueued = false;
-    hwnd->lastPaintMs = paintClock().elapsed();
-    callProc(hwnd, WM_PAINT, 0, 0);
+    paintPaced(hwnd);
+}
+
+void PaintDueWindows() {
+    if (!quitPending && closingWindows == 0 && modeStack().back() == PumpMode::All) runPaints();
 }
 
 QWidget* WindowWidget(HWND hwnd) {

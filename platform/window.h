@@ -105,6 +105,9 @@ bool GetUpdateRect(HWND hwnd, RECT* out);
 void ValidateRect(HWND hwnd);
 // Sends WM_PAINT at once when the update region is not empty.
 void UpdateWindow(HWND hwnd);
+// Paints the windows whose next frame is due: for a loop that reads a long
+// burst inside one message, so the screen keeps showing what is current.
+void PaintDueWindows();
 
 // The widget that shows the window, if any (see widget.h). Headless windows
 // have none; everything else works the same.

@@ -35,7 +35,7 @@ struct WindowRec {
     bool closePending = false; // destroyed while busy: destruction waits
     RECT updateRegion;
     bool paintQueued = false;
-    long long lastPaintMs = -1000000; // when a paint message last ran (pacing)
+    long long nextPaintMs = 0; // a paced paint waits until then
     std::map<UINT, TimerSlot> timers;
     QPointer<QWidget> widget;
     QImage backBuffer; // what the window's device contexts paint into

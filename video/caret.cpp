@@ -13,16 +13,29 @@ int CaretY(const TerminalContext* ctx, int row) {
     return ctx->blockCursor ? y : y + ctx->charHeight - 4;
 }
 
+void MoveCaretToCell(TerminalContext* ctx) {
+    int x = CaretX(ctx, ctx->caretCol);
+    int y = CaretY(ctx, ctx->caretRow);
+    if (ctx->caretVisible && x >= 0 && y >= 0 && ctx->hasFocus) WsSetCaretPos(ctx->window, x, y);
+}
+
+// Inside a block of host data the caret is moved once, at its end.
 void PlaceCaret(TerminalContext* ctx, int row, int col) {
     if (row > ctx->rows - 1) row = ctx->rows - 1;
     ctx->caretRow = row;
     ctx->caretCol = col;
-    int x = CaretX(ctx, col);
-    int y = CaretY(ctx, row);
-    if (ctx->caretVisible && x >= 0 && y >= 0 && ctx->hasFocus) WsSetCaretPos(ctx->window, x, y);
+    if (ctx->emulator && ctx->emulator->dataDepth > 0) {
+        ctx->emulator->caretOwed = 1;
+        return;
+    }
+    MoveCaretToCell(ctx);
 }
 
 } // namespace
+
+void ShowOwedCaret(TerminalContext* ctx) {
+    MoveCaretToCell(ctx);
+}
 
 int CreateTheCurser(HWND hwnd, TerminalContext* ctx) {
     WsCreateCaret(hwnd, ctx->charWidth, ctx->blockCursor ? ctx->charHeight : 2);

@@ -7,3 +7,5 @@
 // Moves the caret to (row, col) while connected.
 ZELVIDEO_API void CaretFollowCursor(TerminalContext* ctx, int row, int col);
 ZELVIDEO_API void CaretShow(TerminalContext* ctx, bool show);
+// Shows the caret at the cell a data block left it in.
+void ShowOwedCaret(TerminalContext* ctx);

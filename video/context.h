@@ -317,7 +317,14 @@ struct EmulatorState {
     int utf8Mode;
     Utf8Decoder utf8Decoder; // a character begun at the end of a block
     int xtermSequences;      // CHA, VPA, HPA, REP, back-colour erase, 256-colour SGR
+    // Inside SetEmulatorData the window hears of changed rows (one bit a
+    // row) and of the caret's cell once, at the end of the block, not after
+    // every run of text.
+    std::uint64_t dirtyRows;
+    int dataDepth; // SetEmulatorData calls now running
+    int caretOwed; // the caret's new cell is not yet shown
 };
+static_assert(kLiveRows <= 64, "one dirty bit per live row");
 
 // Cell index of (row, col) in any buffer.
 constexpr int CellIndex(int row, int col) {

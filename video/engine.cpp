@@ -737,10 +737,20 @@ void SendOwedColumns(EmulatorState* es) {
     if (columns) SendNotify(es, NOTIFY_COLUMNS, columns);
 }
 
+// The block's marked rows and caret go to the window once, at its end.
+void EndDataBlock(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    if (--es->dataDepth <= 0) {
+        es->dataDepth = 0;
+        ShowRowDamage(ctx);
+    }
+}
+
 // The screen as it stands when a hold stops the block.
 void ShowHeldScreen(TerminalContext* ctx) {
     SendOwedColumns(ctx->emulator);
     ctx->emulator->refreshPending = 0;
+    EndDataBlock(ctx);
     RepaintAll(ctx);
     CaretShow(ctx, true);
 }
@@ -751,6 +761,7 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
     if (!ctx || !ctx->emulator || !data || length <= 0) return;
     EmulatorState* es = ctx->emulator;
     CaretShow(ctx, false);
+    ++es->dataDepth;
     Block blk{data, data + length};
     es->refreshPending = 0;
     // Resuming a hold: what the printer had before the hold is only shown.
@@ -770,10 +781,12 @@ void SetEmulatorData(TerminalContext* ctx, unsigned char* data, int length) {
         }
     }
     SendOwedColumns(es);
-    if (es->refreshPending) {
-        RepaintAll(ctx);
-        es->refreshPending = 0;
-    }
+    // After a fast scroll the whole screen is owed: rows marked before are
+    // inside it.
+    bool whole = std::exchange(es->refreshPending, 0) != 0;
+    if (whole) es->dirtyRows = 0;
+    EndDataBlock(ctx);
+    if (whole) RepaintAll(ctx);
     es->heldLength = 0;
     // The kept copy is ours and has been replayed (or never made).
     std::free(es->heldData);

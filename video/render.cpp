@@ -166,10 +166,24 @@ void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int co
 }
 
 int PaintTTY(HWND hwnd, HDC hdc, TerminalContext* ctx) {
+    return PaintTTYRows(hwnd, hdc, ctx, 0, ctx->rows);
+}
+
+int PaintTTYRows(HWND hwnd, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo) {
     HideCaret(hwnd);
-    RefreshScreen(hwnd, hdc, ctx, 0, ctx->rows, 0, ctx->cols);
+    RefreshScreen(hwnd, hdc, ctx, rowFrom, rowTo, 0, ctx->cols);
     ShowCaret(hwnd);
     return 1;
+}
+
+void RowsMeeting(const TerminalContext* ctx, const RECT& area, int* rowFrom, int* rowTo) {
+    int rows = std::clamp(ctx->rows, 0, kLiveRows);
+    int h = std::max(ctx->charHeight, 1), top = TextTop(ctx);
+    *rowFrom = std::clamp((area.top - top) / h - (area.top < top ? 1 : 0), 0, rows);
+    *rowTo = std::clamp((area.bottom - top + h - 1) / h, 0, rows);
+    if (area.right <= area.left || area.bottom <= area.top ||
+        area.left >= ctx->cols * ctx->charWidth)
+        *rowTo = *rowFrom;
 }
 
 int WriteScreen(TerminalContext* ctx, unsigned char ch, CellAttr attr) {

@@ -25,6 +25,11 @@ ZELVIDEO_API int RefreshScreen(HWND hwnd, HDC hdc, TerminalContext* ctx, int row
 ZELVIDEO_API void DoRefresh(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
 // For the window's paint message: the whole screen into hdc.
 ZELVIDEO_API int PaintTTY(HWND hwnd, HDC hdc, TerminalContext* ctx);
+// The same for rows rowFrom .. rowTo - 1 only.
+ZELVIDEO_API int PaintTTYRows(HWND hwnd, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo);
+// The screen rows [*rowFrom, *rowTo) that part of the client area meets.
+ZELVIDEO_API void RowsMeeting(const TerminalContext* ctx, const RECT& area, int* rowFrom,
+                              int* rowTo);
 // Stores ch and attr at the caret cell and paints it at once.
 ZELVIDEO_API int WriteScreen(TerminalContext* ctx, unsigned char ch, CellAttr attr);
 // One blink step (the main program calls it on timer 4).

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -42,9 +43,39 @@ int ScreenRowOf(const TerminalContext* ctx, int row) {
     return std::clamp(row, 0, std::max(last, 0));
 }
 
-// A terminal with no window (tools, tests) has nothing to repaint.
+// A terminal with no window (tools, tests) has nothing to repaint. Inside
+// a block of host data the rows are only marked: the window is told once.
 void RepaintRows(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo) {
-    if (ctx->window) DoRefresh(ctx, rowFrom, rowTo, colFrom, colTo);
+    if (!ctx->window) return;
+    EmulatorState* es = ctx->emulator;
+    if (es->dataDepth <= 0) {
+        DoRefresh(ctx, rowFrom, rowTo, colFrom, colTo);
+        return;
+    }
+    rowFrom = std::max(rowFrom, 0);
+    rowTo = std::min(rowTo, kLiveRows);
+    if (rowTo <= rowFrom || colTo <= colFrom) return;
+    std::uint64_t below = rowTo >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << rowTo) - 1;
+    es->dirtyRows |= below & ~((std::uint64_t(1) << rowFrom) - 1);
+}
+
+void ShowRowDamage(TerminalContext* ctx) {
+    EmulatorState* es = ctx->emulator;
+    std::uint64_t rows = std::exchange(es->dirtyRows, 0);
+    if (ctx->window) {
+        for (int r = 0; rows != 0 && r < kLiveRows;) {
+            if (!(rows >> r & 1)) {
+                ++r;
+                continue;
+            }
+            int end = r;
+            while (end < kLiveRows && (rows >> end & 1))
+                ++end;
+            DoRefresh(ctx, r, end, 0, ctx->cols);
+            r = end;
+        }
+    }
+    if (std::exchange(es->caretOwed, 0)) ShowOwedCaret(ctx);
 }
 
 void RepaintAll(TerminalContext* ctx) {

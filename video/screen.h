@@ -25,6 +25,8 @@ inline bool UsesCurrentAttr(const EmulatorState* es) {
 int ScreenRowOf(const TerminalContext* ctx, int row);
 
 void RepaintRows(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
+// Tells the window the rows marked inside a data block, and the caret.
+void ShowRowDamage(TerminalContext* ctx);
 void RepaintAll(TerminalContext* ctx);
 // Full repaint after a scroll, or only owed for the end of the block.
 void RepaintAfterScroll(TerminalContext* ctx);

@@ -105,10 +105,16 @@ int HighLightText(TerminalContext* ctx, int col, int row, int count) {
 }
 
 int ResetHighLight(HWND hwnd, TerminalContext* ctx) {
+    return ResetHighLightRows(hwnd, ctx, 0, kLiveRows);
+}
+
+int ResetHighLightRows(HWND hwnd, TerminalContext* ctx, int rowFrom, int rowTo) {
+    int total = std::min(TotalCells(ctx), std::max(rowTo, 0) * kRowStride);
+    int first = std::max(rowFrom, 0) * kRowStride;
+    if (first >= total) return 1;
     HideCaret(hwnd);
     HDC dc = GetDC(hwnd);
-    int total = TotalCells(ctx);
-    for (int n = 0; dc && n < total; ++n) {
+    for (int n = first; dc && n < total; ++n) {
         if (!(ctx->attrs[n] & ATTR_SELECTED)) continue;
         RECT r = CellOf(ctx, n);
         InvertRect(dc, &r);

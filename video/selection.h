@@ -15,6 +15,8 @@ ZELVIDEO_API int Edit_DoSelect(HWND hwnd, HDC hdc, TerminalContext* ctx, int col
 ZELVIDEO_API int HighLightText(TerminalContext* ctx, int col, int row, int count);
 // Re-inverts every selected cell (after a repaint).
 ZELVIDEO_API int ResetHighLight(HWND hwnd, TerminalContext* ctx);
+// The same for rows rowFrom .. rowTo - 1 (after a repaint of only those).
+ZELVIDEO_API int ResetHighLightRows(HWND hwnd, TerminalContext* ctx, int rowFrom, int rowTo);
 // Clears every selection bit and repaints the screen.
 ZELVIDEO_API int HighLightOff(HWND hwnd, TerminalContext* ctx);
 ZELVIDEO_API int Edit_ClearSelection(HWND hwnd, TerminalContext* ctx);

@@ -469,6 +469,8 @@ void NetOnReadable(HWND window, TerminalContext* ctx) {
         if (urgentBefore || urgentAfter) t->abortReceive = ctx->discardInput = 0;
         TelnetStateUrgent(t, urgentBefore, urgentAfter);
         if (!t->abortReceive) TelnetReceive(ctx, data, count);
+        // Reading comes first, but the screen still follows once a frame.
+        PaintDueWindows();
         data = buffer;
         // A window closing meanwhile stops the reading: its handler must return.
         if (s->netSocket < 0 || !NetReadable(s->netSocket) || PumpInterrupted()) break;

@@ -3,6 +3,7 @@
 
 #include "app/net/trace.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,45 @@ void queueData(TelnetState* t, const TelnetLink* link, unsigned char c) {
     if (t->dataCount >= kTelnetDataSize) flushData(t, link);
     t->dataBuffer[t->dataCount++] = c;
 }
+
+// Plain data between an IAC and a CR, copied in bulk. Returns how much was
+// taken: an abort raised while a full buffer is delivered stops the copy
+// where the byte-by-byte loop would have stopped.
+int queueSpan(TelnetState* t, const TelnetLink* link, const unsigned char* bytes, int n) {
+    if (t->synch) return n;
+    int taken = 0;
+    while (taken < n) {
+        if (t->dataCount >= kTelnetDataSize) {
+            flushData(t, link);
+            if (t->abortReceive) break;
+        }
+        int room = std::min(n - taken, kTelnetDataSize - t->dataCount);
+        std::memcpy(t->dataBuffer + t->dataCount, bytes + taken, size_t(room));
+        t->dataCount += room;
+        taken += room;
+    }
+    return taken;
+}
+
+// Where the next byte with a meaning of its own is (IAC, and CR unless
+// the host sends binary), remembered so a block is scanned once.
+struct SpecialScan {
+    const unsigned char* end;
+    const unsigned char* iac = nullptr;
+    const unsigned char* cr = nullptr;
+
+    static const unsigned char* find(const unsigned char* from, const unsigned char* end,
+                                     unsigned char b) {
+        const void* at = std::memchr(from, b, size_t(end - from));
+        return at ? static_cast<const unsigned char*>(at) : end;
+    }
+    const unsigned char* next(const unsigned char* from, bool crSpecial) {
+        if (!iac || iac < from) iac = find(from, end, TN_IAC);
+        if (!crSpecial) return iac;
+        if (!cr || cr < from) cr = find(from, end, 13);
+        return std::min(iac, cr);
+    }
+};
 
 void queueReply(TelnetState* t, const TelnetLink* link, unsigned char c) {
     if (t->replyCount >= kTelnetReplySize) flushReplies(t, link);
@@ -301,11 +341,16 @@ void TelnetProcess(TelnetState* t, const TelnetLink* link, const unsigned char* 
         t->binaryWatchdog = 0;
         if (link && link->stopWatchdog) link->stopWatchdog(link->owner);
     }
+    SpecialScan scan{bytes + count};
     for (int i = 0; i < count && !t->abortReceive; ++i) {
         unsigned char c = bytes[i];
         switch (t->receiveState) {
         case TS_DATA:
-            if (c == TN_IAC)
+            if (c != TN_IAC && c != 13) {
+                bool crSpecial = !(t->optionFlags[OPT_BINARY] & TF_REMOTE_WANTED);
+                int span = int(scan.next(bytes + i, crSpecial) - (bytes + i));
+                i += queueSpan(t, link, bytes + i, span) - 1;
+            } else if (c == TN_IAC)
                 t->receiveState = TS_IAC;
             else if (c == 13 && !(t->optionFlags[OPT_BINARY] & TF_REMOTE_WANTED))
                 i += receiveCr(t, link, bytes + i + 1, count - i - 1);

@@ -102,14 +102,35 @@ void onSize(HWND hwnd, TerminalContext* ctx, WPARAM wParam) {
     if (s->windowTitle[0]) SetWindowText(hwnd, s->windowTitle);
 }
 
+// What the terminal does not cover (bar places, the frame's slack) shows
+// the class background: the parts of area outside the rows painted.
+void fillAroundRows(HDC dc, TerminalContext* ctx, const RECT& area, int rowFrom, int rowTo) {
+    COLORREF back = ctx->backgroundBrush ? ctx->backgroundBrush->color : RGB(192, 192, 192);
+    if (rowFrom >= rowTo) {
+        FillRect(dc, &area, back);
+        return;
+    }
+    int top = CellRect(ctx, rowFrom, 0).top, bottom = CellRect(ctx, rowTo - 1, 0).bottom;
+    int right = ctx->cols * ctx->charWidth;
+    RECT parts[3] = {{area.left, area.top, area.right, std::min(area.bottom, top)},
+                     {area.left, std::max(area.top, bottom), area.right, area.bottom},
+                     {std::max(area.left, right), std::max(area.top, top), area.right,
+                      std::min(area.bottom, bottom)}};
+    for (const RECT& r : parts)
+        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, back);
+}
+
+// Only the rows the update area meets are painted (a paint message sent
+// without one paints everything), and their selection shown again.
 void onPaint(HWND hwnd, TerminalContext* ctx) {
     RECT area;
     HDC dc = BeginPaint(hwnd, &area);
-    // What the terminal does not cover (bar places, the frame's slack) shows
-    // the class background.
-    RECT all = GetClientRect(hwnd);
-    FillRect(dc, &all, ctx->backgroundBrush ? ctx->backgroundBrush->color : RGB(192, 192, 192));
-    PaintTTY(hwnd, dc, ctx);
+    bool partial = ctx->connected && ctx->chars && ctx->attrs && area.right > area.left;
+    if (!partial) area = GetClientRect(hwnd);
+    int rowFrom = 0, rowTo = ctx->rows;
+    if (partial) RowsMeeting(ctx, area, &rowFrom, &rowTo);
+    fillAroundRows(dc, ctx, area, partial ? rowFrom : 0, partial ? rowTo : 0);
+    PaintTTYRows(hwnd, dc, ctx, rowFrom, rowTo);
     SessionRecord* s = ctx->session;
     if (ctx->connected) {
         SetTheCursor(ctx, ctx->emulator->curRow, ctx->emulator->curCol);
@@ -118,7 +139,7 @@ void onPaint(HWND hwnd, TerminalContext* ctx) {
     }
     EndPaint(hwnd, dc);
     // The repaint drew the cells in their own colours: the selection again.
-    ResetHighLight(hwnd, ctx);
+    ResetHighLightRows(hwnd, ctx, rowFrom, rowTo);
 }
 
 // A message of a line's own goes to the transport of that line.

@@ -51,10 +51,13 @@ double SecondsSince(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The rate counts the file's bytes, as the session's does: what the reader
+// received (line ends widened by the host's terminal, the echoed command)
+// is only reported.
 void SetPlainRate(benchmark::State& state, long bytes, double seconds) {
     state.SetIterationTime(seconds);
     state.counters["bytes"] = double(bytes);
-    plainRate = double(bytes) / seconds;
+    plainRate = double(fileBytes) / seconds;
     state.counters["MB/s"] = plainRate / 1e6;
 }
 

@@ -67,6 +67,18 @@ void LogLine(std::string& out, Random& r) {
     out += "\r\n";
 }
 
+// Every cell its own colour pair, line after line: the heaviest screen a
+// full-screen program paints.
+void DenseLine(std::string& out, Random& r) {
+    char buf[16];
+    for (int col = 0; col < 80; ++col) {
+        std::snprintf(buf, sizeof buf, "\x1b[3%u;4%um%c", r.Next(8), r.Next(8),
+                      char('!' + r.Next(94)));
+        out += buf;
+    }
+    out += "\r\n";
+}
+
 } // namespace
 
 const char* StreamName(Stream s) {
@@ -79,6 +91,8 @@ const char* StreamName(Stream s) {
         return "scrolling";
     case Stream::MixedLog:
         return "mixed_log";
+    case Stream::DenseCells:
+        return "dense_cells";
     }
     return "?";
 }
@@ -100,6 +114,9 @@ std::string MakeStream(Stream s, size_t bytes) {
             break;
         case Stream::MixedLog:
             LogLine(out, r);
+            break;
+        case Stream::DenseCells:
+            DenseLine(out, r);
             break;
         }
     }

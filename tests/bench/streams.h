@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-enum class Stream { PlainText, SgrAndAddressing, Scrolling, MixedLog };
+enum class Stream { PlainText, SgrAndAddressing, Scrolling, MixedLog, DenseCells };
 
 const char* StreamName(Stream s);
 // About bytes long; the same bytes on every call.

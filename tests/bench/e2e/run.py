@@ -1,52 +1,62 @@
 #!/usr/bin/python3
-"""End-to-end display throughput, start-up and memory: Kelvane against xterm.
+"""End to end on the X server: Kelvane against the other terminals.
 
-Under a private Xvfb, a real telnet server (inetutils telnetd behind socat)
-on loopback runs host_session.py, which writes a fixed file (plain text
-lines, or a stream heavy in SGR colours and cursor motion) and then asks
-the terminal for a cursor position report. Timed, in the same run:
+Under a private Xvfb each terminal connects over telnet (Kelvane itself,
+the others running `telnet 127.0.0.1 PORT`) to tests/peers/telnet_blaster.py,
+which writes a file straight to the socket, so the host is never the slow
+side. Every figure is read off the X server's pixels:
 
-  kelvane       connected with an 80x24 window; done when the window has
-                shown the file's last row (KELVANE_SCREEN_PROBE, written by
-                the program when a paint leaves the marker row on screen
-                with nothing left to paint) and the report has come back
-  xterm+telnet  `xterm -e telnet 127.0.0.1 PORT`; done when the report has
-                come back (xterm answers in order, after the bytes before)
-  xterm local   `xterm -e host_session.py`: the same writer without the
-                network, the floor
+  burst    the blaster paints the screen cyan (the window's text area and
+           cell size are found from it), then writes the file and after it
+           paints the screen magenta; the time runs from the first byte
+           until the first frame on the X server whose first, middle and
+           last rows are magenta in every cell. A key typed half-way
+           through is timed to its arrival at the host.
+  echo     a key typed (XTEST) until the host's answer, two magenta cells
+           at the top left, is on the X server; then again, back to blank
+  idle     context switches per second of the terminal's threads over
+           10 s, connected and idle, without the focus (and with it)
 
-Each run also types one key half-way through the burst (XTEST) and times
-its arrival at the host. Start-up is start until the first top-level window
-is mapped; memory is the resident set of one idle connected window.
+Files: plain lines, SGR-heavy (colour runs and cursor motion), dense (every
+cell its own colour pair); sizes 80x24 and 132x50. Terminals that are not
+installed are left out. Numbers are reported, never asserted:
 
-  /usr/bin/python3 tests/bench/e2e/run.py --build build --runs 5 --mb 50
-
-Numbers are reported, never asserted.
+  /usr/bin/python3 tests/bench/e2e/run.py --build build-bench --runs 3 --mb 20
 """
 import argparse
 import json
 import os
 import random
-import select
-import shlex
 import shutil
-import signal
-import socket
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-MARKER = b"E2E-END-OF-STREAM"
+BLASTER = os.path.join(HERE, "..", "..", "peers", "telnet_blaster.py")
+CAL, MARK = "46", "45"  # cyan, magenta; the files never use either background
 
+# name: (program, argument vector before the command, geometry flag form)
+PEERS = {
+    "xterm": ("xterm", ["-geometry", "{c}x{r}"], ["-e"]),
+    "urxvt": ("urxvt", ["-geometry", "{c}x{r}"], ["-e"]),
+    "st": ("st", ["-g", "{c}x{r}"], ["-e"]),
+    "qterminal": ("qterminal", [], ["-e"]),
+    "alacritty": ("alacritty", ["-o", "window.dimensions.columns={c}", "-o",
+                                "window.dimensions.lines={r}"], ["-e"]),
+    "kitty": ("kitty", ["-o", "initial_window_width={c}c", "-o", "initial_window_height={r}c",
+                        "-o", "remember_window_size=no"], []),
+    "mlterm": ("mlterm", ["-g", "{c}x{r}"], ["-e"]),
+}
+OPTIONAL = ("qterminal", "alacritty", "kitty", "mlterm")
 
 def ensure_packages():
-    need = {"xterm": "xterm", "telnet": "telnet", "Xvfb": "xvfb", "socat": "socat"}
+    """What the benchmark itself needs (the terminals compared are optional)."""
+    need = {"telnet": "telnet", "Xvfb": "xvfb"}
     missing = [pkg for prog, pkg in need.items() if not shutil.which(prog)]
-    if not os.path.exists("/usr/sbin/telnetd"):
-        missing.append("inetutils-telnetd")
     try:
         import Xlib  # noqa: F401
     except ImportError:
@@ -57,10 +67,15 @@ def ensure_packages():
                        check=True, env=env)
 
 
-# ---- streams ---------------------------------------------------------------
+# ---- files ------------------------------------------------------------------
 
 
-def make_plain(path, size):
+def colours(rnd, fg=True):
+    # Every background but cyan and magenta, the two screens the host paints.
+    return rnd.choice((30, 31, 32, 33, 34, 35, 36, 37)) if fg else rnd.choice((40, 41, 42, 43, 44, 47))
+
+
+def make_plain(path, size, cols):
     words = ("the quick brown fox jumps over the lazy dog while terminals scroll "
              "lines of plain text to the end of the file").split()
     rnd = random.Random(1)
@@ -70,17 +85,16 @@ def make_plain(path, size):
             line = "%08d" % n
             while True:
                 w = rnd.choice(words)
-                if len(line) + 1 + len(w) > 78:
+                if len(line) + 1 + len(w) > cols - 2:
                     break
                 line += " " + w
             data = (line + "\r\n").encode()
             f.write(data)
             written += len(data)
             n += 1
-        f.write(b"\r\n" + MARKER + b"\r\n")
 
 
-def make_heavy(path, size):
+def make_sgr(path, size, cols):
     """Colour runs every few characters, cursor jumps, line erases, scrolls."""
     rnd = random.Random(2)
     text = "abcdefghijklmnopqrstuvwxyz0123456789"
@@ -89,16 +103,15 @@ def make_heavy(path, size):
         while written < size:
             parts = []
             if n % 6 == 0:
-                # A status-line style update somewhere on the screen.
-                parts.append("\x1b7\x1b[%d;%dH\x1b[7m" % (rnd.randint(1, 23), rnd.randint(1, 60)))
+                parts.append("\x1b7\x1b[%d;%dH\x1b[7m" % (rnd.randint(1, 23), rnd.randint(1, cols - 20)))
                 parts.append("".join(rnd.choice(text) for _ in range(rnd.randint(5, 20))))
                 parts.append("\x1b[0m\x1b8")
             col = 0
-            while col < 76:
-                fg, bg = rnd.randint(30, 37), rnd.randint(40, 47)
+            while col < cols - 4:
                 bold = "1;" if rnd.random() < 0.3 else ""
                 run = rnd.randint(2, 8)
-                parts.append("\x1b[%s%d;%dm%s" % (bold, fg, bg, "".join(rnd.choice(text) for _ in range(run))))
+                parts.append("\x1b[%s%d;%dm%s" % (bold, colours(rnd), colours(rnd, False),
+                                                  "".join(rnd.choice(text) for _ in range(run))))
                 col += run
                 if rnd.random() < 0.1:
                     parts.append("\x1b[2D\x1b[2C")
@@ -107,18 +120,173 @@ def make_heavy(path, size):
             f.write(data)
             written += len(data)
             n += 1
-        f.write(b"\x1b[0m\r\n" + MARKER + b"\r\n")
 
 
-# ---- processes ---------------------------------------------------------------
+def make_dense(path, size, cols):
+    """Every cell its own colour pair, whole screens rewritten from the top."""
+    rnd = random.Random(3)
+    chars = [chr(c) for c in range(0x21, 0x7F)]
+    with open(path, "wb") as f:
+        written = 0
+        while written < size:
+            parts = ["\x1b[H"]
+            for _ in range(24 if cols == 80 else 50):
+                parts.append("".join("\x1b[%d;%dm%s" % (colours(rnd), colours(rnd, False), rnd.choice(chars))
+                                     for _ in range(cols - 1)))
+                parts.append("\x1b[0m\r\n")
+            data = "".join(parts)[:-2].encode()
+            f.write(data)
+            written += len(data)
 
 
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+MAKERS = {"plain": make_plain, "sgr": make_sgr, "dense": make_dense}
+
+# ---- pixels -----------------------------------------------------------------
+
+
+def kind_of(px):
+    """Magenta, cyan or neither, loosely: some palettes are pastel."""
+    b, g, r = px[0], px[1], px[2]
+    if r > 90 and b > 90 and min(r, b) - g > 25:
+        return "m"
+    if g > 90 and b > 90 and min(g, b) - r > 25:
+        return "c"
+    return "."
+
+
+class Screen:
+    def __init__(self, display):
+        from Xlib import display as xd
+        self.d = xd.Display(display)
+        self.root = self.d.screen().root
+
+    def top_windows(self):
+        from Xlib import X
+        out = []
+        for w in self.root.query_tree().children:
+            try:
+                a = w.get_attributes()
+                if a.map_state == X.IsViewable and not a.override_redirect:
+                    out.append(w)
+            except Exception:
+                continue
+        return out
+
+    def grab(self, x, y, w, h):
+        from Xlib import X
+        return self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+
+    def geometry(self, w):
+        g = w.get_geometry()
+        t = w.translate_coords(self.root, 0, 0)
+        return -t.x, -t.y, g.width, g.height
+
+    def find_text_area(self, w, want="c"):
+        """Bounding box of the pixels of colour want in the window."""
+        x0, y0, ww, hh = self.geometry(w)
+        data = self.grab(x0, y0, ww, hh)
+        xs, ys = [], []
+        for y in range(0, hh, 2):
+            row = data[y * ww * 4:(y + 1) * ww * 4]
+            hits = [x for x in range(0, ww, 2) if kind_of(row[x * 4:x * 4 + 3]) == want]
+            if len(hits) > ww // 8:
+                ys.append(y)
+                xs.append((hits[0], hits[-1]))
+        if not ys:
+            return None
+        left = statistics.median(a for a, _ in xs)
+        right = statistics.median(b for _, b in xs)
+        return x0 + int(left), y0 + ys[0], int(right - left) + 2, ys[-1] - ys[0] + 2
+
+    def rows_are(self, area, cols, rows, want):
+        """The first, middle and last rows show want in every cell (but the
+        top left one, where the host leaves the cursor)."""
+        x, y, w, h = area
+        cw, ch = w / cols, h / rows
+        for r in (0, rows // 2, rows - 1):
+            line = self.grab(x, int(y + (r + 0.5) * ch), w, 1)
+            for c in range(1 if r == 0 else 0, cols):
+                px = int((c + 0.5) * cw) * 4
+                if kind_of(line[px:px + 3]) != want:
+                    return False
+        return True
+
+    def cell_is(self, area, cols, rows, want):
+        x, y, w, h = area
+        cw, ch = w / cols, h / rows
+        px = self.grab(int(x + cw * 0.5), int(y + ch * 0.5), 1, 1)
+        return kind_of(px[0:3]) == want
+
+    def type_key(self, window=None):
+        from Xlib import X
+        from Xlib.ext import xtest
+        if window is not None:
+            window.set_input_focus(X.RevertToParent, X.CurrentTime)
+            self.d.sync()
+        code = self.d.keysym_to_keycode(ord("k"))
+        t = time.time()
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        self.d.sync()
+        return t
+
+    def unfocus(self):
+        from Xlib import X
+        self.root.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+        self.d.sync()
+
+    def focus(self, w):
+        from Xlib import X
+        w.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.d.sync()
+
+
+# ---- the host -----------------------------------------------------------------
+
+
+class Blaster:
+    def __init__(self):
+        self.p = subprocess.Popen([sys.executable, BLASTER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  text=True, bufsize=1)
+        self.port = int(self.p.stdout.readline().split()[1])
+        self.events = []
+        self.cond = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.p.stdout:
+            w = line.split()
+            with self.cond:
+                self.events.append((w[0], float(w[1]), w[2:]))
+                self.cond.notify_all()
+
+    def do(self, command):
+        self.p.stdin.write(command + "\n")
+        self.p.stdin.flush()
+
+    def wait(self, name, timeout, after=0.0):
+        end = time.time() + timeout
+        with self.cond:
+            while True:
+                for e in self.events:
+                    if e[0] == name and e[1] >= after:
+                        return e
+                left = end - time.time()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+
+    def last(self, name):
+        with self.cond:
+            found = [e for e in self.events if e[0] == name]
+        return found[-1] if found else None
+
+    def stop(self):
+        try:
+            self.do("quit")
+        except OSError:
+            pass
+        stop(self.p)
 
 
 def stop(proc):
@@ -131,22 +299,23 @@ def stop(proc):
             proc.wait()
 
 
+# ---- one terminal ---------------------------------------------------------------
+
+
 class Bench:
     def __init__(self, args):
         self.args = args
         self.work = tempfile.mkdtemp(prefix="kelvane-e2e-")
         self.session = 0
-        self.procs = []
         self.start_xvfb()
-        from Xlib import display
-        self.xdisplay = display.Display(self.display)
+        self.screen = Screen(self.display)
 
     def start_xvfb(self):
         for n in range(120, 200):
             if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
                 break
         self.display = ":%d" % n
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1920x1200x24", "-nolisten", "tcp"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             if os.path.exists("/tmp/.X11-unix/X%d" % n):
@@ -155,211 +324,200 @@ class Bench:
         raise SystemExit("Xvfb did not start")
 
     def close(self):
-        for p in self.procs:
-            stop(p)
         stop(self.xvfb)
         if not self.args.keep:
             shutil.rmtree(self.work, ignore_errors=True)
 
-    def env(self, **extra):
-        e = dict(os.environ)
-        e.update(DISPLAY=self.display, **extra)
-        e.pop("QT_QPA_PLATFORM", None)
-        return e
-
-    # A host session: its settings, its program (a link to host_session.py).
-    def host(self, mode, file=None):
+    def home(self):
         self.session += 1
-        base = os.path.join(self.work, "session-%d" % self.session)
-        prog = base + ".py"
-        os.symlink(os.path.join(HERE, "host_session.py"), prog)
-        cfg = {"mode": mode, "file": file, "result": base + ".result", "progress": base + ".progress",
-               "settle": 1.0, "timeout": 900}
-        with open(prog + ".json", "w") as f:
-            json.dump(cfg, f)
-        return prog, cfg
-
-    def telnet_server(self, prog):
-        port = free_port()
-        p = subprocess.Popen(["socat", "TCP-LISTEN:%d,bind=127.0.0.1,reuseaddr" % port,
-                              "EXEC:/usr/sbin/telnetd -h -E %s,nofork" % prog],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(p)
-        # A test connection would use up the one session: watch the table.
-        for _ in range(500):
-            if listening(port):
-                break
-            time.sleep(0.01)
-        return port, p
-
-    def kelvane_home(self, port, probe):
         home = os.path.join(self.work, "home-%d" % self.session)
-        conf = os.path.join(home, ".config", "kelvane")
-        os.makedirs(conf)
         runtime = os.path.join(home, "run")
         os.makedirs(runtime, mode=0o700)
-        with open(os.path.join(conf, "kelvane.ini"), "w") as f:
-            f.write("[TERM]\nModemSetup=1\nHOST=bench\nTOOLBAR=0\n"
-                    "[bench]\nPhone=127.0.0.1\nTELNETPORT=%d\nnetwork=2\nemulation=11\n"
-                    "MAXROWS=24\nMAXCOLS=80\n" % port)
-        return self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=runtime,
-                        KELVANE_SCREEN_PROBE=probe, KELVANE_SCREEN_PROBE_TEXT=MARKER.decode())
+        os.makedirs(os.path.join(home, ".config", "kelvane"))
+        env = dict(os.environ, DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_RUNTIME_DIR=runtime, LIBGL_ALWAYS_SOFTWARE="1")
+        env.pop("QT_QPA_PLATFORM", None)
+        return home, env
 
-    def launch(self, kind, prog, port, probe):
+    def launch(self, kind, port, cols, rows):
+        home, env = self.home()
         if kind == "kelvane":
+            with open(os.path.join(home, ".config", "kelvane", "kelvane.ini"), "w") as f:
+                f.write("[TERM]\nModemSetup=1\nHOST=bench\nTOOLBAR=0\n"
+                        "[bench]\nPhone=127.0.0.1\nTELNETPORT=%d\nnetwork=2\nemulation=11\n"
+                        "MAXROWS=%d\nMAXCOLS=%d\n" % (port, rows, cols))
             exe = os.path.join(self.args.build, "app", "kelvane")
-            wrap = shlex.split(self.args.wrap) if self.args.wrap else []
-            return subprocess.Popen(wrap + [exe, "bench"], env=self.kelvane_home(port, probe),
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        base = ["xterm", "-geometry", "80x24", "-e"]
-        cmd = base + (["telnet", "127.0.0.1", str(port)] if kind == "xterm" else [prog])
-        return subprocess.Popen(cmd, env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wrap = self.args.wrap.split() if self.args.wrap else []
+            return subprocess.Popen(wrap + [exe, "bench"], env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        prog, geometry, execute = PEERS[kind]
+        cmd = [prog] + [a.format(c=cols, r=rows) for a in geometry] + execute + ["telnet", "127.0.0.1", str(port)]
+        return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    # ---- X ---------------------------------------------------------------
+    def connect(self, kind, cols, rows):
+        """A terminal connected to a fresh blaster, its window and text area."""
+        before = set(w.id for w in self.screen.top_windows())
+        host = Blaster()
+        term = self.launch(kind, host.port, cols, rows)
+        ok = host.wait("connected", 30)
+        window = None
+        end = time.time() + 30
+        while ok and window is None and time.time() < end:
+            fresh = [w for w in self.screen.top_windows() if w.id not in before]
+            if fresh:
+                window = max(fresh, key=lambda w: w.get_geometry().width * w.get_geometry().height)
+            else:
+                time.sleep(0.05)
+        if window is None:
+            return term, host, None, None, "no window"
+        if kind == "qterminal":
+            self.fit_qterminal(host, window, cols, rows)
+        time.sleep(0.5)
+        naws = host.last("naws")
+        if naws and (int(naws[2][0]), int(naws[2][1])) != (cols, rows):
+            return term, host, window, None, "size %sx%s" % tuple(naws[2])
+        area = None
+        for _ in range(40):
+            host.do("paint " + CAL)
+            time.sleep(0.25)
+            area = self.screen.find_text_area(window)
+            if area and self.screen.rows_are(area, cols, rows, "c"):
+                break
+            area = None
+        return term, host, window, area, None if area else "no calibration screen"
 
-    def window_of(self, pid):
-        from Xlib import X
-        d = self.xdisplay
-        atom = d.intern_atom("_NET_WM_PID")
-        best = None
-        for w in d.screen().root.query_tree().children:
-            try:
-                p = w.get_full_property(atom, X.AnyPropertyType)
-                if p and p.value[0] == pid and w.get_attributes().map_state == X.IsViewable:
-                    g = w.get_geometry()
-                    if best is None or g.width * g.height > best[0]:
-                        best = (g.width * g.height, w)
-            except Exception:
+    def fit_qterminal(self, host, window, cols, rows):
+        """qterminal takes no size: its window is resized until the host hears cols x rows."""
+        for _ in range(6):
+            time.sleep(0.6)
+            naws = host.last("naws")
+            if not naws:
                 continue
-        return best[1] if best else None
+            c, r = int(naws[2][0]), int(naws[2][1])
+            if (c, r) == (cols, rows):
+                return
+            host.do("paint " + CAL)
+            time.sleep(0.3)
+            area = self.screen.find_text_area(window)
+            if not area:
+                continue
+            cw, ch = area[2] / c, area[3] / r
+            g = window.get_geometry()
+            window.configure(width=int(g.width + (cols - c) * cw + 0.5 * cw),
+                             height=int(g.height + (rows - r) * ch + 0.5 * ch))
+            self.screen.d.sync()
 
-    def type_key(self, window):
-        from Xlib import X
-        from Xlib.ext import xtest
-        d = self.xdisplay
-        window.set_input_focus(X.RevertToParent, X.CurrentTime)
-        d.sync()
-        code = d.keysym_to_keycode(ord("k"))
-        sent = time.time()
-        xtest.fake_input(d, X.KeyPress, code)
-        xtest.fake_input(d, X.KeyRelease, code)
-        d.sync()
-        return sent
-
-    def wait_file(self, path, timeout, proc=None):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(path):
-                with open(path) as f:
-                    return json.load(f)
-            if proc is not None and proc.poll() is not None:
-                return None
-            time.sleep(0.002)
-        return None
-
-    # ---- measurements ---------------------------------------------------------
-
-    def burst(self, kind, file):
-        prog, cfg = self.host("burst", file)
-        port, server = (None, None) if kind == "local" else self.telnet_server(prog)
-        probe = os.path.join(self.work, "probe-%d" % self.session)
-        term = self.launch(kind, prog, port, probe)
+    def burst(self, kind, path, cols, rows):
+        term, host, window, area, problem = self.connect(kind, cols, rows)
         out = {"kind": kind}
         try:
-            half = self.wait_file(cfg["progress"], 900, term)
-            if half:
-                w = self.window_of(term.pid)
-                if w is not None:
-                    out["t_sent"] = self.type_key(w)
-            res = self.wait_file(cfg["result"], 900, term)
-            if not res or "t_report" not in res:
-                out["error"] = "no report"
+            if problem:
+                out["error"] = problem
                 return out
-            out.update(res)
-            out["cpu_s"] = cpu_seconds(term.pid) + sum(cpu_seconds(c) for c in children(term.pid))
-            out["seconds_report"] = res["t_report"] - res["t_start"]
-            out["seconds"] = out["seconds_report"]
-            if kind == "kelvane":
-                end = time.time() + 10
-                while not os.path.exists(probe) and time.time() < end:
-                    time.sleep(0.01)
-                if os.path.exists(probe):
-                    with open(probe) as f:
-                        shown = float(f.read().split()[0])
-                    out["seconds_shown"] = shown - res["t_start"]
-                    out["seconds"] = max(out["seconds_report"], out["seconds_shown"])
-                else:
-                    out["error"] = "no screen probe"
-            if "t_sent" in out and "t_key" in res:
-                out["key_ms"] = (res["t_key"] - out["t_sent"]) * 1000
+            host.do("clear")
+            time.sleep(0.3)
+            host.do("burst %s %s" % (path, MARK))
+            start = host.wait("start", 10)
+            half = host.wait("half", 900)
+            if half:
+                out["t_key_sent"] = self.screen.type_key(window)
+            deadline = time.time() + 900
+            while time.time() < deadline:
+                if self.screen.rows_are(area, cols, rows, "m"):
+                    out["seconds"] = time.time() - start[1]
+                    break
+                if term.poll() is not None:
+                    out["error"] = "terminal ended"
+                    break
+                time.sleep(0.002)
+            else:
+                out["error"] = "no end marker"
+            sent = host.last("sent")
+            if sent:
+                out["host_seconds"] = sent[1] - start[1]
+            key = host.wait("key", 1, 0)
+            if key and "t_key_sent" in out:
+                out["key_ms"] = (key[1] - out["t_key_sent"]) * 1000
+            out["cpu_s"] = cpu_seconds(term.pid)
             return out
         finally:
             if self.args.wrap and kind == "kelvane":
-                term.send_signal(signal.SIGINT)  # a profiler writes its data
+                term.send_signal(2)
                 try:
                     term.wait(30)
                 except subprocess.TimeoutExpired:
                     pass
             stop(term)
-            if server:
-                stop(server)
+            host.stop()
 
-    def startup_and_memory(self, kind):
-        from Xlib import X
-        prog, cfg = self.host("idle")
-        port, server = (None, None) if kind == "local" else self.telnet_server(prog)
-        d = self.xdisplay
-        root = d.screen().root
-        root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        d.sync()
-        while d.pending_events():
-            d.next_event()
-        t0 = time.time()
-        term = self.launch(kind, prog, port, os.path.join(self.work, "probe-idle"))
-        out = {"kind": kind}
+    def echo(self, kind, cols, rows, count):
+        term, host, window, area, problem = self.connect(kind, cols, rows)
+        out = {"kind": kind, "echo_ms": []}
         try:
-            end = t0 + 30
-            atom = d.intern_atom("_NET_WM_PID")
-            while time.time() < end and "startup_ms" not in out:
-                r, _, _ = select.select([d.fileno()], [], [], 0.05)
-                while d.pending_events():
-                    e = d.next_event()
-                    if e.type != X.MapNotify or e.override:
-                        continue
-                    try:
-                        p = e.window.get_full_property(atom, X.AnyPropertyType)
-                    except Exception:
-                        p = None
-                    if p and p.value[0] == term.pid:
-                        out["startup_ms"] = (time.time() - t0) * 1000
-                        break
-            root.change_attributes(event_mask=0)
-            d.sync()
-            self.wait_file(cfg["result"], 30, term)
-            time.sleep(2.0)  # connected and idle
-            out["rss_kb"], out["pss_kb"] = memory(term.pid)
-            out["rss_parts_kb"] = memory_parts(term.pid)
-            kids = children(term.pid)
-            out["child_rss_kb"] = sum(memory(c)[0] for c in kids)
-            out["child_pss_kb"] = sum(memory(c)[1] for c in kids)
+            if problem:
+                out["error"] = problem
+                return out
+            host.do("clear")
+            host.do("echo")
+            self.screen.focus(window)
+            time.sleep(0.5)
+            if self.screen.cell_is(area, cols, rows, "c"):
+                out["error"] = "screen not cleared"
+                return out
+            want = "m"
+            for _ in range(count):
+                t0 = self.screen.type_key()
+                end = t0 + 2
+                while time.time() < end and not self.screen.cell_is(area, cols, rows, want):
+                    pass
+                if time.time() >= end:
+                    out["error"] = "no echo"
+                    break
+                out["echo_ms"].append((time.time() - t0) * 1000)
+                want = "." if want == "m" else "m"
+                time.sleep(0.05 + random.random() * 0.05)
             return out
         finally:
             stop(term)
-            if server:
-                stop(server)
+            host.stop()
+
+    def idle(self, kind, cols, rows, seconds):
+        term, host, window, area, problem = self.connect(kind, cols, rows)
+        out = {"kind": kind}
+        try:
+            if problem:
+                out["error"] = problem
+                return out
+            host.do("clear")
+            for name, focus in (("unfocused", False), ("focused", True)):
+                if focus:
+                    self.screen.focus(window)
+                else:
+                    self.screen.unfocus()
+                time.sleep(1.0)
+                a = switches(term.pid)
+                time.sleep(seconds)
+                out[name] = (switches(term.pid) - a) / seconds
+            return out
+        finally:
+            stop(term)
+            host.stop()
 
 
-def listening(port):
-    with open("/proc/net/tcp") as f:
-        for line in f.readlines()[1:]:
-            local, state = line.split()[1], line.split()[3]
-            if state == "0A" and int(local.split(":")[1], 16) == port:
-                return True
-    return False
+def switches(pid):
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except OSError:
+            continue
+    return total
 
 
 def cpu_seconds(pid):
-    """User and system time so far (start-up included)."""
     try:
         with open("/proc/%d/stat" % pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
@@ -368,178 +526,112 @@ def cpu_seconds(pid):
         return 0.0
 
 
-def memory(pid):
-    rss = pss = 0
-    try:
-        with open("/proc/%d/status" % pid) as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    rss = int(line.split()[1])
-        with open("/proc/%d/smaps_rollup" % pid) as f:
-            for line in f:
-                if line.startswith("Pss:"):
-                    pss = int(line.split()[1])
-    except OSError:
-        pass
-    return rss, pss
+# ---- the report -------------------------------------------------------------------
 
 
-def memory_parts(pid):
-    """Resident kB by kind of mapping: what dominates a process's memory."""
-    parts = {}
-    name = None
-    try:
-        with open("/proc/%d/smaps" % pid) as f:
-            for line in f:
-                head = line.split()
-                if not head:
-                    continue
-                if not head[0].endswith(":"):
-                    path = head[5] if len(head) > 5 else ""
-                    if path.startswith("[heap]"):
-                        name = "heap"
-                    elif path.startswith("["):
-                        name = "stack and kernel"
-                    elif path.endswith((".ttf", ".otf", ".pcf", ".pcf.gz")) or "/fonts/" in path:
-                        name = "font files"
-                    elif ".so" in path:
-                        name = "libraries: " + os.path.basename(path).split(".so")[0]
-                    elif path.startswith("/SYSV") or "shm" in path or path.startswith("/memfd"):
-                        name = "shared memory (window images)"
-                    elif path:
-                        name = "other files"
-                    else:
-                        name = "anonymous (malloc arenas, images)"
-                elif head[0] == "Rss:":
-                    parts[name] = parts.get(name, 0) + int(head[1])
-    except OSError:
-        pass
-    return parts
-
-
-def children(pid):
-    out = []
-    for d in os.listdir("/proc"):
-        if d.isdigit():
-            try:
-                with open("/proc/%s/stat" % d) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-                if int(fields[1]) == pid:
-                    out.append(int(d))
-            except OSError:
-                continue
-    return out
-
-
-def summary(values):
-    if not values:
-        return None
-    return {"median": statistics.median(values), "min": min(values), "max": max(values), "n": len(values)}
+def report(results, terminals, mb):
+    print("\n## Display: first byte until the end marker is on the X server (median s, MB/s, ratio to the best)\n")
+    for (fname, size), runs in sorted(results["bursts"].items()):
+        med = {}
+        for kind in terminals:
+            ok = [m["seconds"] for m in runs if m["kind"] == kind and "seconds" in m]
+            if ok:
+                med[kind] = (statistics.median(ok), min(ok), max(ok), len(ok))
+        if not med:
+            continue
+        best = min(v[0] for v in med.values())
+        print("### %s, %s\n" % (fname, size))
+        print("| terminal | seconds | spread | MB/s | vs best | key to host ms |")
+        print("|---|---|---|---|---|---|")
+        for kind in sorted(med, key=lambda k: med[k][0]):
+            s = med[kind]
+            keys = [m["key_ms"] for m in runs if m["kind"] == kind and "key_ms" in m]
+            print("| %s | %.3f | %.3f..%.3f | %.1f | %.2fx | %s |" % (
+                kind, s[0], s[1], s[2], mb / s[0], s[0] / best,
+                "%.1f" % statistics.median(keys) if keys else "-"))
+        errors = sorted(set("%s: %s" % (m["kind"], m["error"]) for m in runs if "error" in m))
+        if errors:
+            print("\nnot measured: " + "; ".join(errors))
+        print()
+    if results["echo"]:
+        print("## Echo: key press until the host's answer is on the X server (ms)\n")
+        print("| terminal | median | min | max | n | vs best |")
+        print("|---|---|---|---|---|---|")
+        meds = {}
+        for kind in terminals:
+            v = [x for m in results["echo"] if m["kind"] == kind for x in m["echo_ms"]]
+            if v:
+                meds[kind] = v
+        best = min(statistics.median(v) for v in meds.values()) if meds else 1
+        for kind in sorted(meds, key=lambda k: statistics.median(meds[k])):
+            v = meds[kind]
+            print("| %s | %.2f | %.2f | %.2f | %d | %.2fx |" % (kind, statistics.median(v), min(v), max(v), len(v),
+                                                                statistics.median(v) / best))
+        print()
+    if results["idle"]:
+        print("## Idle: context switches a second, connected, 10 s\n")
+        print("| terminal | without focus | with focus |")
+        print("|---|---|---|")
+        for m in results["idle"]:
+            if "error" in m:
+                print("| %s | %s | |" % (m["kind"], m["error"]))
+            else:
+                print("| %s | %.1f | %.1f |" % (m["kind"], m["unfocused"], m["focused"]))
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build", help="build directory holding app/kelvane")
-    ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--mb", type=float, default=50)
-    ap.add_argument("--files", default="plain,heavy")
-    ap.add_argument("--terminals", default="kelvane,xterm,local")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--mb", type=float, default=20)
+    ap.add_argument("--files", default="plain,sgr,dense")
+    ap.add_argument("--sizes", default="80x24,132x50")
+    ap.add_argument("--terminals", default="kelvane,xterm,urxvt,st," + ",".join(OPTIONAL))
+    ap.add_argument("--parts", default="burst,echo,idle")
+    ap.add_argument("--echoes", type=int, default=30)
+    ap.add_argument("--idle-seconds", type=float, default=10)
     ap.add_argument("--json", help="write all measurements here")
     ap.add_argument("--wrap", help="run kelvane under this command (a profiler), e.g. 'perf record -g -o F'")
     ap.add_argument("--keep", action="store_true", help="keep the work directory")
     args = ap.parse_args()
     args.build = os.path.abspath(args.build)
+    terminals = [t for t in args.terminals.split(",") if t == "kelvane" or shutil.which(PEERS[t][0])]
+    parts = args.parts.split(",")
     ensure_packages()
     bench = Bench(args)
-    terminals = args.terminals.split(",")
-    results = {"bursts": [], "idle": []}
+    results = {"bursts": {}, "echo": [], "idle": []}
     try:
-        size = int(args.mb * 1e6)
-        files = {}
-        for name in filter(None, args.files.split(",")):
-            path = os.path.join(bench.work, name + ".txt")
-            (make_plain if name == "plain" else make_heavy)(path, size)
-            files[name] = (path, os.path.getsize(path))
-        for name, (path, _) in files.items():
-            for r in range(args.runs):
+        for size in args.sizes.split(","):
+            cols, rows = (int(v) for v in size.split("x"))
+            if "burst" in parts:
+                for name in args.files.split(","):
+                    path = os.path.join(bench.work, "%s-%s.txt" % (name, size))
+                    MAKERS[name](path, int(args.mb * 1e6), cols)
+                    runs = results["bursts"].setdefault((name, size), [])
+                    for r in range(args.runs):
+                        for kind in terminals:
+                            m = bench.burst(kind, path, cols, rows)
+                            runs.append(m)
+                            print("%-5s %-7s run %d %-9s %s" % (name, size, r + 1, kind,
+                                  "%.3f s" % m["seconds"] if "seconds" in m else m.get("error")), file=sys.stderr)
+                    os.remove(path)
+            if "echo" in parts and size == "80x24":
                 for kind in terminals:
-                    m = bench.burst(kind, path)
-                    m["file"] = name
-                    results["bursts"].append(m)
-                    print("%-6s run %d %-8s %s cpu %.2f s" % (name, r + 1, kind,
-                          "%.3f s" % m["seconds"] if "seconds" in m else m.get("error"), m.get("cpu_s", 0)),
-                          file=sys.stderr)
-        for r in range(args.runs):
-            for kind in terminals:
-                if kind == "local":
-                    continue
-                m = bench.startup_and_memory(kind)
-                results["idle"].append(m)
+                    m = bench.echo(kind, cols, rows, args.echoes)
+                    results["echo"].append(m)
+                    print("echo %-9s %s" % (kind, m.get("error", "%d" % len(m["echo_ms"]))), file=sys.stderr)
+            if "idle" in parts and size == "80x24":
+                for kind in terminals:
+                    m = bench.idle(kind, cols, rows, args.idle_seconds)
+                    results["idle"].append(m)
+                    print("idle %-9s %s" % (kind, m), file=sys.stderr)
     finally:
         bench.close()
-    report(results, files, terminals)
+    report(results, terminals, args.mb)
     if args.json:
         with open(args.json, "w") as f:
-            json.dump(results, f, indent=1)
-
-
-NAMES = {"kelvane": "kelvane", "xterm": "xterm -e telnet", "local": "xterm -e (no network)"}
-
-
-def report(results, files, terminals):
-    print("\n## Display throughput (median of runs; spread = min..max)\n")
-    print("| file | terminal | seconds | spread | MB/s | vs xterm | key latency ms (max) |")
-    print("|---|---|---|---|---|---|---|")
-    for name, (_, size) in files.items():
-        med = {}
-        for kind in terminals:
-            runs = [m for m in results["bursts"] if m["file"] == name and m["kind"] == kind and "seconds" in m]
-            s = summary([m["seconds"] for m in runs])
-            if s:
-                med[kind] = s["median"]
-        for kind in terminals:
-            runs = [m for m in results["bursts"] if m["file"] == name and m["kind"] == kind and "seconds" in m]
-            s = summary([m["seconds"] for m in runs])
-            if not s:
-                print("| %s | %s | - | - | - | - | - |" % (name, NAMES[kind]))
-                continue
-            keys = [m["key_ms"] for m in runs if "key_ms" in m]
-            ratio = "%.2fx" % (s["median"] / med["xterm"]) if "xterm" in med else "-"
-            key = "%.1f (%.1f)" % (statistics.median(keys), max(keys)) if keys else "-"
-            print("| %s | %s | %.3f | %.3f..%.3f | %.1f | %s | %s |" % (
-                name, NAMES[kind], s["median"], s["min"], s["max"], size / s["median"] / 1e6, ratio, key))
-    print("\n## Start-up to first window, idle memory of one connected window\n")
-    print("| terminal | start-up ms (median, spread) | RSS MB | PSS MB | with child (telnet) RSS MB |")
-    print("|---|---|---|---|---|")
-    base = {}
-    for kind in terminals:
-        runs = [m for m in results["idle"] if m["kind"] == kind and "startup_ms" in m]
-        s = summary([m["startup_ms"] for m in runs])
-        if s:
-            base[kind] = s["median"]
-    for kind in terminals:
-        runs = [m for m in results["idle"] if m["kind"] == kind]
-        if not runs:
-            continue
-        s = summary([m["startup_ms"] for m in runs if "startup_ms" in m])
-        rss = statistics.median([m["rss_kb"] for m in runs]) / 1024
-        pss = statistics.median([m["pss_kb"] for m in runs]) / 1024
-        crss = statistics.median([m["rss_kb"] + m["child_rss_kb"] for m in runs]) / 1024
-        st = "%.0f (%.0f..%.0f)" % (s["median"], s["min"], s["max"]) if s else "-"
-        if s and "xterm" in base and kind != "xterm":
-            st += " = %.2fx xterm" % (s["median"] / base["xterm"])
-        print("| %s | %s | %.1f | %.1f | %.1f |" % (NAMES[kind], st, rss, pss, crss))
-    for kind in terminals:
-        runs = [m for m in results["idle"] if m["kind"] == kind and m.get("rss_parts_kb")]
-        if not runs:
-            continue
-        parts = runs[-1]["rss_parts_kb"]
-        libs = sum(v for k, v in parts.items() if k.startswith("libraries"))
-        top = sorted(((v, k) for k, v in parts.items() if not k.startswith("libraries")), reverse=True)
-        biggest = sorted(((v, k) for k, v in parts.items() if k.startswith("libraries")), reverse=True)[:5]
-        print("\n%s resident: libraries %.1f MB (%s); %s" % (
-            NAMES[kind], libs / 1024, ", ".join("%s %.1f" % (k.split(": ")[1], v / 1024) for v, k in biggest),
-            "; ".join("%s %.1f MB" % (k, v / 1024) for v, k in top)))
+            json.dump({"bursts": {"%s %s" % k: v for k, v in results["bursts"].items()},
+                       "echo": results["echo"], "idle": results["idle"]}, f, indent=1)
 
 
 if __name__ == "__main__":

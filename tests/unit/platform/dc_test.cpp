@@ -183,3 +183,56 @@ TEST(DeviceContext, GlyphsFitTheirCellAtEveryOfferedSize) {
         }
     }
 }
+
+// Cells copied from the per-colour pictures must be the pixels the clipped
+// run draws: one-cell runs always come from them, longer runs where every
+// glyph keeps to its cell. The reference is the same call with a clip set,
+// which always takes the drawing path.
+TEST(DeviceContext, RunsFromCellPicturesMatchTheDrawnRuns) {
+    struct Case {
+        int height, width;
+    } cases[] = {{-12, 7}, {-16, 8}, {-16, 0}, {-20, 0}, {-11, 6}};
+    const std::string line = "Kelvane draws {every} printable byte: 0123456789 @#$%&*!? ~^`|";
+    std::string all;
+    for (int b = 0x20; b < 0x7F; ++b)
+        all += char(b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " px, width " + std::to_string(c.width));
+        HFONT f = CreateFontFrom(mono(c.height, c.width));
+        QImage probe(8, 8, QImage::Format_RGB32);
+        HDC measure = CreateImageDC(&probe);
+        SelectFont(measure, f);
+        TextMetrics tm;
+        ASSERT_TRUE(GetTextMetrics(measure, &tm));
+        DeleteDC(measure);
+        const int w = tm.tmAveCharWidth, h = tm.tmHeight + 1;
+        auto paint = [&](bool reference) {
+            QImage img(int(all.size()) * w, 3 * h, QImage::Format_RGB32);
+            img.fill(Qt::darkGray);
+            HDC dc = CreateImageDC(&img);
+            RECT whole{0, 0, img.width(), img.height()};
+            if (reference) SetClipRect(dc, &whole);
+            SelectFont(dc, f);
+            std::vector<int> dx(all.size(), w);
+            for (size_t i = 0; i < all.size(); ++i) {
+                SetTextColor(dc, i % 2 ? RGB(255, 255, 0) : RGB(20, 200, 90));
+                SetBkColor(dc, i % 3 ? RGB(0, 0, 170) : RGB(170, 0, 0));
+                int x = int(i) * w;
+                RECT cell{x, 0, x + w, h};
+                ExtTextOut(dc, x, 0, ETO_OPAQUE | ETO_CLIPPED, &cell, &all[i], 1, dx.data());
+            }
+            SetTextColor(dc, RGB(220, 220, 220));
+            SetBkColor(dc, RGB(0, 0, 64));
+            RECT run{0, h, int(line.size()) * w, 2 * h};
+            ExtTextOut(dc, 0, h, ETO_OPAQUE | ETO_CLIPPED, &run, line.data(), int(line.size()),
+                       dx.data());
+            RECT every{0, 2 * h, int(all.size()) * w, 3 * h};
+            ExtTextOut(dc, 0, 2 * h, ETO_OPAQUE | ETO_CLIPPED, &every, all.data(), int(all.size()),
+                       dx.data());
+            DeleteDC(dc);
+            return img;
+        };
+        EXPECT_TRUE(paint(false) == paint(true));
+        DeleteFont(f);
+    }
+}

@@ -359,6 +359,51 @@ TEST_F(HostOutput, ScrollBurstCostsOneScreenUpdate) {
     delete widget;
 }
 
+// Inside a block the emulator only marks rows: the window hears of them
+// once, at the end, as one update area from the first changed row to the
+// last, and the caret lands on the cursor's cell.
+TEST_F(HostOutput, BlockEndsWithItsRowsInTheUpdateAreaAndTheCaretOnTheCursor) {
+    ctx->connected = 1;
+    ctx->caretVisible = 1;
+    ctx->hasFocus = 1;
+    CreateCaret(hwnd, ctx->charWidth, 2);
+    PumpMessages();
+    ValidateRect(hwnd);
+    Feed("\x1b[4;1Hab\x1b[1;31mcd\x1b[0m\x1b[6;3Hef");
+    RECT u{};
+    ASSERT_TRUE(GetUpdateRect(hwnd, &u));
+    EXPECT_EQ(u.top, CellRect(ctx.get(), 3, 0).top);
+    EXPECT_EQ(u.bottom, CellRect(ctx.get(), 5, 0).bottom);
+    EXPECT_EQ(ctx->caretRow, 5);
+    EXPECT_EQ(ctx->caretCol, 4);
+    EXPECT_EQ(GetCaretState().x, CellRect(ctx.get(), 5, 4).left) << "the caret moved at the end";
+    EXPECT_EQ(es->dirtyRows, 0u);
+    DestroyCaret();
+}
+
+// The rows a paint repaints for an update area: every row it touches.
+TEST_F(HostOutput, RowsMeetingTheUpdateArea) {
+    const int h = ctx->charHeight, top = CellRect(ctx.get(), 0, 0).top;
+    const int right = ctx->cols * ctx->charWidth;
+    struct Case {
+        RECT area;
+        int from, to;
+    } cases[] = {
+        {{0, top, right, top + h}, 0, 1},                 // exactly row 0
+        {{0, top + 3 * h + 1, 8, top + 5 * h - 1}, 3, 5}, // inside rows 3 and 4
+        {{0, 0, right, top + 2 * h}, 0, 2},               // from above the text
+        {{0, top + 22 * h, right, top + 90 * h}, 22, 24}, // past the last row
+        {{right, top, right + 40, top + 4 * h}, 0, 0},    // right of the columns
+        {{0, top + h, right, top + h}, 1, 1},             // empty
+    };
+    for (const Case& c : cases) {
+        int from = -1, to = -1;
+        RowsMeeting(ctx.get(), c.area, &from, &to);
+        EXPECT_EQ(to - from, c.to - c.from) << c.area.top << ".." << c.area.bottom;
+        if (c.to > c.from) EXPECT_EQ(from, c.from) << c.area.top << ".." << c.area.bottom;
+    }
+}
+
 // A headless window takes the same path: the repaints a burst owes are
 // one paint message at the end of the pump pass, showing the buffers.
 TEST_F(HostOutput, HeadlessBurstPaintsOnceAtTheEndOfThePass) {
