@@ -8,7 +8,7 @@
 #include "app/session/session_control.h"
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/mouse_menu.h"
-#include "app/standins/standins.h"
+#include "app/transfer/transfer.h"
 #include "platform/caret.h"
 #include "platform/dc.h"
 #include "platform/keys.h"
