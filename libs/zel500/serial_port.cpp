@@ -121,6 +121,7 @@ int SerialPort::Write(unsigned char byte) {
 }
 
 int SerialPort::WriteBytes(const unsigned char* bytes, int count) {
+    if (channelIo) return ChannelWrite(bytes, count);
     if (handle < 0 || count <= 0) return 0;
     int done = 0;
     while (done < count) {
@@ -138,6 +139,7 @@ int SerialPort::WriteBytes(const unsigned char* bytes, int count) {
 }
 
 void SerialPort::Close() {
+    channelSocket = -1;
     if (handle >= 0) ::close(handle);
     handle = -1;
     aheadPos = aheadLen = 0;
@@ -190,6 +192,7 @@ int SerialPort::Dtr(bool on) {
 }
 
 int SerialPort::BytesWaiting() const {
+    if (channelIo) return ChannelBytesWaiting();
     if (handle < 0) return 0;
     int n = 0;
     if (ioctl(handle, FIONREAD, &n) != 0) n = 0;
@@ -198,6 +201,7 @@ int SerialPort::BytesWaiting() const {
 
 int SerialPort::Read(unsigned char* out, int count) {
     lastCount = 0;
+    if (channelIo) return lastCount = ChannelRead(out, count);
     if (handle < 0 || count <= 0) return 0;
     int got = std::min(count, aheadLen - aheadPos);
     if (got > 0) {
@@ -217,6 +221,7 @@ int SerialPort::Read(unsigned char* out, int count) {
 }
 
 int SerialPort::ReadByteWait(int ms) {
+    if (channelIo) return ChannelReadByteWait(ms);
     long end = ElapsedTime() + std::max(0, ms);
     for (;;) {
         if (handle < 0) return PORT_HUNG_UP;
@@ -252,6 +257,7 @@ void SerialPort::Break(int milliseconds) {
 }
 
 bool SerialPort::Carrier() const {
+    if (channelIo) return channelSocket >= 0;
     if (handle < 0) return false;
     if (ptyLine) {
         pollfd p{handle, POLLIN, 0};

@@ -5,6 +5,10 @@
 #pragma once
 #include <cstdint>
 
+// The I/O function of a transfer channel on a socket (xfer.h): kind 1
+// reads, 2 writes, any other kind counts the bytes waiting.
+using PortIoFunction = int (*)(int kind, int socket, unsigned char* buffer, int count, int wait);
+
 // Port status codes; 0 is a working port.
 enum : int {
     PORT_OK = 0,
@@ -67,6 +71,19 @@ class SerialPort {
     unsigned char ahead[512];
     int aheadPos = 0;
     int aheadLen = 0;
+
+    // A transfer channel on a socket (xfer.cpp): with channelIo set, reads,
+    // writes and counts go through it; the socket stays the caller's.
+    PortIoFunction channelIo = nullptr;
+    int channelSocket = -1; // -1 once closed or failed
+    int channelWaitTicks = 0;
+    void* channelWindow = nullptr;
+
+  private:
+    int ChannelWrite(const unsigned char* bytes, int count);
+    int ChannelBytesWaiting() const;
+    int ChannelRead(unsigned char* out, int count);
+    int ChannelReadByteWait(int ms);
 };
 
 // Receive and transmit buffer sizes for the next open.

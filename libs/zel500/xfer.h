@@ -63,6 +63,9 @@ enum : int {
     XFER_NAME_FINAL = 1,     // the name is already the local path to use
     XFER_NAME_FULL_PATH = 2, // the caller asked for full path names (1005)
     XFER_OPEN_APPEND = 4,    // crash recovery or zmapnd: open for appending
+    // Open without truncating, at the start: the protocol looks at what is
+    // there (size, date) and then truncates, appends or skips.
+    XFER_OPEN_KEEP = 8,
 };
 
 // The naming hook for received files: it may rewrite name (a buffer of 260)
@@ -71,6 +74,12 @@ using XferFileOpenFunction = FILE* (*)(XferState* state, char* name, int mode);
 void SetXferFileOpenFunctionPtr(XferFileOpenFunction hook);
 // Opens name for writing (appending with XFER_OPEN_APPEND), creating any
 // missing directories of a full path; copies the name into the state.
+// A name not marked final came from the far end: an absolute name, a ".."
+// part or a control byte is refused (null, errno EACCES); without
+// XFER_NAME_FULL_PATH only its last part is used; directories are made
+// only below the current one. Links are never followed at the last part,
+// and only regular files are opened (0644 less the umask). The name used
+// is written back into name.
 FILE* _DefaultXferFileOpenFunction(XferState* state, char* name, int mode);
 
 // A port on socket: every read, write and byte count goes through io.
