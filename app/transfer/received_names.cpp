@@ -213,7 +213,7 @@ FILE* NameReceivedFile(XferState* state, char* name, int mode) {
     CopyBounded(s->lastReceivedFile, sizeof s->lastReceivedFile, path.c_str());
     CopyBounded(name, kNameBuffer, path.c_str());
     std::string full = path; // the library's buffer may have cut it
-    FILE* f = _DefaultXferFileOpenFunction(state, full.data(), mode);
+    FILE* f = _DefaultXferFileOpenFunction(state, full.data(), mode | XFER_NAME_FINAL);
     // The library opens by name: it must be the file checked above.
     if (f && !sameFile(fileno(f), fd)) {
         std::fclose(f);

@@ -111,11 +111,13 @@ int SocketTransferIo(int kind, int socket, unsigned char* buffer, int count, int
     TerminalContext* ctx = TransferContext() ? TransferContext() : SessionContext();
     if (!ctx || !buffer) return -1;
     if ((kind == 1 || kind == 2) && count <= 0) return 0;
-    if (kind == 2) return TelnetChannelSend(ctx, socket, buffer, count, wait > 0 ? wait : 30);
+    // The library counts its waits in ticks of 55 ms, the socket layer in seconds.
+    if (kind == 2)
+        return TelnetChannelSend(ctx, socket, buffer, count, std::max(1, (wait * 55 + 999) / 1000));
     if (kind != 1) return NetBytesAvailable(socket);
     for (;;) {
         unsigned char raw[2048];
-        int n = NetReceive(socket, raw, std::min(count, int(sizeof raw)), wait);
+        int n = NetReceive(socket, raw, std::min(count, int(sizeof raw)), (wait * 55 + 999) / 1000);
         if (n < 0) return n;
         if (n == 0) return peerClosed(socket) ? XFER_LINE_FAILED : 0;
         // Only commands came: read on for data within the same wait.

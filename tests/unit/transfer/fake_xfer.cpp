@@ -11,9 +11,7 @@ FakeXfer& Fake() {
 }
 
 void ResetFake() {
-    XferFileOpenFunction hook = Fake().hook;
     Fake() = FakeXfer{};
-    Fake().hook = hook;
 }
 
 int FakeIdle(SerialPort* port) {
@@ -26,23 +24,6 @@ int run(SerialPort* port, XferMessageFunction m, XferProgressFunction p) {
 }
 } // namespace
 
-SerialPort* XferOpen(HWND, int socket, int, XferIoFunction io) {
-    Fake().io = io;
-    Fake().socket = socket;
-    Fake().opened++;
-    return new SerialPort;
-}
-void _XferClose(SerialPort* port) {
-    Fake().closed++;
-    delete port;
-}
-void SetXferFileOpenFunctionPtr(XferFileOpenFunction hook) {
-    Fake().hook = hook;
-}
-FILE* _DefaultXferFileOpenFunction(XferState* state, char* name, int mode) {
-    if (state) std::snprintf(state->fileName, sizeof state->fileName, "%s", name);
-    return std::fopen(name, mode & XFER_OPEN_APPEND ? "ab" : "wb");
-}
 int ZmodemSendWithOptions(SerialPort* port, const char* list, XferMessageFunction m,
                           XferProgressFunction p, const ZmodemSendCodes& codes, int) {
     FakeXfer::Call c;

@@ -1,7 +1,7 @@
-// A stand-in serial library for the program side's tests: each transfer
-// call records its arguments and runs the test's script against the
-// callbacks it was given, so the progress, naming and abort paths run
-// without a peer.
+// Stand-in protocols for the program side's tests: each Zmodem and Kermit
+// call records its arguments and runs the test's script against the port
+// and callbacks it was given, so the progress, naming and abort paths run
+// without a peer. Channels and file opening are the library's own.
 #pragma once
 #include "libs/zel500/xfer.h"
 
@@ -20,13 +20,9 @@ struct FakeXfer {
     // What the library does during a transfer call; its result is returned.
     std::function<int(SerialPort* port, XferMessageFunction, XferProgressFunction)> script;
     std::vector<Call> calls;
-    XferFileOpenFunction hook = nullptr;
-    XferIoFunction io = nullptr;
-    int socket = -1;
-    int opened = 0, closed = 0;
 };
 FakeXfer& Fake();
-// Clears the record and the script (the naming hook stays, as in the library).
+// Clears the record and the script.
 void ResetFake();
 // Runs the idle function the way the library's waits do.
 int FakeIdle(SerialPort* port);

@@ -14,6 +14,7 @@
 #include "app/transfer/transfer_internal.h"
 #include "app/ui/dialog_run.h"
 #include "libs/zel500/serial_port.h"
+#include "libs/zel500/xfer_line.h"
 #include "platform/window.h"
 #include "tests/unit/app/session_fixture.h"
 #include "tests/unit/transfer/fake_xfer.h"
@@ -260,11 +261,25 @@ TEST_F(ModemTransferTest, CommandsPassTheOptionCodes) {
     EXPECT_EQ(Fake().calls[1].receiveCodes.fullPath, XFER_FULL_PATH);
     EXPECT_EQ(Fake().calls[1].receiveCodes.crashRecovery, XFER_CRASH_RECOVERY);
     EXPECT_EQ(Fake().calls[1].receiveCodes.blockBeforeWrite, XFER_NOT_SET);
-    EXPECT_EQ(Fake().hook, &NameReceivedFile); // received names are checked on the modem too
+    // Received names are checked on the modem too.
+    ResetFake();
+    std::string opened;
+    Fake().script = [&](SerialPort*, XferMessageFunction, XferProgressFunction) {
+        XferState st{};
+        st.protocol = XFER_PROTOCOL_ZMODEM;
+        char name[260] = "../../outside.txt";
+        if (FILE* f = XferOpenReceivedFile(&st, name, XFER_OPEN_KEEP)) {
+            opened = name;
+            std::fclose(f);
+        }
+        return 0;
+    };
+    TransferCommand(t.window, t.ctx, CMD_RECEIVE_ZMODEM);
+    EXPECT_EQ(opened, dir + "/outside.txt");
     // Busy: a second command while one runs is ignored.
     t.s->transferBusy = 1;
     TransferCommand(t.window, t.ctx, CMD_RECEIVE_ZMODEM);
-    EXPECT_EQ(Fake().calls.size(), 2u);
+    EXPECT_EQ(Fake().calls.size(), 1u);
     t.s->transferBusy = 0;
 }
 
@@ -419,15 +434,14 @@ TEST(SocketTransfer, WaitsForBinaryFramesIacAndEndsWithDrainAndCr) {
         if (id == TIMER_TRANSFER_START) StartPendingTransfer(t.ctx);
     };
     std::string fromChannel;
-    Fake().script = [&](SerialPort*, XferMessageFunction, XferProgressFunction) {
+    Fake().script = [&](SerialPort* port, XferMessageFunction, XferProgressFunction) {
         unsigned char out[] = {'z', 0xff, 0x0d, 0x18};
-        EXPECT_EQ(Fake().io(2, Fake().socket, out, 4, 0), 4);
+        EXPECT_EQ(port->WriteBytes(out, 4), 4);
         // Data with a doubled 255 and a command in the middle of it.
         host.Send(Bytes({'A', 0xff, 0xff, 'B', 0xff, 0xf1, 0x0d, 'C'}));
-        unsigned char in[64];
-        for (int tries = 0; fromChannel.size() < 4 && tries < 50; ++tries) {
-            int n = Fake().io(1, Fake().socket, in, sizeof in, 1);
-            if (n > 0) fromChannel.append(reinterpret_cast<char*>(in), size_t(n));
+        for (int tries = 0; fromChannel.size() < 5 && tries < 500; ++tries) {
+            int c = port->ReadByteWait(50);
+            if (c >= 0) fromChannel += char(c);
         }
         host.Send("left over from the host");
         return XFER_PROTOCOL_ERROR;
@@ -447,8 +461,6 @@ TEST(SocketTransfer, WaitsForBinaryFramesIacAndEndsWithDrainAndCr) {
     host.Send(Bytes({0xff, 0xfb, 0x00, 0xff, 0xfd, 0x00})); // WILL and DO BINARY
     ASSERT_TRUE(
         t.WaitFor([&] { return !Fake().calls.empty() && t.s->transferBusy == 0; }, kWaitMs));
-    EXPECT_GE(Fake().opened, 1);
-    EXPECT_EQ(Fake().closed, Fake().opened);
     EXPECT_EQ(fromChannel, Bytes({'A', 0xff, 'B', 0x0d, 'C'}));
     // Our 255 doubled; CR as it is in binary mode; then, after the
     // failure, the host's leftovers are drained and one CR goes out.
