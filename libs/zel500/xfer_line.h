@@ -27,6 +27,12 @@ class XferLine {
     }
     // A byte that is already here, or LINE_TIMEOUT without waiting.
     int ReadByteNow() { return inPos_ < inLen_ ? in_[inPos_++] : Refill(0); }
+    // Gives back the byte just read (valid right after a read that got one).
+    void Unread() {
+        if (inPos_ > 0) --inPos_;
+    }
+    // Forgets what is queued and not yet sent.
+    void DropOutput() { outLen_ = 0; }
     // Queues bytes; false once the line has failed.
     bool Write(const unsigned char* bytes, int count);
     bool Write(unsigned char byte) {
