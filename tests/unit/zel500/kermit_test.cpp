@@ -1,0 +1,459 @@
+// Our Kermit against real ones (C-Kermit and G-Kermit) on a pty pair made by
+// socat, both directions, and against our hostile peer
+// (tests/peers/kermit_host.py): byte-identical files, text line ends,
+// batches, aborts, E packets, a far end that goes away, hostile names.
+#include "libs/zel500/xfer.h"
+#include "tests/support/peers.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return "<missing>";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Size and hash: enough to tell files apart without printing them.
+std::string digest(const fs::path& p) {
+    std::string bytes = slurp(p);
+    return std::to_string(bytes.size()) + " bytes, hash " +
+           std::to_string(std::hash<std::string>{}(bytes));
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s;
+    for (int i = 0; i < 256; ++i)
+        s += char(i); // every byte value, and then some runs
+    s += std::string(500, '\0') + std::string(300, '\xff') + std::string(200, '~');
+    while (s.size() < n)
+        s += char(rng() & 0xff);
+    s.resize(n);
+    return s;
+}
+
+std::string textLines(int lines) {
+    std::string s;
+    for (int i = 0; i < lines; ++i)
+        s += "line " + std::to_string(i) + " of some text  with ## and ~~~~ and & in it\n";
+    return s;
+}
+
+// A program started with an argument vector in a directory of its own,
+// optionally with standard input and output on a file; killed with its
+// process group when the object goes.
+class Program {
+  public:
+    Program(const std::vector<std::string>& argv, const fs::path& dir, const std::string& io = "") {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+        std::string log = (dir / "program.log").string();
+        if (io.empty()) {
+            posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                             0600);
+        } else {
+            posix_spawn_file_actions_addopen(&fa, 0, io.c_str(), O_RDWR | O_NOCTTY, 0);
+            posix_spawn_file_actions_adddup2(&fa, 0, 1);
+        }
+        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        if (posix_spawn(&pid_, argv[0].c_str(), &fa, &attr, args.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&fa);
+        posix_spawnattr_destroy(&attr);
+    }
+    ~Program() { Kill(); }
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    // The exit status, or -1 when it is still running after ms.
+    int Wait(int ms) {
+        for (int waited = 0; pid_ > 0 && waited <= ms; waited += 20) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            usleep(20000);
+        }
+        return -1;
+    }
+    bool Started() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_ = 0;
+};
+
+struct Progress {
+    static inline int calls = 0;
+    static inline int abortAfter = 0; // blocks; 0: never
+    static inline long lastSize = 0;
+    static inline long lastBytes = 0;
+    static inline std::vector<std::string> messages;
+    static void Reset() {
+        calls = 0;
+        abortAfter = 0;
+        lastSize = lastBytes = 0;
+        messages.clear();
+    }
+    static void Report(XferState* s) {
+        ++calls;
+        EXPECT_EQ(s->protocol, XFER_PROTOCOL_KERMIT);
+        lastSize = s->fileSize;
+        lastBytes = s->bytes;
+        if (abortAfter && s->block >= abortAfter) s->result = XFER_ABORTED;
+    }
+    static void Message(const char* text) { messages.push_back(text); }
+    static bool Said(const std::string& part) {
+        for (const std::string& m : messages)
+            if (m.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+// A pty pair with our port on one end; received files land in down/, the
+// far end's files are in far/ (its current directory).
+class KermitLine : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!pair.StartPtyPair()) GTEST_SKIP() << pair.Problem();
+        root = pair.Directory();
+        fs::create_directories(root / "down");
+        fs::create_directories(root / "far");
+        old = fs::current_path();
+        fs::current_path(root / "down");
+        int fd = ::open(pair.PtyA().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        port = PortOpenMSWin32Tapi(fd, 115200, 'N', 8, 1);
+        ASSERT_EQ(port->status, PORT_OK);
+        Progress::Reset();
+    }
+    void TearDown() override {
+        if (port) PortClose(port);
+        if (!old.empty()) fs::current_path(old);
+        SetXferFileOpenFunctionPtr(nullptr);
+    }
+    std::string Need(const char* program) {
+        std::string path = FindProgram(program);
+        if (path.empty()) ADD_FAILURE() << program << " is not installed";
+        return path;
+    }
+    // C-Kermit on the far end of the line with extra arguments.
+    std::vector<std::string> CKermit(std::vector<std::string> args) {
+        std::vector<std::string> argv = {Need("kermit"), "-Y", "-q",    "-l",
+                                         pair.PtyB(),    "-b", "115200"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+    int Receive(int mode = 0) {
+        return KermitReceiveWithOptions(port, Progress::Message, Progress::Report, mode, 0);
+    }
+    int Send(const std::string& list, int mode = 0) {
+        return KermitSendWithOptions(port, list.c_str(), Progress::Message, Progress::Report, mode,
+                                     0);
+    }
+    std::string Log() { return slurp(root / "far" / "program.log"); }
+
+    TestPeer pair;
+    fs::path root, old;
+    SerialPort* port = nullptr;
+};
+
+TEST_F(KermitLine, ReceivesFilesFromCKermitAndGKermit) {
+    struct Case {
+        const char* peer;
+        bool gkermit;
+        std::vector<size_t> sizes;
+    } cases[] = {
+        {"C-Kermit, one file", false, {300000}},
+        {"C-Kermit, a batch with an empty file", false, {1, 0, 20000, 123}},
+        {"G-Kermit", true, {200000}},
+        {"G-Kermit, a batch", true, {5000, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peer);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            names.push_back("in" + std::to_string(i) + (c.gkermit ? "g" : "c") + ".bin");
+            spit(root / "far" / names.back(), randomBytes(c.sizes[i], unsigned(i + 1)));
+        }
+        std::vector<std::string> argv =
+            c.gkermit ? std::vector<std::string>{Need("gkermit"), "-q", "-i", "-s"}
+                      : CKermit({"-i", "-s"});
+        argv.insert(argv.end(), names.begin(), names.end());
+        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        ASSERT_TRUE(far.Started());
+        EXPECT_EQ(Receive(), 0) << Log();
+        EXPECT_EQ(far.Wait(30000), 0) << Log();
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(digest(root / "down" / names[i]), digest(root / "far" / names[i]))
+                << names[i];
+        EXPECT_EQ(Progress::lastSize, long(c.sizes.back())) << "the size attribute";
+        EXPECT_TRUE(Progress::Said("Kermit: received " + names.back()));
+    }
+}
+
+TEST_F(KermitLine, SendsFilesToCKermitAndGKermit) {
+    struct Case {
+        const char* peer;
+        bool gkermit;
+        std::vector<size_t> sizes;
+    } cases[] = {
+        {"C-Kermit, one file", false, {300000}},
+        {"C-Kermit, a batch with an empty file", false, {1, 0, 20000, 123}},
+        {"G-Kermit", true, {200000}},
+        {"G-Kermit, a batch", true, {5000, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peer);
+        std::vector<std::string> names;
+        std::string list;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            names.push_back("out" + std::to_string(i) + (c.gkermit ? "g" : "c") + ".bin");
+            spit(root / "down" / names.back(), randomBytes(c.sizes[i], unsigned(i + 7)));
+            list += (root / "down" / names.back()).string() + " ";
+        }
+        std::vector<std::string> argv =
+            c.gkermit ? std::vector<std::string>{Need("gkermit"), "-q", "-i", "-r"}
+                      : CKermit({"-i", "-r"});
+        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        ASSERT_TRUE(far.Started());
+        EXPECT_EQ(Send(list), 0) << Log();
+        EXPECT_EQ(far.Wait(30000), 0) << Log();
+        for (const std::string& name : names)
+            EXPECT_EQ(digest(root / "far" / name), digest(root / "down" / name)) << name;
+        EXPECT_EQ(Progress::lastBytes, long(c.sizes.back()));
+    }
+}
+
+TEST_F(KermitLine, TextModeTurnsLineEndsIntoCrLfOnTheWireAndBack) {
+    std::string text = textLines(3000);
+    std::string crlf;
+    for (char ch : text)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    spit(root / "down" / "up.txt", text);
+    spit(root / "far" / "wire.txt", crlf);
+    spit(root / "far" / "lf.txt", text);
+    struct Case {
+        const char* what;
+        bool send, gkermit;
+        std::vector<std::string> args;
+        const char* file;
+        const std::string& expected;
+    } cases[] = {
+        // C-Kermit takes our type attribute and stores a text file of its own.
+        {"to C-Kermit", true, false, {"-r"}, "up.txt", text},
+        // CR LF on the wire comes back as LF.
+        {"from C-Kermit in binary", false, false, {"-i", "-s", "wire.txt"}, "wire.txt", text},
+        {"from G-Kermit in text", false, true, {"-s", "lf.txt"}, "lf.txt", text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root / "far" / "up.txt");
+        std::vector<std::string> argv = c.args;
+        if (c.gkermit)
+            argv.insert(argv.begin(), {Need("gkermit"), "-q"});
+        else
+            argv = CKermit(argv);
+        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        int r = c.send ? Send((root / "down" / "up.txt").string(), XFER_KERMIT_TEXT)
+                       : Receive(XFER_KERMIT_TEXT);
+        EXPECT_EQ(r, 0) << Log();
+        EXPECT_EQ(far.Wait(30000), 0) << Log();
+        std::string got = slurp(root / (c.send ? "far" : "down") / c.file);
+        EXPECT_TRUE(got == c.expected) << got.size() << " bytes, " << c.expected.size()
+                                       << " expected; starts " << got.substr(0, 60);
+    }
+}
+
+TEST_F(KermitLine, TheProgressFunctionAbortsAndTheFarEndIsTold) {
+    spit(root / "far" / "big.bin", randomBytes(2000000, 3));
+    spit(root / "down" / "up.bin", randomBytes(2000000, 4));
+    {
+        Progress::abortAfter = 5;
+        Program far(CKermit({"-i", "-s", "big.bin"}), root / "far");
+        EXPECT_EQ(Receive(), XFER_ABORTED);
+        EXPECT_NE(far.Wait(30000), 0) << "the sender was not stopped: " << Log();
+    }
+    {
+        Progress::Reset();
+        Progress::abortAfter = 5;
+        Program far(CKermit({"-i", "-r"}), root / "far");
+        EXPECT_EQ(Send((root / "down" / "up.bin").string()), XFER_ABORTED);
+        EXPECT_NE(far.Wait(30000), 0) << "the receiver was not stopped";
+        EXPECT_LT(fs::file_size(root / "far" / "up.bin"), 1000000u);
+    }
+}
+
+// The far end and its line go away a few packets in: an error, soon.
+class KermitGone : public KermitLine {
+  protected:
+    void Run(bool send) {
+        spit(root / "far" / "big.bin", randomBytes(3000000, 5));
+        spit(root / "down" / "up.bin", randomBytes(3000000, 6));
+        Program far(send ? CKermit({"-i", "-r"}) : CKermit({"-i", "-s", "big.bin"}), root / "far");
+        static Program* victim;
+        static TestPeer* line;
+        victim = &far;
+        line = &pair;
+        XferProgressFunction killer = [](XferState* s) {
+            if (s->block != 10) return;
+            victim->Kill();
+            line->Stop();
+        };
+        long start = ElapsedTime();
+        int r = send ? KermitSendWithOptions(port, (root / "down" / "up.bin").c_str(),
+                                             Progress::Message, killer, 0, 0)
+                     : KermitReceiveWithOptions(port, Progress::Message, killer, 0, 0);
+        EXPECT_EQ(r, XFER_LINE_FAILED);
+        EXPECT_LT(ElapsedTime() - start, 60000);
+    }
+};
+
+TEST_F(KermitGone, WhileReceiving) {
+    Run(false);
+}
+
+TEST_F(KermitGone, WhileSending) {
+    Run(true);
+}
+
+// Our hostile peer on the line: what it plays, what we must end with.
+class KermitHostile : public KermitLine {
+  protected:
+    bool Play(const std::string& play, const std::string& data = "hello\n",
+              const std::vector<std::string>& more = {}) {
+        std::string python = FindProgram("python3");
+        if (python.empty()) return false;
+        std::vector<std::string> argv = {python,     KELVANE_PEERS_DIR "/kermit_host.py",
+                                         "--tty",    pair.PtyB(),
+                                         "--play",   play,
+                                         "--data",   data,
+                                         "--linger", "30"};
+        argv.insert(argv.end(), more.begin(), more.end());
+        peer = std::make_unique<Program>(argv, root / "far");
+        return peer->Started();
+    }
+    std::unique_ptr<Program> peer;
+};
+
+TEST_F(KermitHostile, NamesFromTheFarEndStayInsideTheDirectory) {
+    fs::path outside = root / "outside";
+    fs::path inner = root / "down" / "inner";
+    fs::create_directories(outside);
+    fs::create_directories(inner);
+    fs::current_path(inner);
+    ASSERT_TRUE(Play("names"));
+    EXPECT_EQ(Receive(), XFER_FILE_ERROR); // ".." at the end is refused
+    EXPECT_TRUE(Progress::Said("refused a file name"));
+    std::vector<std::string> inside;
+    for (const auto& e : fs::directory_iterator(inner))
+        inside.push_back(e.path().filename().string());
+    EXPECT_EQ(inside.size(), 5u);
+    for (const std::string& n : inside)
+        EXPECT_EQ(n.find_first_of(std::string("\0\x01\x1b", 3)), std::string::npos) << n;
+    EXPECT_FALSE(fs::exists(root / "down" / "up2"));
+    EXPECT_FALSE(fs::exists(root / "up2"));
+    EXPECT_EQ(slurp(inner / "up1"), "hello\n");
+    EXPECT_EQ(slurp(inner / "up2"), "hello\n");
+    EXPECT_EQ(slurp(inner / "nulctl[2Jname"), "hello\n");
+    EXPECT_EQ(slurp(inner / std::string(255, 'x')), "hello\n");
+    for (const std::string& n : inside)
+        if (n.rfind("kelvane-kermit-abs-", 0) == 0) {
+            EXPECT_EQ(slurp(inner / n), "hello\n");
+            EXPECT_FALSE(fs::exists(fs::path("/tmp") / n));
+        }
+}
+
+TEST_F(KermitHostile, ALinkInTheDirectoryIsNotFollowedOut) {
+    fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    fs::create_symlink(outside / "target", root / "down" / "up1");
+    ASSERT_TRUE(Play("names"));
+    EXPECT_EQ(Receive(), XFER_FILE_ERROR);
+    EXPECT_TRUE(Progress::Said("cannot create up1"));
+    EXPECT_FALSE(fs::exists(outside / "target"));
+    EXPECT_TRUE(fs::is_symlink(root / "down" / "up1"));
+}
+
+TEST_F(KermitHostile, DamagedPacketsAreAskedForAgain) {
+    ASSERT_TRUE(Play("damage", "every byte: \x01\x7f\xff#~& done\n"));
+    EXPECT_EQ(Receive(), 0);
+    EXPECT_EQ(slurp(root / "down" / "damaged.txt"), "every byte: \x01\x7f\xff#~& done\n");
+}
+
+TEST_F(KermitHostile, AnEPacketOrSilenceMidFileEndsItWithAnError) {
+    struct Case {
+        const char* play;
+        int result;
+        const char* said;
+    } cases[] = {
+        {"error", XFER_PROTOCOL_ERROR, "Disk full on the host"},
+        {"vanish", XFER_PROTOCOL_ERROR, "giving up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.play);
+        Progress::Reset();
+        ASSERT_TRUE(Play(c.play));
+        long start = ElapsedTime();
+        EXPECT_EQ(Receive(), c.result);
+        EXPECT_LT(ElapsedTime() - start, 60000);
+        EXPECT_TRUE(Progress::Said(c.said));
+        EXPECT_EQ(Progress::lastSize, 99999);
+        EXPECT_EQ(slurp(root / "down" / "partial.txt"), "hello\n"); // the part that came is kept
+        peer.reset();
+    }
+    Progress::Reset();
+    spit(root / "down" / "up.bin", randomBytes(50000, 9));
+    ASSERT_TRUE(Play("rxerror"));
+    EXPECT_EQ(Send((root / "down" / "up.bin").string()), XFER_PROTOCOL_ERROR);
+    EXPECT_TRUE(Progress::Said("Host says no more"));
+}
+
+TEST_F(KermitHostile, TextGoesOverTheWireWithCrLf) {
+    spit(root / "down" / "up.txt", "one\ntwo\n\nthree\r\n");
+    ASSERT_TRUE(Play("record", "", {"--out", (root / "far" / "wire.bin").string()}));
+    EXPECT_EQ(Send((root / "down" / "up.txt").string(), XFER_KERMIT_TEXT), 0);
+    std::string want = "one\r\ntwo\r\n\r\nthree\r\r\n";
+    for (int waited = 0; waited < 5000 && slurp(root / "far" / "wire.bin") != want; waited += 50)
+        usleep(50000); // the peer closes its file just after its last answer
+    EXPECT_EQ(slurp(root / "far" / "wire.bin"), want);
+}
+
+} // namespace
