@@ -89,6 +89,12 @@ void StartPendingTransfer(TerminalContext* ctx) {
     KillTimer(ctx->window, TIMER_TRANSFER_START);
     int id = ctx->session->pendingTransfer;
     ctx->session->pendingTransfer = 0;
+    // The connection went while the start waited: the channel's socket
+    // number may already be someone else's.
+    if (!ctx->connected || ctx->session->netSocket < 0) {
+        TransferEndOnSocket(ctx, 0);
+        return;
+    }
     if (id) TransferRun(ctx, id);
 }
 
@@ -102,6 +108,11 @@ void TransferEndOnSocket(TerminalContext* ctx, int result) {
         port = nullptr;
     }
     if (s->netSocket < 0) return;
+    if (!ctx->connected) {
+        // The disconnect came during the transfer and left the socket to it.
+        NetUnloadLibrary(ctx);
+        return;
+    }
     if (result < 0) drain(ctx, s->netSocket);
     NetSelectEvents(ctx, 1);
     if (result < 0) SendHostString(ctx, "\r");
@@ -127,7 +138,8 @@ int SocketTransferIo(int kind, int socket, unsigned char* buffer, int count, int
 }
 
 int TransferIdle(SerialPort*) {
-    PumpMessages();
+    // A quit or a closing window ends every nested wait, this one too.
+    if (!PumpMessages()) return PORT_GAVE_UP;
     TerminalContext* ctx = TransferContext();
     return ctx && ctx->session->transferAbort ? PORT_GAVE_UP : 0;
 }

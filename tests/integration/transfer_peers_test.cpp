@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +188,33 @@ TEST_F(TransferPeersTest, HostileNameFromSzLandsInsideTheDownloadDirectory) {
                     e.path().string() == host + "/evil.txt")
             << e.path();
     }
+}
+
+TEST_F(TransferPeersTest, AbortMidFileShowsNoErrorAndGivesThePromptBack) {
+    std::string payload = Payload(40 << 20);
+    std::ofstream(host + "/big.bin", std::ios::binary) << payload;
+    ASSERT_TRUE(ConnectTelnet()) << telnet.Problem() << Screen();
+    // The transfer runs inside the window's messages: the Abort button is
+    // clicked from there once part of the file is in.
+    bool clicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::error_code e;
+        if (clicked || !s->transferBusy || !s->hwndTransfer ||
+            fs::file_size(download + "/big.bin", e) <= (1 << 20))
+            return;
+        clicked = true;
+        SendMessage(s->hwndTransfer, WM_COMMAND, 663, 0);
+    });
+    watch.start(10);
+    Type("sz -q big.bin\r");
+    ASSERT_TRUE(PumpUntil([&] { return clicked && !s->transferBusy; }, kWaitMs)) << Screen();
+    EXPECT_LT(fs::file_size(download + "/big.bin"), payload.size());
+    EXPECT_TRUE(boxes.empty()) << Screen();
+    EXPECT_EQ(s->binaryTransferActive, 0);
+    // The socket was drained and CR sent: the shell answers on the screen.
+    Type("echo af''ter\r");
+    EXPECT_TRUE(WaitForScreen("after")) << Screen();
 }
 
 TEST_F(TransferPeersTest, ModemLineReceivesFromSzAndSendsToRz) {

@@ -126,6 +126,11 @@ class ModemTransferTest : public testing::Test {
 TEST_F(ModemTransferTest, ProgressShowsCountersRateAndBar) {
     SetProgressClock(FakeClock);
     fakeNow = 1000;
+    // Minimised, the main window's title carries the counters.
+    t.AttachScreen();
+    SetWindowText(t.window, "the host's title");
+    t.widget->showMinimized();
+    std::vector<std::string> titles;
     struct Seen {
         std::string protocol, block, bytes, size, cps, elapsed, left, blockSize;
         QColor start, end;
@@ -143,6 +148,7 @@ TEST_F(ModemTransferTest, ProgressShowsCountersRateAndBar) {
             st.block = block;
             st.bytes = bytes;
             progress(&st);
+            titles.push_back(GetWindowText(t.window));
             QDialog* d = ProgressDialog(t.ctx);
             if (!d) return;
             seen.push_back({Label(d, "650"), Label(d, "652"), Label(d, "653"), Label(d, "654"),
@@ -178,6 +184,10 @@ TEST_F(ModemTransferTest, ProgressShowsCountersRateAndBar) {
     EXPECT_EQ(seen[3].bytes, "2000");
     EXPECT_EQ(seen[4].bytes, "12000");
     EXPECT_EQ(seen[4].end, green);
+    ASSERT_TRUE(t.widget->isMinimized());
+    EXPECT_EQ(titles[1], "the host's title");
+    EXPECT_EQ(titles[2], "modem host\n2000 @ 1000 cps");
+    EXPECT_EQ(GetWindowText(t.window), "the host's title"); // back after the transfer
     QDialog* d = ProgressDialog(t.ctx);
     ASSERT_NE(d, nullptr); // stays up after success, until OK
     EXPECT_EQ(d->windowTitle().toStdString(), "File Download in Progress");
@@ -481,6 +491,38 @@ TEST(SocketTransfer, WaitsForBinaryFramesIacAndEndsWithDrainAndCr) {
     EXPECT_EQ(t.Screen().find("left over"), std::string::npos);
     host.Send("back on screen");
     EXPECT_TRUE(t.WaitForScreen("back on screen", kWaitMs));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SocketTransfer, AHostGoneDuringTheTransferLeavesNoSocketBehind) {
+    TestSession t;
+    ResetFake();
+    LoopbackHost host;
+    t.TelnetHost("loop", "127.0.0.1", host.port);
+    ASSERT_EQ(ConnectCurrentHost(t.window, t.ctx), 1);
+    ASSERT_TRUE(host.Accept());
+    host.Send(Bytes({0xff, 0xfb, 0x00, 0xff, 0xfd, 0x00})); // binary both ways at once
+    ASSERT_TRUE(t.WaitFor([&] { return TelnetGlobal().binaryOn != 0; }, kWaitMs));
+    t.onTimer = [&](UINT id) {
+        if (id == TIMER_TRANSFER_START) StartPendingTransfer(t.ctx);
+    };
+    Fake().script = [&](SerialPort* port, XferMessageFunction, XferProgressFunction) {
+        ::close(host.conn);
+        host.conn = -1;
+        // The library sees the line go; the window sees the close event.
+        int c = port->ReadByteWait(kWaitMs);
+        EXPECT_EQ(c, int(PORT_HUNG_UP));
+        t.WaitFor([&] { return t.ctx->connected == 0; }, kWaitMs);
+        return int(XFER_LINE_FAILED);
+    };
+    TransferCommand(t.window, t.ctx, CMD_RECEIVE_ZMODEM);
+    ASSERT_TRUE(t.WaitFor([&] { return !Fake().calls.empty() && !t.s->transferBusy; }, kWaitMs));
+    EXPECT_EQ(t.ctx->connected, 0);
+    EXPECT_EQ(t.s->netSocket, -1);
+    EXPECT_EQ(t.s->binaryTransferActive, 0);
 }
 
 } // namespace
