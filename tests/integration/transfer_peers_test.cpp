@@ -1,8 +1,10 @@
-// Transfers through the real main window against lrzsz: over inetutils
+// Transfers through the real main window against lrzsz and gkermit: over inetutils
 // telnetd, where the host's shell runs sz and rz and the emulator's detector
 // starts our side, and over a pty pair on the modem path. Files are compared
 // byte for byte; a hostile sz offering "../../x" writes only inside the
 // download directory.
+#include "app/session/choosers.h"
+#include "app/session/commands.h"
 #include "app/session/session_control.h"
 #include "libs/zel500/xfer.h"
 #include "platform/widget.h"
@@ -200,9 +202,8 @@ TEST_F(TransferPeersTest, AbortMidFileShowsNoErrorAndGivesThePromptBack) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         std::error_code e;
-        if (clicked || !s->transferBusy || !s->hwndTransfer ||
-            fs::file_size(download + "/big.bin", e) <= (1 << 20))
-            return;
+        auto size = fs::file_size(download + "/big.bin", e); // -1 and e while not there
+        if (clicked || !s->transferBusy || !s->hwndTransfer || e || size <= (1 << 20)) return;
         clicked = true;
         SendMessage(s->hwndTransfer, WM_COMMAND, 663, 0);
     });
@@ -215,6 +216,33 @@ TEST_F(TransferPeersTest, AbortMidFileShowsNoErrorAndGivesThePromptBack) {
     // The socket was drained and CR sent: the shell answers on the screen.
     Type("echo af''ter\r");
     EXPECT_TRUE(WaitForScreen("after")) << Screen();
+}
+
+TEST_F(TransferPeersTest, KermitBothWaysWithGKermitInTheTelnetShell) {
+    if (FindProgram("gkermit").empty()) GTEST_SKIP() << "gkermit is not installed";
+    std::string payload = Payload(150000);
+    std::ofstream(host + "/k.bin", std::ios::binary) << payload;
+    ASSERT_TRUE(ConnectTelnet()) << telnet.Problem() << Screen();
+    // Kermit has no detector: the host's side first, then the menu.
+    Type("gkermit -q -i -s k.bin\r");
+    PumpUntil([] { return false; }, 500);
+    SendMessage(hwnd, WM_COMMAND, CMD_RECEIVE_KERMIT, 0);
+    ASSERT_TRUE(WaitForFile(download + "/k.bin", payload.size())) << Screen();
+    EXPECT_TRUE(Slurp(download + "/k.bin") == payload);
+    fs::create_directories(host + "/kin");
+    Type("cd kin && gkermit -q -i -r\r");
+    PumpUntil([] { return false; }, 500);
+    SetChooserHook([&](ChooserRequest*, std::string* answer) {
+        *answer = download + "/k.bin";
+        return true;
+    });
+    // Over telnet the transfer (and its file dialog) comes with timer 5.
+    SendMessage(hwnd, WM_COMMAND, CMD_SEND_KERMIT, 0);
+    bool done = WaitForFile(host + "/kin/k.bin", payload.size());
+    SetChooserHook(nullptr);
+    ASSERT_TRUE(done) << Screen();
+    EXPECT_TRUE(Slurp(host + "/kin/k.bin") == payload);
+    EXPECT_TRUE(boxes.empty()) << Screen();
 }
 
 TEST_F(TransferPeersTest, ModemLineReceivesFromSzAndSendsToRz) {
