@@ -130,7 +130,9 @@ bool sameFile(int a, int b) {
 }
 
 FILE* refuse(TerminalContext* ctx, const char* name) {
-    std::string text = std::string("File name refused: ") + name;
+    std::string text = "File name refused: ";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        text += isControl(*p) ? '?' : char(*p); // the host's bytes are shown, not obeyed
     AddProgressMessage(ctx, text.c_str());
     return nullptr;
 }
