@@ -209,9 +209,12 @@ int SerialPort::Read(unsigned char* out, int count) {
         aheadPos += got;
     }
     while (got < count) {
-        ssize_t n = ::read(handle, out + got, size_t(count - got));
+        int want = count - got;
+        ssize_t n = ::read(handle, out + got, size_t(want));
         if (n > 0) {
             got += int(n);
+            // A short read took all there was: asking again only costs a call.
+            if (n < want) break;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

@@ -68,7 +68,7 @@ class SerialPort {
     // only some of them (always eight bits, no parity).
     unsigned lineFlags = 0;
     // Bytes read ahead by the waits, handed out first by Read.
-    unsigned char ahead[512];
+    unsigned char ahead[4096];
     int aheadPos = 0;
     int aheadLen = 0;
 

@@ -27,6 +27,13 @@ class XferLine {
     }
     // A byte that is already here, or LINE_TIMEOUT without waiting.
     int ReadByteNow() { return inPos_ < inLen_ ? in_[inPos_++] : Refill(0); }
+    // The bytes already read in and not yet taken (maybe none), and taking
+    // some of them: for loops that scan many bytes at once.
+    const unsigned char* Buffered(int* count) const {
+        *count = inLen_ - inPos_;
+        return in_ + inPos_;
+    }
+    void Take(int count) { inPos_ += count; }
     // Gives back the byte just read (valid right after a read that got one).
     void Unread() {
         if (inPos_ > 0) --inPos_;

@@ -22,7 +22,8 @@ namespace {
 constexpr int kHeaderWaitMs = 10000;
 constexpr int kInitWaitMs = 5000;
 constexpr int kTries = 10;
-constexpr int kMaxErrors = 25;
+constexpr int kMaxErrors = 25; // in a row at one place in the file
+constexpr int kTooManyErrors = -103;
 constexpr int kMaxSilences = 3; // header waits in a row that saw nothing: the far end is gone
 constexpr int kBlock = 1024;
 constexpr int kMaxName = 255;
@@ -96,7 +97,7 @@ class Session {
 
     static bool Fatal(int t) {
         return t == Z_CANCELLED || t == Z_HUNG_UP || t == Z_GAVE_UP || t == XFER_ABORTED ||
-               t == XFER_FILE_ERROR;
+               t == XFER_FILE_ERROR || t == kTooManyErrors;
     }
 
     // A name from outside as message text: printable and short.
@@ -331,14 +332,15 @@ class Receiver : public Session {
         state_.bytes = pos;
         if (Stopped()) return XFER_ABORTED;
         link_.SendHex(ZRPOS, Header::At(pos));
-        int errors = 0;
+        int errors = 0; // in a row without getting further
+        long errorAt = pos;
         int silences = 0;
         for (;;) {
             Header h;
             int t = link_.ReadHeader(kHeaderWaitMs, &h);
             if (Fatal(t)) return t;
             silences = t == Z_TIMEOUT ? silences + 1 : 0;
-            if (silences >= kMaxSilences) return Z_TIMEOUT;
+            if (silences >= kMaxSilences) return kTooManyErrors;
             int r = 0;
             if (t == ZDATA) {
                 // A frame from before our last ZRPOS: its data runs on until
@@ -359,8 +361,10 @@ class Receiver : public Session {
                 link_.SendHex(ZRPOS, Header::At(pos));
                 continue;
             }
-            state_.errors = ++errors;
-            if (errors > kMaxErrors) return Z_ERROR;
+            ++state_.errors;
+            if (pos > errorAt) errors = 0;
+            errorAt = pos;
+            if (++errors > kMaxErrors) return kTooManyErrors;
             if (t == Z_TOO_LONG || r == Z_TOO_LONG)
                 Say("Subpacket too long at %ld", pos);
             else if (t == Z_TIMEOUT || r == Z_TIMEOUT)
@@ -455,12 +459,12 @@ class Sender : public Session {
                 link_.SetEscapes((rxFlags_ & ESCCTL) != 0);
                 return 0;
             }
+            if (++tries > kTries) return Z_ERROR;
             if (t == ZCHALLENGE) {
                 link_.SendHex(ZACK, h);
                 continue;
             }
             if (t == ZRQINIT) continue; // our own, echoed
-            if (++tries > kTries) return Z_ERROR;
             link_.SendHex(ZRQINIT, Header{});
         }
     }
@@ -490,6 +494,8 @@ class Sender : public Session {
         state_.blockSize = kBlock;
         state_.fileSize = long(st.st_size);
         XferCopyText(state_.fileName, int(sizeof state_.fileName), f.name.c_str());
+        setbackAt_ = -1;
+        setbacks_ = 0;
         int r = Offer(f, st, filesLeft, bytesLeft);
         if (r == kSkippedOffer)
             r = 0;
@@ -532,6 +538,7 @@ class Sender : public Session {
                     continue;
                 }
                 if (t == ZCRC) {
+                    ++stale;
                     link_.SendHex(ZCRC, Header::At(long(FileCrc(f.path, h.Position()))));
                     continue;
                 }
@@ -594,17 +601,22 @@ class Sender : public Session {
             ++state_.block;
             if (Stopped()) return XFER_ABORTED;
             if (line_.Idle() == LINE_GAVE_UP) return Z_GAVE_UP;
+            // A look at the back channel costs a call into the line: every
+            // 8 KB is soon enough for a ZRPOS.
             Header h;
-            int t = end == ZCRCW ? link_.ReadHeader(kHeaderWaitMs, &h) : link_.PollHeader(&h);
+            int t = Z_TIMEOUT;
+            if (end == ZCRCW)
+                t = link_.ReadHeader(kHeaderWaitMs, &h);
+            else if (last || state_.block % 8 == 0)
+                t = link_.PollHeader(&h);
             if (Fatal(t)) return t;
             if (t == ZRPOS) return Reposition(h, pos);
             if (t == ZSKIP) return kSkipped;
             if (end == ZCRCW) {
                 if (t != ZACK) {
                     // Lost ack: go back to where the receiver surely is.
-                    if (++state_.errors > kMaxErrors) return Z_ERROR;
                     *pos -= sinceAck;
-                    return kRestart;
+                    return Setback(*pos);
                 }
                 sinceAck = 0;
                 if (!last) link_.SendBin(ZDATA, Header::At(*pos));
@@ -616,8 +628,15 @@ class Sender : public Session {
     int Reposition(const Header& h, long* pos) {
         line_.DropOutput();
         *pos = std::clamp(h.Position(), 0L, state_.fileSize);
-        if (++state_.errors > kMaxErrors) return Z_ERROR;
-        return kRestart;
+        return Setback(*pos);
+    }
+
+    // Going back to pos: an error; many in a row at one place end the file.
+    int Setback(long pos) {
+        ++state_.errors;
+        if (pos > setbackAt_) setbacks_ = 0;
+        setbackAt_ = pos;
+        return ++setbacks_ > kMaxErrors ? kTooManyErrors : kRestart;
     }
 
     int EndOfFile(long* pos) {
@@ -654,6 +673,8 @@ class Sender : public Session {
     int rxFlags_ = 0;
     int rxBuffer_ = 0;
     bool missing_ = false;
+    long setbackAt_ = -1;
+    int setbacks_ = 0;
 };
 
 // The blank-separated list, folders walked when subdirectories are asked for.

@@ -1,5 +1,6 @@
 #include "libs/zel500/zmodem_frames.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zm {
@@ -61,6 +62,7 @@ void Link::SetEscapes(bool controls) {
             esc = controls && (c & 0x60) == 0;
         }
         escape_[c] = esc;
+        special_[c] = c == ZDLE || (c & 0x7f) == XON || (c & 0x7f) == XOFF;
     }
 }
 
@@ -124,31 +126,59 @@ bool Link::SendBin(int type, const Header& h) {
     return !line_.Failed();
 }
 
+namespace {
+
+// Escapes data into out (room for twice its length); what was sent last
+// carries over for the CR-after-"@" rule.
+int escapeInto(const unsigned char* data, int len, const bool* escape, unsigned char* last,
+               unsigned char* out) {
+    int n = 0;
+    unsigned char prev = *last;
+    for (int i = 0; i < len; ++i) {
+        unsigned char c = data[i];
+        if (escape[c] || ((c & 0x7f) == 0x0d && (prev & 0x7f) == '@')) {
+            out[n++] = ZDLE;
+            out[n++] = c ^ 0x40;
+        } else {
+            out[n++] = c;
+        }
+        prev = c;
+    }
+    *last = prev;
+    return n;
+}
+
+} // namespace
+
 bool Link::SendData(const unsigned char* data, int len, int end) {
+    unsigned char out[2 * kMaxSubpacket + 16];
+    unsigned char crcBytes[4];
+    int crcLen;
+    len = std::clamp(len, 0, kMaxSubpacket);
     if (use32_) {
         uint32_t crc = 0xffffffffu;
-        for (int i = 0; i < len; ++i) {
+        for (int i = 0; i < len; ++i)
             crc = Crc32(crc, data[i]);
-            PutEscaped(data[i]);
-        }
         crc = ~Crc32(crc, static_cast<unsigned char>(end));
-        line_.Write(ZDLE);
-        line_.Write(static_cast<unsigned char>(end));
         for (int i = 0; i < 4; ++i)
-            PutEscaped(static_cast<unsigned char>(crc >> (8 * i)));
+            crcBytes[i] = static_cast<unsigned char>(crc >> (8 * i));
+        crcLen = 4;
     } else {
         uint16_t crc = 0;
-        for (int i = 0; i < len; ++i) {
+        for (int i = 0; i < len; ++i)
             crc = Crc16(crc, data[i]);
-            PutEscaped(data[i]);
-        }
         crc = Crc16(crc, static_cast<unsigned char>(end));
-        line_.Write(ZDLE);
-        line_.Write(static_cast<unsigned char>(end));
-        PutEscaped(static_cast<unsigned char>(crc >> 8));
-        PutEscaped(static_cast<unsigned char>(crc));
+        crcBytes[0] = static_cast<unsigned char>(crc >> 8);
+        crcBytes[1] = static_cast<unsigned char>(crc);
+        crcLen = 2;
     }
-    if (end == ZCRCW) line_.Write(XON);
+    int n = escapeInto(data, len, escape_, &lastSent_, out);
+    out[n++] = ZDLE;
+    out[n++] = static_cast<unsigned char>(end);
+    lastSent_ = static_cast<unsigned char>(end);
+    n += escapeInto(crcBytes, crcLen, escape_, &lastSent_, out + n);
+    if (end == ZCRCW) out[n++] = XON;
+    line_.Write(out, n);
     if (end == ZCRCW || end == ZCRCE) return line_.Flush();
     return !line_.Failed();
 }
@@ -162,7 +192,7 @@ void Link::SendCancel() {
 }
 
 int Link::Raw(int ms) {
-    for (;;) {
+    for (int flow = 0;;) {
         int c = line_.ReadByte(ms);
         if (c < 0) return c;
         if (c == CAN) {
@@ -174,7 +204,10 @@ int Link::Raw(int ms) {
             cans_ = 0;
         }
         // Flow control bytes are always escaped in frames: bare ones are the line's.
-        if ((c & 0x7f) == XON || (c & 0x7f) == XOFF) continue;
+        if ((c & 0x7f) == XON || (c & 0x7f) == XOFF) {
+            if (++flow > 4096) return Z_ERROR; // a flood, not flow control
+            continue;
+        }
         return c;
     }
 }
@@ -277,21 +310,25 @@ int Link::ReadBinHeader(Header* h, bool crc32) {
 
 int Link::ReadHeader(int ms, Header* h) {
     long end = ElapsedTime() + ms;
-    for (;;) {
+    bool pad = false; // the byte before was ZPAD
+    for (long seen = 0;; ++seen) {
+        // A far end that talks on without a header neither holds us past
+        // the time-out nor keeps the idle function from running.
+        if ((seen & 255) == 255 && line_.Idle() == LINE_GAVE_UP) return Z_GAVE_UP;
         long left = end - ElapsedTime();
         if (left <= 0) return Z_TIMEOUT;
         int c = Raw(int(left));
         if (c < 0) return c;
-        if ((c & 0x7f) != ZPAD) continue;
-        do {
-            c = Raw(kByteWaitMs);
-        } while (c >= 0 && (c & 0x7f) == ZPAD);
-        if (c < 0) {
-            if (c == Z_TIMEOUT) continue;
-            return c;
+        if ((c & 0x7f) == ZPAD) {
+            pad = true;
+            continue;
         }
-        if (c != ZDLE) continue;
-        c = Raw(kByteWaitMs);
+        if (!pad || c != ZDLE) {
+            pad = false;
+            continue;
+        }
+        pad = false;
+        c = Raw(int(std::min(left, long(kByteWaitMs))));
         int type;
         if (c == ZHEX)
             type = ReadHexHeader(h);
@@ -299,13 +336,12 @@ int Link::ReadHeader(int ms, Header* h) {
             type = ReadBinHeader(h, false);
         else if (c == ZBIN32)
             type = ReadBinHeader(h, true);
-        else if (c < 0 && c != Z_TIMEOUT)
+        else if (c < 0)
             return c;
         else
             continue;
-        if (type == Z_ERROR || type >= 0) return type;
-        if (type != Z_TIMEOUT) return type;
-        return Z_ERROR;
+        // A header cut short by silence is a bad one.
+        return type == Z_TIMEOUT ? Z_ERROR : type;
     }
 }
 
@@ -314,6 +350,31 @@ int Link::ReadData(unsigned char* buf, int max, int* len, int ms) {
     uint32_t crc32 = 0xffffffffu;
     uint16_t crc16 = 0;
     for (;;) {
+        // Plain bytes straight from the line's buffer.
+        int have = 0;
+        const unsigned char* in = line_.Buffered(&have);
+        int plain = 0;
+        int room = max - *len;
+        while (plain < have && plain < room && !special_[in[plain]])
+            ++plain;
+        if (plain > 0) {
+            unsigned char* to = buf + *len;
+            if (rx32_) {
+                for (int i = 0; i < plain; ++i)
+                    crc32 = Crc32(crc32, to[i] = in[i]);
+            } else {
+                for (int i = 0; i < plain; ++i)
+                    crc16 = Crc16(crc16, to[i] = in[i]);
+            }
+            *len += plain;
+            line_.Take(plain);
+            cans_ = 0;
+            if (plain < have || *len >= max) {
+                // Stopped at a special byte or a full buffer: the slow path decides.
+            } else {
+                continue;
+            }
+        }
         int c = Escaped(ms);
         if (c < 0) return c;
         if (c & kFrameEnd) {
@@ -347,7 +408,7 @@ int Link::ReadData(unsigned char* buf, int max, int* len, int ms) {
 }
 
 int Link::PollHeader(Header* h) {
-    for (;;) {
+    for (int looked = 0; looked < 4096; ++looked) {
         int c = line_.ReadByteNow();
         if (c < 0) return Z_TIMEOUT;
         if (c == CAN) {
@@ -363,6 +424,7 @@ int Link::PollHeader(Header* h) {
             return ReadHeader(3000, h);
         }
     }
+    return Z_TIMEOUT;
 }
 
 } // namespace zm

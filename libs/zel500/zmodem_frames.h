@@ -144,6 +144,7 @@ class Link {
     int cans_ = 0;
     unsigned char lastSent_ = 0;
     bool escape_[256];
+    bool special_[256]; // bytes a receiver cannot take as they are: ZDLE and flow control
 };
 
 } // namespace zm

@@ -1,0 +1,1 @@
+kelvane_fuzzer(fuzz_zmodem SOURCES zmodem_fuzz.cpp LIBS zel500)

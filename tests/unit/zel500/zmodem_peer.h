@@ -1,0 +1,162 @@
+// lrzsz's sz and rz on one end of a pty pair (or a socket) for the Zmodem
+// tests and the benchmark: started with argument vectors, stopped by pid.
+#pragma once
+#include "libs/zel500/serial_port.h"
+#include "libs/zel500/xfer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace zmpeer {
+
+// A started program; killed when forgotten.
+class Child {
+  public:
+    Child() = default;
+    Child(Child&& o) noexcept : pid_(o.pid_) { o.pid_ = 0; }
+    Child& operator=(Child&& o) noexcept {
+        std::swap(pid_, o.pid_);
+        return *this;
+    }
+    ~Child() { Kill(); }
+
+    // argv[0] is looked up in PATH; in and out become stdin and stdout.
+    static Child Start(const std::vector<std::string>& argv, int in, int out,
+                       const std::string& cwd = "") {
+        Child c;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in, 0);
+        posix_spawn_file_actions_adddup2(&fa, out, 1);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0) c.pid_ = pid;
+        posix_spawn_file_actions_destroy(&fa);
+        return c;
+    }
+
+    // The exit status, or -1 when it was still running after ms (then killed).
+    int Wait(int ms) {
+        if (pid_ <= 0) return -1;
+        for (int waited = 0;; waited += 10) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (waited >= ms) {
+                Kill();
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    void Signal(int sig) const {
+        if (pid_ > 0) ::kill(pid_, sig);
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    bool Running() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_ = 0;
+};
+
+// sz on the pty at path: its output goes through a pipe and cat, because
+// sz flushes the terminal after its final "OO" and on a pty that may
+// discard it.
+struct SzOnPty {
+    Child sz, cat;
+    bool Start(const std::string& pty, const std::vector<std::string>& args,
+               const std::string& cwd = "") {
+        int tty = ::open(pty.c_str(), O_RDWR | O_NOCTTY);
+        if (tty < 0) return false;
+        int p[2];
+        if (pipe(p) != 0) return false;
+        std::vector<std::string> argv = {"sz", "-q"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        sz = Child::Start(argv, tty, p[1], cwd);
+        cat = Child::Start({"cat"}, p[0], tty);
+        ::close(p[0]);
+        ::close(p[1]);
+        ::close(tty);
+        return sz.Running() && cat.Running();
+    }
+    int Wait(int ms) {
+        int r = sz.Wait(ms);
+        cat.Wait(2000);
+        return r;
+    }
+};
+
+// rz on the pty at path, receiving into cwd.
+inline Child RzOnPty(const std::string& pty, const std::vector<std::string>& args,
+                     const std::string& cwd) {
+    int tty = ::open(pty.c_str(), O_RDWR | O_NOCTTY);
+    if (tty < 0) return {};
+    std::vector<std::string> argv = {"rz", "-q"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child c = Child::Start(argv, tty, tty, cwd);
+    ::close(tty);
+    return c;
+}
+
+// Our end of the pair: a port on the pty at path.
+inline SerialPort* OpenOurEnd(const std::string& pty) {
+    int fd = ::open(pty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return PortOpenMSWin32Tapi(fd, 115200, 'N', 8, 1);
+}
+
+// size bytes that hold every byte value, the Zmodem specials in runs
+// (CAN, XON, XOFF, CR after "@", 0xFF), and random bytes.
+inline std::string EveryByte(size_t size, unsigned seed = 7) {
+    std::string s;
+    s.reserve(size);
+    for (int i = 0; i < 256 && s.size() < size; ++i)
+        s += char(i);
+    const char specials[] = "\x18\x18\x18\x18\x18\x18\x11\x13\x91\x93\x0d\x40\x0d\xff\x7f\x10";
+    for (int k = 0; k < 4 && s.size() < size; ++k)
+        s.append(specials, std::min(sizeof specials - 1, size - s.size()));
+    std::mt19937 rng(seed);
+    while (s.size() < size)
+        s += char(rng() & 0xff);
+    return s;
+}
+
+inline XferState* lastState = nullptr;
+
+inline ZmodemSendCodes NoSendCodes() {
+    ZmodemSendCodes c{};
+    c.noWindow = c.subdirectories = c.fullPath = c.crashRecovery = c.blockBeforeWrite =
+        XFER_NOT_SET;
+    c.newer = c.newerOrLonger = c.different = c.protect = c.clobber = c.append = XFER_NOT_SET;
+    return c;
+}
+
+inline ZmodemReceiveCodes NoReceiveCodes() {
+    ZmodemReceiveCodes c{};
+    c.fullPath = c.crashRecovery = c.blockBeforeWrite = XFER_NOT_SET;
+    return c;
+}
+
+} // namespace zmpeer
