@@ -1,5 +1,5 @@
-// Kermit send and receive over a port, one packet in flight (window 1):
-// long packets, block check 3 when the far end takes it, control and
+// Kermit send and receive over a port: sliding windows of up to 16 data
+// packets, long packets, block check 3 when the far end takes it, control and
 // 8th-bit prefixing, repeat counts, the size attribute, and text files
 // with CR LF line ends on the wire.
 #include "libs/zel500/kermit_packet.h"
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr size_t kReadChunk = 16384;
+constexpr int kWindow = 16; // packets either side may have out unanswered
 
 // Our side of the send-init exchange.
 KermitParams ourParams() {
@@ -24,8 +26,8 @@ KermitParams ourParams() {
     p.qbin = 'Y'; // an 8-bit line: prefix only if the far end needs it
     p.chkt = 3;
     p.rept = '~';
-    p.capas = KERMIT_CAP_LONG | KERMIT_CAP_ATTRIBUTES;
-    p.window = 1;
+    p.capas = KERMIT_CAP_LONG | KERMIT_CAP_ATTRIBUTES | KERMIT_CAP_WINDOWS;
+    p.window = kWindow;
     p.maxlx = KERMIT_MAX_LONG;
     return p;
 }
@@ -115,35 +117,97 @@ struct WireSource {
     }
 };
 
-// Sends the D packets of one file and its Z; the reply to a D may cancel
-// the file (X) or the batch (Z), which sets *stopBatch.
+// A D packet sent and not yet answered.
+struct InFlight {
+    int seq = 0;
+    std::string packet;
+    long fileBytes = 0;
+    int dataSize = 0;
+    bool acked = false;
+    std::string reply;
+};
+
+// The next D packet from source, sent; false at the end of the file.
+bool sendNext(KermitSession& s, WireSource& source, std::deque<InFlight>* out) {
+    source.Fill(size_t(s.link.sendData) + 8);
+    if (source.failed || source.pos >= source.wire.size()) return false;
+    size_t used = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(source.wire.data());
+    std::string data = KermitEncode(bytes + source.pos, source.wire.size() - source.pos,
+                                    size_t(s.link.sendData), s.link, &used);
+    InFlight f;
+    f.seq = s.seq;
+    f.fileBytes = long(used);
+    if (source.text)
+        for (size_t i = source.pos; i < source.pos + used; ++i)
+            if (source.wire[i] == '\n') --f.fileBytes; // the CR we added
+    source.pos += used;
+    f.dataSize = int(data.size());
+    f.packet = KermitBuildPacket(s.seq, 'D', data, s.link.chkt, s.link.eol);
+    KermitSendRaw(s, f.packet);
+    out->push_back(std::move(f));
+    s.seq = (s.seq + 1) & 63;
+    return true;
+}
+
+// Sends the D packets of one file, up to a window of them unanswered, and
+// its Z; an answer may cancel the file (X) or the batch (Z), which sets
+// *stopBatch.
 int sendData(KermitSession& s, WireSource& source, bool* stopBatch) {
+    std::deque<InFlight> out;
+    int retries = 0;
+    char cancel = 0;
+    long deadline = ElapsedTime() + s.link.timeoutMs;
     for (;;) {
-        source.Fill(size_t(s.link.sendData) + 8);
+        while (!cancel && int(out.size()) < s.link.window && sendNext(s, source, &out))
+            deadline = ElapsedTime() + s.link.timeoutMs;
         if (source.failed) return KermitSendError(s, "Cannot read the file", XFER_FILE_ERROR);
-        if (source.pos >= source.wire.size()) break;
-        size_t used = 0;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(source.wire.data());
-        std::string data = KermitEncode(bytes + source.pos, source.wire.size() - source.pos,
-                                        size_t(s.link.sendData), s.link, &used);
-        long fileBytes = long(used);
-        if (source.text)
-            for (size_t i = source.pos; i < source.pos + used; ++i)
-                if (source.wire[i] == '\n') --fileBytes; // the CR we added
-        source.pos += used;
-        std::string reply;
-        int r = exchange(s, 'D', data, &reply);
-        if (r < 0) return r;
-        s.state.block++;
-        s.state.bytes += fileBytes;
-        s.state.blockSize = int(data.size());
-        if (KermitReportProgress(s) < 0)
-            return KermitSendError(s, "Cancelled by the user", XFER_ABORTED);
-        if (!reply.empty() && (reply[0] == 'X' || reply[0] == 'Z')) {
-            *stopBatch = reply[0] == 'Z';
-            KermitSay(s, "Kermit: the far end skipped " + std::string(s.state.fileName));
-            return exchange(s, 'Z', "D");
+        if (out.empty()) break;
+        KermitPacket p;
+        int r = KermitReadPacket(s, deadline, &p);
+        if (r == PORT_GAVE_UP) return KermitSendError(s, "Cancelled by the user", XFER_GAVE_UP);
+        if (r < 0) return KermitLineResult(r);
+        if (r == KERMIT_GOT && p.type == 'E') return KermitFarEndStopped(s, p);
+        size_t at = r == KERMIT_GOT ? size_t((p.seq - out.front().seq) & 63) : out.size();
+        // With one packet out, a NAK for the next one answers it.
+        if (r == KERMIT_GOT && p.type == 'N' && s.link.window == 1 && at == 1) {
+            p.type = 'Y';
+            p.data.clear();
+            at = 0;
         }
+        if (r == KERMIT_GOT && p.type == 'Y' && at < out.size()) {
+            out[at].acked = true;
+            out[at].reply = p.data;
+            retries = 0;
+            deadline = ElapsedTime() + s.link.timeoutMs;
+            while (!out.empty() && out.front().acked) {
+                const InFlight& f = out.front();
+                s.state.block++;
+                s.state.bytes += f.fileBytes;
+                s.state.blockSize = f.dataSize;
+                if (!f.reply.empty() && (f.reply[0] == 'X' || f.reply[0] == 'Z'))
+                    cancel = f.reply[0];
+                out.pop_front();
+                if (KermitReportProgress(s) < 0)
+                    return KermitSendError(s, "Cancelled by the user", XFER_ABORTED);
+            }
+            continue;
+        }
+        if (r == KERMIT_GOT && !(p.type == 'N' && at < out.size())) continue; // stale
+        if (++retries > KERMIT_MAX_RETRIES) {
+            KermitSay(s, "Kermit: no answer from the far end, giving up");
+            return KermitSendError(s, "Too many retries", XFER_PROTOCOL_ERROR);
+        }
+        s.state.errors++;
+        // The packet asked for, or after silence the oldest unanswered one.
+        if (at >= out.size()) at = 0; // the front is never one answered
+        KermitSendRaw(s, out[at].packet);
+        deadline = ElapsedTime() + s.link.timeoutMs;
+    }
+    if (cancel) {
+        *stopBatch = cancel == 'Z';
+        KermitSay(s, "Kermit: the far end skipped " + std::string(s.state.fileName));
+        return exchange(s, 'Z', "D");
     }
     return exchange(s, 'Z', "");
 }

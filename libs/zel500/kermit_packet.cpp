@@ -124,6 +124,8 @@ KermitLink KermitNegotiate(const KermitParams& mine, const KermitParams& theirs)
         mine.rept != link.recvQctl && mine.rept != link.qbin)
         link.rept = mine.rept;
     link.attributes = (mine.capas & theirs.capas & KERMIT_CAP_ATTRIBUTES) != 0;
+    if (mine.capas & theirs.capas & KERMIT_CAP_WINDOWS)
+        link.window = std::clamp(std::min(mine.window, theirs.window), 1, 31);
     int check = KermitCheckLength(link.chkt);
     if ((mine.capas & theirs.capas & KERMIT_CAP_LONG) && theirs.maxlx > KERMIT_MAX_NORMAL)
         // A few characters short of their limit: Kermits differ on whether

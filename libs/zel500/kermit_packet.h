@@ -52,6 +52,7 @@ struct KermitLink {
     unsigned char qbin = 0; // 0: no 8th-bit prefixing
     unsigned char rept = 0; // 0: no repeat counts
     bool attributes = false;
+    int window = 1;    // packets the sender may have out at once
     int sendData = 90; // data characters per packet we send
     int timeoutMs = 5000;
     int npad = 0;

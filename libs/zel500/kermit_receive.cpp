@@ -3,8 +3,11 @@
 #include "libs/zel500/kermit_session.h"
 #include "libs/zel500/xfer_line.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -210,12 +213,28 @@ struct Receiver {
 
 } // namespace
 
+namespace {
+
+// Packets of the window that came before the one expected, and the answer
+// sent for each number, for repeats.
+struct Window {
+    std::array<std::optional<KermitPacket>, 64> ahead;
+    std::array<std::string, 64> answers;
+};
+
+int distance(int from, int to) {
+    return (to - from) & 63;
+}
+
+} // namespace
+
 int KermitReceiveFiles(KermitSession& s, KermitParams mine) {
     Receiver rx{s, mine, Incoming{}, false, false};
-    int expected = 0, retries = 0;
-    std::string lastAnswer;
+    auto window = std::make_unique<Window>();
+    int expected = 0, retries = 0, nakedFor = -1;
     while (!rx.done) {
         KermitPacket p;
+        s.seq = expected; // what an E packet from here carries
         int r = KermitReadPacket(s, ElapsedTime() + s.link.timeoutMs, &p);
         if (r == PORT_GAVE_UP) return rx.Fail("Cancelled by the user", XFER_GAVE_UP);
         if (r < 0) {
@@ -226,14 +245,34 @@ int KermitReceiveFiles(KermitSession& s, KermitParams mine) {
             closeFile(rx.in);
             return KermitFarEndStopped(s, p);
         }
-        bool repeat = r == KERMIT_GOT && rx.started && p.seq == ((expected + 63) & 63);
-        int handled = 1;
-        if (r == KERMIT_GOT && p.seq == expected) handled = rx.Handle(p);
-        if (handled < 0) return handled;
-        if (handled == 0) {
+        int size = rx.started ? s.link.window : 1;
+        int ahead = r == KERMIT_GOT ? distance(expected, p.seq) : -1;
+        if (ahead > 0 && ahead < size && !window->ahead[size_t(p.seq)]) {
+            // Later in the window: kept until the gap before it is filled;
+            // the missing one is asked for once, the sender may be far on.
+            // A new one shows the line still works: the count of failures
+            // starts again, at most once per free slot of the window.
+            window->ahead[size_t(p.seq)] = p;
+            if (nakedFor != expected) KermitSendPacket(s, expected, 'N', "");
+            nakedFor = expected;
             retries = 0;
-            lastAnswer = s.lastSent;
+            continue;
+        }
+        bool moved = false;
+        while (ahead == 0) {
+            int handled = rx.Handle(p);
+            if (handled < 0) return handled;
+            if (handled > 0) break;
+            window->answers[size_t(expected)] = s.lastSent;
             expected = (expected + 1) & 63;
+            moved = true;
+            if (rx.done || !window->ahead[size_t(expected)]) break;
+            p = *window->ahead[size_t(expected)];
+            window->ahead[size_t(expected)].reset();
+        }
+        if (moved) {
+            retries = 0;
+            nakedFor = -1;
             continue;
         }
         if (++retries > KERMIT_MAX_RETRIES) {
@@ -241,8 +280,10 @@ int KermitReceiveFiles(KermitSession& s, KermitParams mine) {
             return rx.Fail("Too many retries", XFER_PROTOCOL_ERROR);
         }
         s.state.errors++;
-        if (repeat && !lastAnswer.empty())
-            KermitSendRaw(s, lastAnswer); // our answer was lost
+        int behind = r == KERMIT_GOT ? distance(p.seq, expected) : 0;
+        const std::string& answer = window->answers[size_t(r == KERMIT_GOT ? p.seq : 0)];
+        if (rx.started && behind >= 1 && behind <= size && !answer.empty())
+            KermitSendRaw(s, answer); // our answer was lost
         else
             KermitSendPacket(s, expected, 'N', "");
     }

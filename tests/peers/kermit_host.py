@@ -17,8 +17,11 @@ otherwise:
   vanish    sends part of a file, then stays silent with the line open
   rxerror   receives: takes the send-init, the file header and two data
             packets, then answers with an E packet
+  window    sends with a window of 4: data packets out of order and twice
+            ("two" before "one", "one" again), then "three", Z and B
   record    receives a batch and writes the data bytes as they came over the
-            wire (no line-end conversion) to --out
+            wire (no line-end conversion) to --out; with --window N it offers
+            a sliding window and answers out of order, late and not at all
 
 The line goes quiet once the play is over; the fixture exits after --linger
 seconds (or when killed)."""
@@ -168,6 +171,21 @@ def play_damage(line, args):
     s.exchange("B", "")
 
 
+def play_window(line, args):
+    s = Sender(line)
+    s.exchange("S", "~! @-#Y1 " + tochar(2 | 4) + tochar(4) + tochar(9024 // 95) + tochar(9024 % 95))
+    s.exchange("F", "window.txt")
+    for seq, kind, data in [(3, "D", "two"), (2, "D", "one"), (2, "D", "one"), (4, "D", "three"),
+                            (5, "Z", ""), (6, "B", "")]:
+        line.send(packet(seq, kind, data))
+        time.sleep(0.2)
+    end = time.time() + 10
+    while time.time() < end:
+        got = line.read_packet(1)
+        if got and got[1] == "Y" and got[0] == 6:
+            return
+
+
 def play_partial(line, args, then):
     s = Sender(line)
     s.start()
@@ -194,20 +212,40 @@ def decode(data):
 
 
 def play_record(line, args):
-    with open(args.out, "wb") as out:
-        while True:
-            got = line.read_packet(30)
-            if got is None:
-                sys.exit(3)
-            seq, kind, data = got
-            if kind == "S":
-                line.send(packet(seq, "Y", "~! @-#Y1 " + tochar(0) + "!"))
+    """With --window above 1 the answers go rough: the second data packet's
+    answer is lost, the third is refused once, the fourth answered after
+    the fifth. Data is written in packet order, each packet once (a batch
+    of fewer than 60 packets)."""
+    rough = args.window > 1
+    pieces, held, refused = {}, None, False
+    while True:
+        got = line.read_packet(30)
+        if got is None:
+            sys.exit(3)
+        seq, kind, data = got
+        if kind == "S":
+            line.send(packet(seq, "Y", "~! @-#Y1 " + tochar(4 if rough else 0) + tochar(args.window)))
+            continue
+        if kind == "D" and seq not in pieces:
+            if rough and len(pieces) == 2 and not refused:
+                refused = True  # the third: refused once
+                line.send(packet(seq, "N", ""))
                 continue
-            if kind == "D":
-                out.write(decode(data))
-            line.send(packet(seq, "Y", ""))
-            if kind == "B":
-                return
+            pieces[seq] = decode(data)
+            if rough and len(pieces) == 2:
+                continue  # the second: its answer is lost
+            if rough and len(pieces) == 4:
+                held = seq  # the fourth: answered after the fifth
+                continue
+        line.send(packet(seq, "Y", ""))
+        if held is not None and seq != held:
+            line.send(packet(held, "Y", ""))
+            held = None
+        if kind == "B":
+            break
+    with open(args.out, "wb") as out:
+        for seq in sorted(pieces):
+            out.write(pieces[seq])
 
 
 def play_rxerror(line, args):
@@ -234,8 +272,10 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tty", required=True)
     ap.add_argument("--play", required=True,
-                    choices=["names", "damage", "error", "vanish", "rxerror", "record"])
+                    choices=["names", "damage", "error", "vanish", "rxerror", "record",
+                             "window"])
     ap.add_argument("--out", default="wire.bin")
+    ap.add_argument("--window", type=int, default=1)
     ap.add_argument("--data", default="hello\n")
     ap.add_argument("--linger", type=float, default=60)
     args = ap.parse_args()
@@ -247,6 +287,8 @@ def main():
         play_damage(line, args)
     elif args.play in ("error", "vanish"):
         play_partial(line, args, args.play)
+    elif args.play == "window":
+        play_window(line, args)
     elif args.play == "record":
         play_record(line, args)
     else:

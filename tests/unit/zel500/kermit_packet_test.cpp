@@ -249,4 +249,23 @@ TEST(KermitParams, Agreement) {
     }
 }
 
+TEST(KermitParams, TheWindowIsTheSmallerOfferWhenBothSlide) {
+    struct Case {
+        int myCapas, myWindow, theirCapas, theirWindow, window;
+    } cases[] = {
+        {KERMIT_CAP_WINDOWS, 16, KERMIT_CAP_WINDOWS, 30, 16},
+        {KERMIT_CAP_WINDOWS, 16, KERMIT_CAP_WINDOWS, 4, 4},
+        {KERMIT_CAP_WINDOWS, 16, 0, 30, 1},
+        {0, 1, KERMIT_CAP_WINDOWS, 30, 1},
+    };
+    for (const Case& c : cases) {
+        KermitParams mine, theirs;
+        mine.capas = c.myCapas;
+        mine.window = c.myWindow;
+        theirs.capas = c.theirCapas;
+        theirs.window = c.theirWindow;
+        EXPECT_EQ(KermitNegotiate(mine, theirs).window, c.window);
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // batches, aborts, E packets, a far end that goes away, hostile names.
 #include "libs/zel500/xfer.h"
 #include "tests/support/peers.h"
+#include "tests/unit/zel500/far_program.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,10 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -64,72 +68,18 @@ std::string textLines(int lines) {
     return s;
 }
 
-// A program started with an argument vector in a directory of its own,
-// optionally with standard input and output on a file; killed with its
-// process group when the object goes.
-class Program {
-  public:
-    Program(const std::vector<std::string>& argv, const fs::path& dir, const std::string& io = "") {
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-        std::string log = (dir / "program.log").string();
-        if (io.empty()) {
-            posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-            posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                             0600);
-        } else {
-            posix_spawn_file_actions_addopen(&fa, 0, io.c_str(), O_RDWR | O_NOCTTY, 0);
-            posix_spawn_file_actions_adddup2(&fa, 0, 1);
-        }
-        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setpgroup(&attr, 0);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        if (posix_spawn(&pid_, argv[0].c_str(), &fa, &attr, args.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&fa);
-        posix_spawnattr_destroy(&attr);
-    }
-    ~Program() { Kill(); }
-    void Kill() {
-        if (pid_ <= 0) return;
-        ::kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
-    // The exit status, or -1 when it is still running after ms.
-    int Wait(int ms) {
-        for (int waited = 0; pid_ > 0 && waited <= ms; waited += 20) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            usleep(20000);
-        }
-        return -1;
-    }
-    bool Started() const { return pid_ > 0; }
-
-  private:
-    pid_t pid_ = 0;
-};
-
 struct Progress {
     static inline int calls = 0;
     static inline int abortAfter = 0; // blocks; 0: never
     static inline long lastSize = 0;
     static inline long lastBytes = 0;
+    static inline int errors = 0;
     static inline std::vector<std::string> messages;
     static void Reset() {
         calls = 0;
         abortAfter = 0;
         lastSize = lastBytes = 0;
+        errors = 0;
         messages.clear();
     }
     static void Report(XferState* s) {
@@ -137,6 +87,7 @@ struct Progress {
         EXPECT_EQ(s->protocol, XFER_PROTOCOL_KERMIT);
         lastSize = s->fileSize;
         lastBytes = s->bytes;
+        errors = s->errors;
         if (abortAfter && s->block >= abortAfter) s->result = XFER_ABORTED;
     }
     static void Message(const char* text) { messages.push_back(text); }
@@ -217,7 +168,7 @@ TEST_F(KermitLine, ReceivesFilesFromCKermitAndGKermit) {
             c.gkermit ? std::vector<std::string>{Need("gkermit"), "-q", "-i", "-s"}
                       : CKermit({"-i", "-s"});
         argv.insert(argv.end(), names.begin(), names.end());
-        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        FarProgram far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
         ASSERT_TRUE(far.Started());
         EXPECT_EQ(Receive(), 0) << Log();
         EXPECT_EQ(far.Wait(30000), 0) << Log();
@@ -252,7 +203,7 @@ TEST_F(KermitLine, SendsFilesToCKermitAndGKermit) {
         std::vector<std::string> argv =
             c.gkermit ? std::vector<std::string>{Need("gkermit"), "-q", "-i", "-r"}
                       : CKermit({"-i", "-r"});
-        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        FarProgram far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
         ASSERT_TRUE(far.Started());
         EXPECT_EQ(Send(list), 0) << Log();
         EXPECT_EQ(far.Wait(30000), 0) << Log();
@@ -291,7 +242,7 @@ TEST_F(KermitLine, TextModeTurnsLineEndsIntoCrLfOnTheWireAndBack) {
             argv.insert(argv.begin(), {Need("gkermit"), "-q"});
         else
             argv = CKermit(argv);
-        Program far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
+        FarProgram far(argv, root / "far", c.gkermit ? pair.PtyB() : "");
         int r = c.send ? Send((root / "down" / "up.txt").string(), XFER_KERMIT_TEXT)
                        : Receive(XFER_KERMIT_TEXT);
         EXPECT_EQ(r, 0) << Log();
@@ -307,14 +258,14 @@ TEST_F(KermitLine, TheProgressFunctionAbortsAndTheFarEndIsTold) {
     spit(root / "down" / "up.bin", randomBytes(2000000, 4));
     {
         Progress::abortAfter = 5;
-        Program far(CKermit({"-i", "-s", "big.bin"}), root / "far");
+        FarProgram far(CKermit({"-i", "-s", "big.bin"}), root / "far");
         EXPECT_EQ(Receive(), XFER_ABORTED);
         EXPECT_NE(far.Wait(30000), 0) << "the sender was not stopped: " << Log();
     }
     {
         Progress::Reset();
         Progress::abortAfter = 5;
-        Program far(CKermit({"-i", "-r"}), root / "far");
+        FarProgram far(CKermit({"-i", "-r"}), root / "far");
         EXPECT_EQ(Send((root / "down" / "up.bin").string()), XFER_ABORTED);
         EXPECT_NE(far.Wait(30000), 0) << "the receiver was not stopped";
         EXPECT_LT(fs::file_size(root / "far" / "up.bin"), 1000000u);
@@ -327,8 +278,9 @@ class KermitGone : public KermitLine {
     void Run(bool send) {
         spit(root / "far" / "big.bin", randomBytes(3000000, 5));
         spit(root / "down" / "up.bin", randomBytes(3000000, 6));
-        Program far(send ? CKermit({"-i", "-r"}) : CKermit({"-i", "-s", "big.bin"}), root / "far");
-        static Program* victim;
+        FarProgram far(send ? CKermit({"-i", "-r"}) : CKermit({"-i", "-s", "big.bin"}),
+                       root / "far");
+        static FarProgram* victim;
         static TestPeer* line;
         victim = &far;
         line = &pair;
@@ -354,6 +306,88 @@ TEST_F(KermitGone, WhileSending) {
     Run(true);
 }
 
+// C-Kermit behind a line that loses and changes bytes
+// (tests/peers/lossy_line.py between two pty pairs): retries still bring
+// the right file, both ways.
+TEST_F(KermitLine, ABadLineIsRiddenOutByRetries) {
+    TestPeer farPair;
+    if (!farPair.StartPtyPair()) GTEST_SKIP() << farPair.Problem();
+    std::string python = FindProgram("python3");
+    ASSERT_FALSE(python.empty());
+    FarProgram relay({python, KELVANE_PEERS_DIR "/lossy_line.py", "--a", pair.PtyB(), "--b",
+                      farPair.PtyA(), "--drop", "40000", "--flip", "20000", "--seed", "3"},
+                     root / "far");
+    spit(root / "far" / "noisy.bin", randomBytes(200000, 12));
+    spit(root / "down" / "up.bin", randomBytes(200000, 13));
+    std::vector<std::string> line = {Need("kermit"), "-Y", "-q",     "-l",
+                                     farPair.PtyB(), "-b", "115200", "-i"};
+    {
+        std::vector<std::string> argv = line;
+        argv.insert(argv.end(), {"-s", "noisy.bin"});
+        FarProgram far(argv, root / "far");
+        EXPECT_EQ(Receive(), 0) << Log();
+        EXPECT_EQ(far.Wait(60000), 0) << Log();
+        EXPECT_EQ(digest(root / "down" / "noisy.bin"), digest(root / "far" / "noisy.bin"));
+        EXPECT_GT(Progress::errors, 0) << "the line did no harm";
+        Progress::Reset();
+    }
+    {
+        std::vector<std::string> argv = line;
+        argv.push_back("-r");
+        FarProgram far(argv, root / "far");
+        EXPECT_EQ(Send((root / "down" / "up.bin").string()), 0) << Log();
+        EXPECT_EQ(far.Wait(60000), 0) << Log();
+        EXPECT_EQ(digest(root / "far" / "up.bin"), digest(root / "down" / "up.bin"));
+        EXPECT_GT(Progress::errors, 0) << "the line did no harm";
+    }
+}
+
+int socketIo(int kind, int socket, unsigned char* buffer, int count, int) {
+    if (kind == 1) {
+        ssize_t n = recv(socket, buffer, size_t(count), MSG_DONTWAIT);
+        if (n == 0) return -1;
+        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
+    }
+    if (kind == 2) {
+        ssize_t n = send(socket, buffer, size_t(count), MSG_DONTWAIT | MSG_NOSIGNAL);
+        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
+    }
+    int n = 0;
+    return ioctl(socket, FIONREAD, &n) == 0 ? n : 0;
+}
+
+// Our send to our receive through transfer channels on a socket pair, as
+// a telnet connection carries them: both windows at once, both modes.
+TEST_F(KermitLine, OurSendToOurReceiveThroughSocketChannels) {
+    for (int mode : {0, int(XFER_KERMIT_TEXT)}) {
+        SCOPED_TRACE(mode);
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        SerialPort* a = XferOpen(nullptr, sv[0], 100, socketIo);
+        SerialPort* b = XferOpen(nullptr, sv[1], 100, socketIo);
+        fs::create_directories(root / "out");
+        std::string big = randomBytes(1000000, 31), text = textLines(2000);
+        spit(root / "out" / "big.bin", big);
+        spit(root / "out" / "empty.bin", "");
+        spit(root / "out" / "lines.txt", text);
+        int received = 1;
+        std::thread receiver(
+            [&] { received = KermitReceiveWithOptions(b, nullptr, nullptr, mode, 0); });
+        std::string list = (root / "out" / "big.bin").string() + " " +
+                           (root / "out" / "empty.bin").string() + " " +
+                           (root / "out" / "lines.txt").string();
+        EXPECT_EQ(KermitSendWithOptions(a, list.c_str(), nullptr, nullptr, mode, 0), 0);
+        receiver.join();
+        EXPECT_EQ(received, 0);
+        for (const char* name : {"big.bin", "empty.bin", "lines.txt"})
+            EXPECT_EQ(digest(root / "down" / name), digest(root / "out" / name)) << name;
+        _XferClose(a);
+        _XferClose(b);
+        close(sv[0]);
+        close(sv[1]);
+    }
+}
+
 // Our hostile peer on the line: what it plays, what we must end with.
 class KermitHostile : public KermitLine {
   protected:
@@ -367,10 +401,10 @@ class KermitHostile : public KermitLine {
                                          "--data",   data,
                                          "--linger", "30"};
         argv.insert(argv.end(), more.begin(), more.end());
-        peer = std::make_unique<Program>(argv, root / "far");
+        peer = std::make_unique<FarProgram>(argv, root / "far");
         return peer->Started();
     }
-    std::unique_ptr<Program> peer;
+    std::unique_ptr<FarProgram> peer;
 };
 
 TEST_F(KermitHostile, NamesFromTheFarEndStayInsideTheDirectory) {
@@ -416,6 +450,24 @@ TEST_F(KermitHostile, DamagedPacketsAreAskedForAgain) {
     ASSERT_TRUE(Play("damage", "every byte: \x01\x7f\xff#~& done\n"));
     EXPECT_EQ(Receive(), 0);
     EXPECT_EQ(slurp(root / "down" / "damaged.txt"), "every byte: \x01\x7f\xff#~& done\n");
+}
+
+TEST_F(KermitHostile, AWindowOfSendsSurvivesLostLateAndRefusedAnswers) {
+    std::string bytes = randomBytes(2000, 21);
+    spit(root / "down" / "up.bin", bytes);
+    ASSERT_TRUE(
+        Play("record", "", {"--out", (root / "far" / "wire.bin").string(), "--window", "4"}));
+    EXPECT_EQ(Send((root / "down" / "up.bin").string()), 0);
+    for (int waited = 0; waited < 5000 && slurp(root / "far" / "wire.bin") != bytes; waited += 50)
+        usleep(50000);
+    EXPECT_EQ(digest(root / "far" / "wire.bin"), digest(root / "down" / "up.bin"));
+    EXPECT_GE(Progress::errors, 2);
+}
+
+TEST_F(KermitHostile, PacketsOfAWindowAreTakenInOrderOnce) {
+    ASSERT_TRUE(Play("window"));
+    EXPECT_EQ(Receive(), 0);
+    EXPECT_EQ(slurp(root / "down" / "window.txt"), "onetwothree");
 }
 
 TEST_F(KermitHostile, AnEPacketOrSilenceMidFileEndsItWithAnError) {

@@ -1,0 +1,1 @@
+kelvane_fuzzer(fuzz_kermit SOURCES kermit_fuzz.cpp LIBS zel500)
