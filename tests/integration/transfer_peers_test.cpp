@@ -160,6 +160,7 @@ TEST_F(TransferPeersTest, TelnetHostSendsWithSzAndTakesTwoDroppedFilesWithRz) {
     std::ofstream(dir_ + "/one.txt", std::ios::binary) << small;
     std::ofstream(dir_ + "/two.bin", std::ios::binary) << payload.substr(0, 300000);
     DroppedFiles files = {dir_ + "/one.txt", dir_ + "/two.bin"};
+    start = std::chrono::steady_clock::now();
     SendMessage(hwnd, WM_DROPFILES, 0, reinterpret_cast<LPARAM>(&files));
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -169,6 +170,9 @@ TEST_F(TransferPeersTest, TelnetHostSendsWithSzAndTakesTwoDroppedFilesWithRz) {
         },
         kWaitMs))
         << Screen();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("zmodem send of two files (300 kB) over telnet: %.2f s, %.0f KiB/s\n", seconds,
+                (300000 + small.size()) / 1024.0 / seconds);
     EXPECT_EQ(Slurp(host + "/up/one.txt"), small);
     EXPECT_TRUE(Slurp(host + "/up/two.bin") == payload.substr(0, 300000));
     EXPECT_TRUE(boxes.empty());
