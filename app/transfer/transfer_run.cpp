@@ -150,6 +150,7 @@ void TransferRun(TerminalContext* ctx, int id) {
             AsciiReceiveOpen(s->hwndMain, ctx, s->transferFile);
         ForgetUploadList(ctx);
         s->transferBusy = 0;
+        TransferContext() = nullptr;
         return;
     }
     int result = 0;
@@ -159,6 +160,7 @@ void TransferRun(TerminalContext* ctx, int id) {
         ForgetUploadList(ctx);
     finish(ctx, result);
     s->transferBusy = 0;
+    TransferContext() = nullptr; // the callbacks have no session outside a transfer
 }
 
 void ToggleAsciiReceive(TerminalContext* ctx) {
