@@ -5,7 +5,8 @@
 
 Plays one of these against the program on the other end of the line,
 always with single-character checks and normal packets unless a play says
-otherwise:
+otherwise; with --qbin it asks for the 8th bit as a prefix ("&") and stops
+(status 4) when a byte with the 8th bit set comes in a data field:
 
   names     sends files named "../up1", "/tmp/...abs", "a/../../up2", a name
             with NUL and control bytes, ".." and a 4 KB name, each holding
@@ -60,14 +61,27 @@ def packet(seq, kind, data):
     return (chr(SOH) + body + check1(body) + "\r").encode("latin-1")
 
 
+QBIN = None  # "&" with --qbin: the 8th bit goes as a prefix, as on a 7-bit line
+
+
+def init_fields():
+    """maxl 94, time 1 s, no padding, CR, '#', the 8th-bit choice, check 1, no
+    repeats; the capabilities follow."""
+    return "~! @-#" + (QBIN or "Y") + "1 "
+
+
 def encode(raw):
     out = ""
     for ch in raw:
         o = ord(ch)
+        if QBIN and o >= 128:
+            out += QBIN
+            o -= 128
+            ch = chr(o)
         if o < 32 or o == 127:
             out += "#" + chr(o ^ 64)
-        elif ch == "#":
-            out += "##"
+        elif ch == "#" or ch == QBIN:
+            out += "#" + ch
         else:
             out += ch
     return out
@@ -133,9 +147,7 @@ class Sender:
         sys.exit(3)
 
     def start(self):
-        # maxl 94, time 1 s, no padding, CR, '#', 8th bit if asked, check 1,
-        # no repeats, long packets.
-        self.exchange("S", "~! @-#Y1 " + tochar(2) + "!" + tochar(9024 // 95) + tochar(9024 % 95))
+        self.exchange("S", init_fields() + tochar(2) + "!" + tochar(9024 // 95) + tochar(9024 % 95))
 
     def send_file(self, name, text):
         self.exchange("F", encode(name))
@@ -173,7 +185,7 @@ def play_damage(line, args):
 
 def play_window(line, args):
     s = Sender(line)
-    s.exchange("S", "~! @-#Y1 " + tochar(2 | 4) + tochar(4) + tochar(9024 // 95) + tochar(9024 % 95))
+    s.exchange("S", init_fields() + tochar(2 | 4) + tochar(4) + tochar(9024 // 95) + tochar(9024 % 95))
     s.exchange("F", "window.txt")
     for seq, kind, data in [(3, "D", "two"), (2, "D", "one"), (2, "D", "one"), (4, "D", "three"),
                             (5, "Z", ""), (6, "B", "")]:
@@ -200,13 +212,19 @@ def decode(data):
     out = bytearray()
     i = 0
     while i < len(data):
+        high = 0
+        if QBIN and ord(data[i]) >= 128:
+            sys.exit(4)  # an 8-bit byte on a line that asked for the prefix
+        if QBIN and data[i] == QBIN and i + 1 < len(data):
+            high = 128
+            i += 1
         c = ord(data[i])
         if data[i] == "#" and i + 1 < len(data):
             i += 1
             c = ord(data[i])
             if 63 <= (c & 127) <= 95:
                 c ^= 64
-        out.append(c)
+        out.append(c | high)
         i += 1
     return bytes(out)
 
@@ -224,7 +242,7 @@ def play_record(line, args):
             sys.exit(3)
         seq, kind, data = got
         if kind == "S":
-            line.send(packet(seq, "Y", "~! @-#Y1 " + tochar(4 if rough else 0) + tochar(args.window)))
+            line.send(packet(seq, "Y", init_fields() + tochar(4 if rough else 0) + tochar(args.window)))
             continue
         if kind == "D" and seq not in pieces:
             if rough and len(pieces) == 2 and not refused:
@@ -254,7 +272,7 @@ def play_rxerror(line, args):
         got = line.read_packet(30)
         if got is None:
             sys.exit(3)
-    line.send(packet(got[0], "Y", "~! @-#Y1 " + tochar(0) + "!"))
+    line.send(packet(got[0], "Y", init_fields() + tochar(0) + "!"))
     answered = 0
     while answered < 4:
         got = line.read_packet(10)
@@ -276,10 +294,13 @@ def main():
                              "window"])
     ap.add_argument("--out", default="wire.bin")
     ap.add_argument("--window", type=int, default=1)
+    ap.add_argument("--qbin", action="store_true")
     ap.add_argument("--data", default="hello\n")
     ap.add_argument("--linger", type=float, default=60)
     args = ap.parse_args()
     args.data = os.fsencode(args.data).decode("latin-1")  # bytes as they were given
+    global QBIN
+    QBIN = "&" if args.qbin else None
     line = Line(args.tty)
     if args.play == "names":
         play_names(line, args)

@@ -452,6 +452,23 @@ TEST_F(KermitHostile, DamagedPacketsAreAskedForAgain) {
     EXPECT_EQ(slurp(root / "down" / "damaged.txt"), "every byte: \x01\x7f\xff#~& done\n");
 }
 
+// A far end on a 7-bit line asks for the 8th bit as a prefix, both ways.
+TEST_F(KermitHostile, TheEighthBitGoesAsAPrefixWhenAsked) {
+    std::string high = "8 bits: \x80\x81\x9f\xa3\xff\xe1& #~ done\n";
+    ASSERT_TRUE(Play("damage", high, {"--qbin"}));
+    EXPECT_EQ(Receive(), 0);
+    EXPECT_EQ(slurp(root / "down" / "damaged.txt"), high);
+    peer.reset();
+
+    std::string bytes = randomBytes(1200, 41); // fewer than 60 packets: the peer keeps no wrap
+    spit(root / "down" / "up.bin", bytes);
+    ASSERT_TRUE(Play("record", "", {"--out", (root / "far" / "wire.bin").string(), "--qbin"}));
+    EXPECT_EQ(Send((root / "down" / "up.bin").string()), 0);
+    for (int waited = 0; waited < 5000 && slurp(root / "far" / "wire.bin") != bytes; waited += 50)
+        usleep(50000);
+    EXPECT_EQ(digest(root / "far" / "wire.bin"), digest(root / "down" / "up.bin"));
+}
+
 TEST_F(KermitHostile, AWindowOfSendsSurvivesLostLateAndRefusedAnswers) {
     std::string bytes = randomBytes(2000, 21);
     spit(root / "down" / "up.bin", bytes);
