@@ -393,12 +393,27 @@ void TelnetProcess(TelnetState* t, const TelnetLink* link, const unsigned char* 
 
 int TelnetStateSendChar(TelnetState* t, const TelnetLink* link, unsigned char c) {
     (void)t;
+    // Typed CR keeps its own rules (the keyboard sends CR LF or CR NUL).
     static const unsigned char iacIac[2] = {TN_IAC, TN_IAC};
     if (c == TN_IAC)
         linkSend(link, iacIac, 2);
     else
         linkSend(link, &c, 1);
     return 1;
+}
+
+int TelnetStateFrameData(const TelnetState* t, const unsigned char* bytes, int count,
+                         unsigned char* out) {
+    bool binary = t->optionFlags[OPT_BINARY] & TF_LOCAL_ON;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        out[n++] = bytes[i];
+        if (bytes[i] == TN_IAC)
+            out[n++] = TN_IAC;
+        else if (bytes[i] == 13 && !binary)
+            out[n++] = 0;
+    }
+    return n;
 }
 
 int TelnetStateSendWindowSize(TelnetState* t, const TelnetLink* link) {

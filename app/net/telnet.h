@@ -125,6 +125,11 @@ void TelnetProcess(TelnetState* t, const TelnetLink* link, const unsigned char* 
 // place holds for the next TelnetProcess only.
 void TelnetStateUrgent(TelnetState* t, bool urgentBefore, bool urgentAfter);
 int TelnetStateSendChar(TelnetState* t, const TelnetLink* link, unsigned char c);
+// Data bytes as they go on the wire: 255 doubled, and CR followed by NUL
+// while our side is not in binary mode. out holds 2 * count bytes; the
+// count written.
+int TelnetStateFrameData(const TelnetState* t, const unsigned char* bytes, int count,
+                         unsigned char* out);
 int TelnetStateSendWindowSize(TelnetState* t, const TelnetLink* link);
 int TelnetStateSendBreak(const TelnetLink* link);
 void TelnetStateAbortOutput(TelnetState* t, const TelnetLink* link);

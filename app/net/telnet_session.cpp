@@ -7,6 +7,8 @@
 #include "platform/window.h"
 #include "video/context.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -43,6 +45,14 @@ TelnetLink linkOf(TerminalContext* ctx) {
     };
     return link;
 }
+
+struct ChannelOutput {
+    TerminalContext* ctx;
+    int socket;
+    unsigned char* out;
+    int count;
+    int room;
+};
 
 } // namespace
 
@@ -129,4 +139,44 @@ void TelnetWatchdogTick(TerminalContext* ctx) {
 
 void SetTelnetTransferOpen(TelnetTransferOpen open) {
     transferOpen = open;
+}
+
+int TelnetChannelSend(TerminalContext* ctx, int socket, const unsigned char* bytes, int count,
+                      int waitTicks) {
+    if (count <= 0) return 0;
+    const TelnetState* t = TelnetOf(ctx);
+    unsigned char framed[2 * 2048];
+    int done = 0;
+    while (done < count) {
+        int piece = std::min(count - done, int(sizeof framed / 2));
+        int n = TelnetStateFrameData(t, bytes + done, piece, framed);
+        int sent = NetSendRaw(socket, framed, n, waitTicks);
+        if (sent != n) return sent < 0 ? sent : 0;
+        done += piece;
+    }
+    return count;
+}
+
+int TelnetChannelReceive(TerminalContext* ctx, int socket, const unsigned char* raw, int count,
+                         unsigned char* out) {
+    ChannelOutput sink{ctx, socket, out, 0, count};
+    TelnetLink link{};
+    link.owner = &sink;
+    // Answers to the host's commands go out as they are; the screen and the
+    // transfer start are not the channel's business. The watchdog's ESC
+    // would land in the middle of the transfer, so it stops as usual.
+    link.send = [](void* o, const unsigned char* b, int n) {
+        return NetSendRaw(static_cast<ChannelOutput*>(o)->socket, b, n, 30);
+    };
+    link.stopWatchdog = [](void* o) {
+        KillTimer(static_cast<ChannelOutput*>(o)->ctx->window, TIMER_BINARY_WATCHDOG);
+    };
+    link.deliver = [](void* o, const unsigned char* b, int n) {
+        auto* c = static_cast<ChannelOutput*>(o);
+        int take = std::min(n, c->room - c->count);
+        std::memcpy(c->out + c->count, b, size_t(take));
+        c->count += take;
+    };
+    TelnetProcess(TelnetOf(ctx), &link, raw, count);
+    return sink.count;
 }

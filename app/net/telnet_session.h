@@ -27,6 +27,17 @@ bool TelnetBinaryInEffect(TerminalContext* ctx);
 void TelnetAfterNegotiation(TerminalContext* ctx);
 void TelnetWatchdogTick(TerminalContext* ctx);
 
+// The transfer channel on the session socket. Send: the bytes framed for
+// the wire (telnet.h TelnetStateFrameData) and sent; count when all went,
+// else NetSendRaw's result. Receive: raw bytes as read from the socket go
+// through the session's engine, which answers any commands among them; the
+// data left lands in out (never more than count bytes) and its count is
+// returned.
+int TelnetChannelSend(TerminalContext* ctx, int socket, const unsigned char* bytes, int count,
+                      int waitTicks);
+int TelnetChannelReceive(TerminalContext* ctx, int socket, const unsigned char* raw, int count,
+                         unsigned char* out);
+
 // Opens the transfer library's channel on the socket once binary mode is in
 // effect (installed by the file-transfer code; none by default).
 using TelnetTransferOpen = void (*)(HWND window, int socket);

@@ -27,6 +27,7 @@
 #include "app/standins/standins.h"
 #include "app/tools/launch_url.h"
 #include "app/tools/resolve.h"
+#include "app/transfer/transfer.h"
 #include "platform/bounded.h"
 #include "platform/caret.h"
 #include "platform/msgbox.h"
@@ -68,7 +69,7 @@ enum Need : unsigned {
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
                                  NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_HELP |
-                                 NEED_MODEM | NEED_TOOLS;
+                                 NEED_MODEM | NEED_TOOLS | NEED_TRANSFER;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -414,26 +415,8 @@ const CommandEntry* findCommand(int command) {
 }
 
 // Send and Receive menus (900..918), and the library's ZMODEM starts.
-void transferCommand(TerminalContext* ctx, int command) {
-    SessionRecord* s = ctx->session;
-    // Starting the host's side is no use while nothing can answer it.
-    if (s->transferBusy || !partsBuilt(NEED_SESSION | NEED_TRANSFER)) return;
-    if (command == CMD_SEND_ZMODEM) {
-        if (ctx->connected) SendHostString(ctx, "rz\r");
-        return;
-    }
-    bool needsLine =
-        command == CMD_SEND_KERMIT || command == CMD_SEND_ASCII || command == CMD_RECEIVE_ASCII;
-    if (!ctx->connected && needsLine) return;
-    if (command == CMD_RECEIVE_ASCII) {
-        ToggleAsciiReceive(ctx);
-    } else if (ctx->connectionType == 2 && command != CMD_SEND_ASCII) {
-        // Over telnet the line goes binary first; the transfer follows.
-        s->pendingTransfer = command;
-        TelnetRequestBinary(ctx);
-    } else {
-        StartTransferCommand(ctx, command);
-    }
+void transferCommand(HWND hwnd, TerminalContext* ctx, int command) {
+    if (partsBuilt(NEED_SESSION | NEED_TRANSFER)) TransferCommand(hwnd, ctx, command);
 }
 
 void grayIn(HMENU menu) {
@@ -476,7 +459,7 @@ LRESULT DispatchCommand(HWND hwnd, TerminalContext* ctx, WPARAM wParam, LPARAM l
         return 0;
     }
     if (wParam >= CMD_TRANSFER_FIRST && wParam <= CMD_TRANSFER_LAST) {
-        transferCommand(ctx, int(wParam));
+        transferCommand(hwnd, ctx, int(wParam));
         return 0;
     }
     if (wParam >= CMD_WINDOW_LIST_FIRST && wParam <= CMD_WINDOW_LIST_LAST) {

@@ -10,7 +10,7 @@
 #include "app/shell/mouse_menu.h"
 #include "app/shell/screen_actions.h"
 #include "app/shell/x11_selection.h"
-#include "app/standins/standins.h"
+#include "app/transfer/transfer.h"
 #include "platform/caret.h"
 #include "platform/dc.h"
 #include "platform/keys.h"

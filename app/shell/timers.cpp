@@ -5,7 +5,7 @@
 #include "app/session/session_control.h"
 #include "app/shell/frame.h"
 #include "app/shell/mainwnd_internal.h"
-#include "app/standins/standins.h"
+#include "app/transfer/transfer.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "video/font.h"

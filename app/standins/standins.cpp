@@ -85,16 +85,3 @@ int ShutdownTapi(TerminalContext*) {
 int EndDde(TerminalContext*) {
     return note("EndDde");
 }
-
-int StartPendingTransfer(TerminalContext*) {
-    return note("StartPendingTransfer");
-}
-int StartTransferCommand(TerminalContext*, int) {
-    return note("StartTransferCommand");
-}
-int ToggleAsciiReceive(TerminalContext*) {
-    return note("ToggleAsciiReceive");
-}
-int CollectDroppedFiles(TerminalContext*, const std::vector<std::string>*) {
-    return note("CollectDroppedFiles");
-}

@@ -38,10 +38,3 @@ int StopPrinterLogging(TerminalContext* ctx);
 int InitTapi(TerminalContext* ctx);
 int ShutdownTapi(TerminalContext* ctx);
 int EndDde(TerminalContext* ctx);
-
-// ---- file transfer -------------------------------------------------------------
-int StartPendingTransfer(TerminalContext* ctx);
-int StartTransferCommand(TerminalContext* ctx, int command);
-int ToggleAsciiReceive(TerminalContext* ctx);
-
-int CollectDroppedFiles(TerminalContext* ctx, const std::vector<std::string>* files);

@@ -125,6 +125,20 @@ TEST_F(TelnetTest, BinaryModeKeepsCrUntouched) {
     EXPECT_EQ(rec.shown, Bytes("\r\0\r\n", 4));
 }
 
+TEST_F(TelnetTest, TransferDataIsFramedForTheWire) {
+    auto frame = [&](const Bytes& in) {
+        unsigned char out[64];
+        int n = TelnetStateFrameData(state.get(), reinterpret_cast<const unsigned char*>(in.data()),
+                                     int(in.size()), out);
+        return Bytes(reinterpret_cast<char*>(out), size_t(n));
+    };
+    Bytes data("a\xff\r\n\0\xff\xff", 7);
+    // Our side not yet binary: CR goes as CR NUL.
+    EXPECT_EQ(frame(data), Bytes("a\xff\xff\r\0\n\0\xff\xff\xff\xff", 11));
+    feed(Bytes("\xff\xfd\x00", 3)); // DO BINARY
+    EXPECT_EQ(frame(data), Bytes("a\xff\xff\r\n\0\xff\xff\xff\xff", 10));
+}
+
 // Option policy: what one command from a freshly reset connection answers.
 struct OptionCase {
     const char* name;

@@ -253,23 +253,23 @@ TEST_F(KermitLine, TextModeTurnsLineEndsIntoCrLfOnTheWireAndBack) {
     }
 }
 
-TEST_F(KermitLine, TheProgressFunctionAbortsAndTheFarEndIsTold) {
+// Each direction on a line of its own: what an aborted transfer leaves on a
+// line must not reach the next one.
+TEST_F(KermitLine, TheProgressFunctionAbortsAReceiveAndTheSenderIsTold) {
     spit(root / "far" / "big.bin", randomBytes(2000000, 3));
+    Progress::abortAfter = 5;
+    FarProgram far(CKermit({"-i", "-s", "big.bin"}), root / "far");
+    EXPECT_EQ(Receive(), XFER_ABORTED);
+    EXPECT_NE(far.Wait(30000), 0) << "the sender was not stopped: " << Log();
+}
+
+TEST_F(KermitLine, TheProgressFunctionAbortsASendAndTheReceiverIsTold) {
     spit(root / "down" / "up.bin", randomBytes(2000000, 4));
-    {
-        Progress::abortAfter = 5;
-        FarProgram far(CKermit({"-i", "-s", "big.bin"}), root / "far");
-        EXPECT_EQ(Receive(), XFER_ABORTED);
-        EXPECT_NE(far.Wait(30000), 0) << "the sender was not stopped: " << Log();
-    }
-    {
-        Progress::Reset();
-        Progress::abortAfter = 5;
-        FarProgram far(CKermit({"-i", "-r"}), root / "far");
-        EXPECT_EQ(Send((root / "down" / "up.bin").string()), XFER_ABORTED);
-        EXPECT_NE(far.Wait(30000), 0) << "the receiver was not stopped";
-        EXPECT_LT(fs::file_size(root / "far" / "up.bin"), 1000000u);
-    }
+    Progress::abortAfter = 5;
+    FarProgram far(CKermit({"-i", "-r"}), root / "far");
+    EXPECT_EQ(Send((root / "down" / "up.bin").string()), XFER_ABORTED) << Log();
+    EXPECT_NE(far.Wait(30000), 0) << "the receiver was not stopped";
+    EXPECT_LT(fs::file_size(root / "far" / "up.bin"), 1000000u);
 }
 
 // The far end and its line go away a few packets in: an error, soon.
