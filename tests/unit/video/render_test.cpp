@@ -400,7 +400,9 @@ TEST_F(HostOutput, RowsMeetingTheUpdateArea) {
         int from = -1, to = -1;
         RowsMeeting(ctx.get(), c.area, &from, &to);
         EXPECT_EQ(to - from, c.to - c.from) << c.area.top << ".." << c.area.bottom;
-        if (c.to > c.from) EXPECT_EQ(from, c.from) << c.area.top << ".." << c.area.bottom;
+        if (c.to > c.from) {
+            EXPECT_EQ(from, c.from) << c.area.top << ".." << c.area.bottom;
+        }
     }
 }
 
