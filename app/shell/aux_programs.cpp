@@ -7,7 +7,7 @@
 #include "app/shell/mainwnd_internal.h"
 #include "app/shell/programs.h"
 #include "app/shell/statusbar.h"
-#include "app/shell/xdg.h"
+#include "app/session/xdg.h"
 #include "app/tools/resolve.h"
 #include "platform/atomic_file.h"
 #include "platform/clipboard.h"

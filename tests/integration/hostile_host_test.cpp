@@ -4,7 +4,7 @@
 #include "app/net/trace.h"
 #include "app/shell/host_requests.h"
 #include "app/shell/mainwnd.h"
-#include "app/shell/xdg.h"
+#include "app/session/xdg.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/windir.h"
