@@ -354,12 +354,11 @@ TEST_F(MainWindowTest, TransparentPrintingCommandsMoveTheCheckMark) {
 TEST_F(MainWindowTest, CommandsWithoutCodeAreGrayedAndDoNothing) {
     ASSERT_TRUE(Create());
     HMENU m = menuOf(s);
-    for (int command : {CMD_PRINT_SCREEN, CMD_EDIT_HOST_FILE, CMD_SEND_KERMIT})
-        EXPECT_TRUE(GetMenuState(m, unsigned(command), MF_BYCOMMAND) & MF_GRAYED) << command;
-    for (int command :
-         {CMD_EXIT, CMD_CONNECT, CMD_TRANSPARENT_ON, CMD_RESET_TERMINAL, CMD_FINGER, CMD_RESOLVE})
+    EXPECT_TRUE(GetMenuState(m, unsigned(CMD_SEND_KERMIT), MF_BYCOMMAND) & MF_GRAYED);
+    for (int command : {CMD_EXIT, CMD_CONNECT, CMD_TRANSPARENT_ON, CMD_RESET_TERMINAL, CMD_FINGER,
+                        CMD_RESOLVE, CMD_PRINT_SCREEN})
         EXPECT_FALSE(GetMenuState(m, unsigned(command), MF_BYCOMMAND) & MF_GRAYED) << command;
-    SendMessage(hwnd, WM_COMMAND, CMD_PRINT_SCREEN, 0);
+    SendMessage(hwnd, WM_COMMAND, CMD_SEND_KERMIT, 0);
     EXPECT_TRUE(IsWindow(hwnd));
 }
 

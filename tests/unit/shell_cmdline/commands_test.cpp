@@ -262,7 +262,7 @@ TEST_F(ShellCommandsTest, UserPrinterGetsTheSmartPrintFileOnce) {
     ASSERT_TRUE(Create());
     std::snprintf(s->printerProgram, sizeof s->printerProgram, "%s", prog.c_str());
     std::snprintf(s->smartPrintFile, sizeof s->smartPrintFile, "/tmp/job 1.prn");
-    StartUserPrinterCommand(ctx); // grayed until printing is built
+    StartUserPrinterCommand(ctx);
     ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
     EXPECT_EQ(dir.Read("args.txt"), "[/tmp/job 1.prn]");
     EXPECT_STREQ(s->smartPrintFile, "");
@@ -451,19 +451,18 @@ TEST_F(ShellCommandsTest, EditorFallsBackToTheDesktopThenTheEnvironment) {
 TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
     ASSERT_TRUE(Create());
     HMENU bar = static_cast<HMENU>(s->hMenu);
-    for (int command : {int(CMD_FTP_SERVER), int(CMD_START_PRINTER), int(CMD_FTP_CLIENT),
-                        int(CMD_FTP_CLIENT_TOOLBAR)}) {
+    for (int command : {int(CMD_FTP_SERVER), int(CMD_FTP_CLIENT), int(CMD_FTP_CLIENT_TOOLBAR)}) {
         EXPECT_FALSE(CommandAvailable(command)) << command;
         int state = GetMenuState(bar, unsigned(command), MF_BYCOMMAND);
         if (state != -1) {
             EXPECT_TRUE(state & MF_GRAYED) << command;
         }
     }
-    // The modem side is built: its setup is no longer grayed.
+    // The modem side and printing are built: their items are offered.
     EXPECT_FALSE(GetMenuState(bar, CMD_MODEM_SETUP, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(CommandAvailable(CMD_START_PRINTER));
     EXPECT_TRUE(GetMenuState(bar, CMD_FTP_SERVER, MF_BYCOMMAND) & MF_GRAYED);
     boxes.clear();
-    SendMessage(hwnd, WM_COMMAND, CMD_START_PRINTER, 0);
     SendMessage(hwnd, WM_COMMAND, CMD_FTP_CLIENT, 0);
     EXPECT_TRUE(boxes.empty());
 }
