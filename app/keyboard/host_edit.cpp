@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kLineSize = 1024; // a line of up to 1,023 bytes with its LF
 // Time for the host's answer to a line (its bell) to arrive before the next.
-constexpr int kLineSettleMs = 10;
+constexpr int kLineSettleMs = 20;
 constexpr int kOverflowPauseMs = 2000;
 constexpr const char* kOverflowFormat =
     "Fatal, line length of %d bytes overflowed host!\nPlease Ctrl-C host to terminate "

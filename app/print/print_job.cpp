@@ -1,4 +1,5 @@
 #include "app/keyboard/host_edit.h"
+#include "app/net/net.h"
 #include "app/print/print.h"
 #include "app/print/print_internal.h"
 #include "app/session/commands.h"
@@ -159,6 +160,12 @@ int PrintJobEnd(TerminalContext* ctx, int code) {
 
 void RunHostEdit(TerminalContext* ctx) {
     if (pendingEdits().empty()) return;
+    // Taken by a wait inside the host's read loop: again once it has returned,
+    // since the round trip listens to the host (its bell).
+    if (NetReadLoopActive()) {
+        PostMessage(ctx->session->hwndMain, WM_USER_HOST_EDIT, 0, 0);
+        return;
+    }
     std::string path = pendingEdits().front();
     pendingEdits().pop_front();
     EditHostFile(ctx, path.c_str(), 1);

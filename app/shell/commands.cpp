@@ -142,8 +142,12 @@ void ejectPage(HWND, TerminalContext* ctx, LPARAM) {
 void printUserFile(HWND, TerminalContext* ctx, LPARAM) {
     PrintJobFile(ctx);
 }
-void editReceivedFile(HWND, TerminalContext* ctx, LPARAM) {
-    EditReceivedFile(ctx);
+void editReceivedFile(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    // The wait for the editor must not sit inside the host's read loop.
+    if (NetReadLoopActive())
+        PostMessage(hwnd, WM_COMMAND, CMD_EDIT_HOST_FILE, 0);
+    else
+        EditReceivedFile(ctx);
 }
 
 void startEditor(HWND, TerminalContext* ctx, LPARAM) {

@@ -20,10 +20,18 @@ void copyField(char* out, std::size_t size, const char* text) {
     std::snprintf(out, size, "%s", text ? text : "");
 }
 
+// The server as the environment and the client configuration name it now:
+// libcups keeps the first answer otherwise, and the print system may have
+// moved since (a server started later, CUPS_SERVER set for a test).
+void freshServer() {
+    cupsSetServer(nullptr);
+}
+
 } // namespace
 
 int DefaultPrinterDevice(PrinterDevice* device) {
     if (!device) return 0;
+    freshServer();
     *device = PrinterDevice{};
     cups_dest_t* dests = nullptr;
     int count = cupsGetDests(&dests);
@@ -42,6 +50,7 @@ int DefaultPrinterDevice(PrinterDevice* device) {
 
 RawSpoolJob* OpenRawSpool(const char* queue, const char* title) {
     if (!queue || !*queue || std::strlen(queue) >= sizeof RawSpoolJob{}.queue) return nullptr;
+    freshServer();
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 30000, nullptr);
     if (!http) return nullptr;

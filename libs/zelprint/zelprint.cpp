@@ -22,6 +22,7 @@ namespace {
 
 struct PrintState {
     QString printerName; // empty: none selected
+    bool chosen = false; // by the user in SetupPrinter, else the default
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;
@@ -119,6 +120,7 @@ int SetupPrinter(HWND) {
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted) return 0;
     s.printerName = printer.printerName();
+    s.chosen = !s.printerName.isEmpty();
     return printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
@@ -152,7 +154,8 @@ int PrinterDotsPerInch(HDC dc) {
 int InitializePrinter(HWND) {
     PrintState& s = state();
     AbortPrinting();
-    if (s.printerName.isEmpty() && !SelectDefaultPrinter(nullptr)) return 0;
+    // The default as it is now, unless the user chose a printer.
+    if (!s.chosen && !SelectDefaultPrinter(nullptr)) return 0;
     s.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     s.printer->setPrinterName(s.printerName);
     s.printer->setDocName("Kelvane");
