@@ -99,3 +99,61 @@ TEST_F(ServerPrintTest, ZZAStoppedServerRefusesAndTheJobIsKept) {
 }
 
 } // namespace
+
+namespace {
+
+// A real shell behind telnetd prints through the window to the PDF printer.
+class ShellPrintTest : public ServerPrintTest {
+  protected:
+    void SetUp() override {
+        ServerPrintTest::SetUp();
+        if (IsSkipped()) return;
+        if (!telnet_.StartTelnet()) GTEST_SKIP() << telnet_.Problem();
+    }
+    void ConnectToShell(const std::string& term) {
+        SetSettingsReadOnly(false);
+        WriteSettings(term + "HOST=Shell\n[Shell]\nPhone=127.0.0.1\nnetwork=2\nemulation=13\n" +
+                      "TELNETPORT=" + std::to_string(telnet_.Port()) + "\n");
+        ASSERT_TRUE(Create());
+        SendMessage(hwnd, WM_COMMAND, 305, 0);
+        ASSERT_EQ(ctx->connected, 1);
+        // The shell's prompt: typing before it may be lost in the set-up.
+        ASSERT_TRUE(PumpUntil([&] { return ScreenHas("# ") || ScreenHas("$ "); }, 20000));
+        PumpUntil([] { return false; }, 1000); // the rest of the option negotiation
+    }
+    bool ScreenHas(const std::string& text) const {
+        for (int r = 0; r < ctx->rows; ++r) {
+            std::string row(reinterpret_cast<const char*>(ctx->chars + CellIndex(r, 0)), 80);
+            if (row.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    void Type(const std::string& line) { SendHostString(ctx, line.c_str()); }
+    TestPeer telnet_;
+};
+
+TEST_F(ShellPrintTest, PrintfFromTheHostMakesAPage) {
+    ConnectToShell("TPOPTIONS=" + std::to_string(PRINT_WINDOWS_PRINTER | PRINT_DELETE_AFTER) +
+                   "\nPRINTFONT=DejaVu Sans Mono\nPRINTFONTSIZE=10\n");
+    std::size_t before = server_->Pdfs().size();
+    Type("printf '\\033[5iPrinted by the shell\\r\\n\\033[4i'\r");
+    // The window reads the shell's output while the job goes through.
+    ASSERT_TRUE(PumpUntil([&] { return server_->Pdfs().size() > before; }, kJobWaitMs));
+    ASSERT_TRUE(server_->WaitForPdfs(before + 1, kJobWaitMs)) << server_->Directory();
+    std::string text = PdfText(server_->Pdfs().back());
+    EXPECT_NE(text.find("Printed by the shell"), std::string::npos) << text;
+    // The typed command line itself is on the screen, not on the page.
+    EXPECT_EQ(text.find("printf"), std::string::npos) << text;
+}
+
+TEST_F(ShellPrintTest, AutoPrintModeCollectsTheLinesShown) {
+    ConnectToShell("TPOPTIONS=2\nUSERPRINTFILE=" + Path("auto.txt") + "\nUSERPRINTFILE_TYPE=0\n");
+    Type("printf '\\033[?5iauto printed line\\r\\n\\033[?4i'\r");
+    ASSERT_TRUE(PumpUntil(
+        [&] { return ReadFile(Path("auto.txt")).find("auto printed line") != std::string::npos; },
+        20000))
+        << ReadFile(Path("auto.txt"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
