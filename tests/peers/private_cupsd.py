@@ -12,8 +12,9 @@ being what follows "cups-pdf:/" in its device URI: the name is the queue's,
 unique to this run, and its file is written there and removed at the end.
 
 When everything is up, DIR/ready holds "ok QUEUE"; when something cannot be had,
-it holds "skip: why" and the script exits 0. SIGTERM stops cupsd (by its
-PID) and removes the settings file.
+it holds "skip: why" and the script exits 0. SIGTERM, or the end of the
+process that started it, stops cupsd (by its PID) and removes the settings
+file.
 
 The PDF queue keeps the text of a PDF job readable (for pdftotext) on its
 way through PostScript: the job becomes PostScript with pdftocairo (poppler's
@@ -171,7 +172,9 @@ Label 0
                 return report(d, "skip: %s failed (see %s/log)" % (" ".join(step[:3]), d))
         write(os.path.join(d, "cupsd.pid"), "%d\n" % cupsd.pid)
         report(d, "ok " + queue)
-        while not stopping and cupsd.poll() is None:
+        parent = os.getppid()
+        # A test that died without stopping us is noticed by its absence.
+        while not stopping and cupsd.poll() is None and os.getppid() == parent:
             time.sleep(0.1)
     finally:
         if cupsd and cupsd.poll() is None:
