@@ -5,6 +5,7 @@
 #include "app/session/session_control.h"
 #include "app/shell/menu.h"
 #include "app/ui/dialog_run.h"
+#include "platform/dc.h"
 #include "tests/unit/print/print_fixture.h"
 
 #include <QAbstractButton>
@@ -273,6 +274,31 @@ TEST_F(PrintJobTest, TransparentPrintingMenuOpensAndEndsAJob) {
     SendMessage(hwnd, WM_COMMAND, CMD_TRANSPARENT_OFF, 0);
     EXPECT_EQ(s->printFile, nullptr);
     EXPECT_EQ(ReadFile(Path("user.txt")), "shown and printed\r\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintJobTest, TheFontChooserStoresFacePointsAndHeight) {
+    Open("PRINTFONT=Lineprinter\nPRINTFONTHEIGHT=-13\n");
+    std::string startFace;
+    int startHeight = 0;
+    SetFontChooserHook([&](LogFont* font, COLORREF*) {
+        startFace = font->lfFaceName;
+        startHeight = font->lfHeight;
+        std::snprintf(font->lfFaceName, sizeof font->lfFaceName, "DejaVu Sans Mono");
+        font->lfHeight = -16;
+        return true;
+    });
+    PrintFontChoose(hwnd, ctx);
+    SetFontChooserHook(nullptr);
+    EXPECT_EQ(startFace, "Lineprinter");
+    EXPECT_EQ(startHeight, -13);
+    std::string ini = ReadFile(SettingsPath());
+    EXPECT_NE(ini.find("PRINTFONT=DejaVu Sans Mono\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PRINTFONTHEIGHT=-16\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PRINTFONTSIZE=12\n"), std::string::npos) << ini;
 }
 
 } // namespace
