@@ -302,3 +302,19 @@ TEST_F(PrintJobTest, TheFontChooserStoresFacePointsAndHeight) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintJobTest, PrintScrollBufferTakesTheLinesAboveTheScreenToo) {
+    Open("TPOPTIONS=2\nUSERPRINTFILE=" + Path("scroll.txt") + "\nUSERPRINTFILE_TYPE=0\n");
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "history " + std::to_string(i) + "\r\n";
+    Feed(lines);
+    SendMessage(hwnd, WM_COMMAND, 17012, 0);
+    std::string text = ReadFile(Path("scroll.txt"));
+    EXPECT_EQ(text.rfind("history 0\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("history 39\r\n"), std::string::npos);
+}
+
+} // namespace
