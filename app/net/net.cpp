@@ -436,6 +436,10 @@ bool urgentPending(int socket) {
 
 } // namespace
 
+bool NetReadLoopActive() {
+    return readLoopActive;
+}
+
 void NetOnReadable(HWND window, TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
     if (ctx->portReadSuspended || s->netSocket < 0) return;

@@ -38,6 +38,9 @@ int NetConnectWithTimeout(TerminalContext* ctx, int socket, const sockaddr_in* a
 // 1 read and close events, anything else close events only.
 void NetSelectEvents(TerminalContext* ctx, int mode);
 void NetOnReadable(HWND window, TerminalContext* ctx);
+// True while NetOnReadable's loop is on the stack: a wait begun now would
+// read nothing more from the host until it returns.
+bool NetReadLoopActive();
 void NetOnLookupDone(TerminalContext* ctx, LPARAM parameter);
 int NetReceive(int socket, unsigned char* buffer, int size, int waitTicks);
 int NetSendRaw(int socket, const unsigned char* bytes, int count, int waitTicks);

@@ -49,6 +49,8 @@ struct SessionHooks {
     void (*showToolbar)(TerminalContext* ctx, int on); // creates or destroys it
     // Opens path in the user's editor (the Edit buttons); 1 when it started.
     int (*editFile)(TerminalContext* ctx, const char* path);
+    // A menu item grayed (enabled 0) or enabled again.
+    void (*enableMenuItem)(TerminalContext* ctx, int command, int enabled);
 };
 void SetSessionHooks(const SessionHooks& hooks);
 const SessionHooks& GetSessionHooks();

@@ -12,6 +12,7 @@ enum : UINT {
     WM_NET_LOOKUP_DONE = WM_USER + 101, // 1125, high word of lParam non-zero: failed
     WM_USER_SCRIPT = WM_USER + 111,     // SmartButton bar clicks and script events
     WM_USER_HOST_BOX = WM_USER + 120,   // a box the host caused, shown from the message loop
+    WM_USER_HOST_EDIT = WM_USER + 121,  // the host's edit print file, edited from the message loop
 };
 
 // Timers of the main window, by number.

@@ -1,5 +1,6 @@
 #include "app/session/commands.h"
 
+#include "app/keyboard/host_edit.h"
 #include "app/keyboard/keydialogs.h"
 #include "app/keyboard/mapping.h"
 #include "app/keyboard/smartbuttons.h"
@@ -7,6 +8,7 @@
 #include "app/net/net.h"
 #include "app/net/session_log.h"
 #include "app/net/telnet_session.h"
+#include "app/print/print.h"
 #include "app/session/choosers.h"
 #include "app/session/program_args.h"
 #include "app/session/session_control.h"
@@ -69,7 +71,7 @@ enum Need : unsigned {
 
 constexpr unsigned kBuiltParts = NEED_SESSION | NEED_VIDEO | NEED_SETTINGS | NEED_KEYBOARD |
                                  NEED_PROCESS | NEED_MENUS | NEED_DIALOGS | NEED_TRACE | NEED_HELP |
-                                 NEED_MODEM | NEED_TOOLS | NEED_TRANSFER;
+                                 NEED_MODEM | NEED_TOOLS | NEED_TRANSFER | NEED_PRINT;
 
 using Handler = void (*)(HWND, TerminalContext*, LPARAM);
 
@@ -120,6 +122,33 @@ void exitCommand(HWND hwnd, TerminalContext*, LPARAM) {
 }
 void newWindow(HWND, TerminalContext* ctx, LPARAM) {
     NewWindowCommand(ctx);
+}
+
+// Printing (app/print) and the host's file editing (host_edit.h).
+void printScreen(HWND, TerminalContext* ctx, LPARAM) {
+    PrintScreen(ctx, false);
+}
+void setupPrinter(HWND hwnd, TerminalContext*, LPARAM) {
+    PrinterSetup(hwnd);
+}
+void smartPrintFile(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    SmartPrintDialog(hwnd, ctx);
+}
+void printerLogging(HWND, TerminalContext* ctx, LPARAM) {
+    PrinterLoggingToggle(ctx);
+}
+void ejectPage(HWND, TerminalContext* ctx, LPARAM) {
+    PrintEjectPage(ctx);
+}
+void printUserFile(HWND, TerminalContext* ctx, LPARAM) {
+    PrintJobFile(ctx);
+}
+void editReceivedFile(HWND hwnd, TerminalContext* ctx, LPARAM) {
+    // The wait for the editor must not sit inside the host's read loop.
+    if (NetReadLoopActive())
+        PostMessage(hwnd, WM_COMMAND, CMD_EDIT_HOST_FILE, 0);
+    else
+        EditReceivedFile(ctx);
 }
 
 void startEditor(HWND, TerminalContext* ctx, LPARAM) {
@@ -335,10 +364,10 @@ void showTrace(HWND hwnd, TerminalContext* ctx, LPARAM) {
 constexpr CommandEntry kCommands[] = {
     {CMD_FTP_SERVER_STATE, NEED_NONE, ftpServerState},
     {CMD_CONNECT_HOST, NEED_SESSION, connectHost},
-    {CMD_EDIT_HOST_FILE, NEED_PROCESS | NEED_TRANSFER, nullptr},
+    {CMD_EDIT_HOST_FILE, NEED_PROCESS, editReceivedFile},
     {CMD_CLEAR_STATUS, NEED_NONE, clearStatus},
     {CMD_PAUSE_DISPLAY, NEED_SESSION, pauseDisplay},
-    {CMD_PRINT_USER_FILE, NEED_PRINT, nullptr},
+    {CMD_PRINT_USER_FILE, NEED_PRINT, printUserFile},
     {CMD_FAQ, NEED_PROCESS | NEED_MENUS, faq},
     {CMD_GLOBAL_SETTINGS, NEED_DIALOGS, globalSettings},
     {CMD_ONLINE_MANUAL, NEED_PROCESS, onlineManual},
@@ -353,12 +382,12 @@ constexpr CommandEntry kCommands[] = {
     {CMD_DISCONNECT, NEED_SESSION, disconnectCommand},
     {CMD_PHONE_DIRECTORY, NEED_DIALOGS, phoneDirectory},
     {CMD_EXTENDED_DIRECTORY, NEED_DIALOGS, extendedDirectory},
-    {CMD_PRINT_SCREEN, NEED_PRINT, nullptr},
-    {CMD_SETUP_PRINTER, NEED_PRINT, nullptr},
-    {CMD_SMARTPRINT_FILE, NEED_PRINT, nullptr},
-    {CMD_PRINTER_LOGGING, NEED_PRINT, nullptr},
+    {CMD_PRINT_SCREEN, NEED_PRINT | NEED_MENUS, printScreen},
+    {CMD_SETUP_PRINTER, NEED_PRINT, setupPrinter},
+    {CMD_SMARTPRINT_FILE, NEED_PRINT, smartPrintFile},
+    {CMD_PRINTER_LOGGING, NEED_PRINT, printerLogging},
     {CMD_SESSION_LOGGING, NEED_TRACE, sessionLog},
-    {CMD_EJECT_PAGE, NEED_PRINT, nullptr},
+    {CMD_EJECT_PAGE, NEED_PRINT, ejectPage},
     {CMD_TRANSPARENT_ON, NEED_NONE, transparentOn},
     {CMD_TRANSPARENT_OFF, NEED_NONE, transparentOff},
     {CMD_EXIT, NEED_NONE, exitCommand},

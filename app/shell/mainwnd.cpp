@@ -5,6 +5,7 @@
 #include "app/modem/modem.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/print/print.h"
 #include "app/script/script.h"
 #include "app/session/commands.h"
 #include "app/session/session_control.h"
@@ -214,6 +215,9 @@ LRESULT dispatch(HWND hwnd, TerminalContext* ctx, UINT msg, WPARAM wParam, LPARA
         return 0;
     case WM_USER_HOST_BOX:
         RunHostBox(hwnd, ctx, wParam, lParam);
+        return 0;
+    case WM_USER_HOST_EDIT:
+        RunHostEdit(ctx);
         return 0;
     case WM_USER_SCRIPT:
         // The SmartButton bar reports its clicks with this number too.

@@ -28,7 +28,10 @@ enum : int {
     MOUSE_COPY = 17006,
     MOUSE_PASTE = 17007,
     MOUSE_CLEAR_SCREEN = 17009,
+    MOUSE_PRINT_SCREEN = 17010,
     MOUSE_EDIT_SCROLLBACK = 17011,
+    MOUSE_PRINT_SCROLLBACK = 17012,
+    MOUSE_PRINT_HIGHLIGHTED = 17013,
     MOUSE_SHOW_CLIPBOARD = 17014,
     MOUSE_RESET_CURSOR = 17016,
     MOUSE_CLEAR_SCROLLBACK = 17017,
@@ -112,6 +115,13 @@ void MouseMenuCommand(HWND hwnd, TerminalContext* ctx, int command) {
     case MOUSE_EDIT_SCROLLBACK:
         EditScrollBuffer(ctx);
         break;
+    case MOUSE_PRINT_SCREEN:
+    case MOUSE_PRINT_HIGHLIGHTED:
+        PrintScreen(ctx, command == MOUSE_PRINT_HIGHLIGHTED);
+        break;
+    case MOUSE_PRINT_SCROLLBACK:
+        PrintScrollBuffer(ctx);
+        break;
     case MOUSE_SHOW_CLIPBOARD:
         ShowClipboardCommand(ctx);
         break;
@@ -129,7 +139,7 @@ void MouseMenuCommand(HWND hwnd, TerminalContext* ctx, int command) {
         PasteLocalAddressCommand(ctx, command == MOUSE_PASTE_IP ? 1 : 0);
         break;
     default:
-        break; // printing, S/Key and the paste helpers live elsewhere
+        break;
     }
 }
 
@@ -143,6 +153,9 @@ bool MouseCommandAvailable(int command) {
     case MOUSE_COPY:
     case MOUSE_PASTE:
     case MOUSE_EDIT_SCROLLBACK:
+    case MOUSE_PRINT_SCREEN:
+    case MOUSE_PRINT_SCROLLBACK:
+    case MOUSE_PRINT_HIGHLIGHTED:
     case MOUSE_SHOW_CLIPBOARD:
     case MOUSE_CLEAR_SCROLLBACK:
     case MOUSE_SAVE_SCROLLBACK:

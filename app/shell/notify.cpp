@@ -5,6 +5,7 @@
 #include "app/keyboard/translate.h"
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
+#include "app/print/print.h"
 #include "app/session/commands.h"
 #include "app/session/program_args.h"
 #include "app/session/session_control.h"
@@ -70,7 +71,7 @@ void runHostProgram(HWND hwnd, TerminalContext* ctx) {
 }
 
 void onPrinter(HWND hwnd, TerminalContext* ctx, int request) {
-    FlushPrinterData(ctx);
+    PrintFlushHeld(ctx);
     if (request == PRINT_EDIT_REQUEST) {
         if (ctx->session->allowProgramCalls)
             PostMessage(hwnd, WM_COMMAND, CMD_EDIT_HOST_FILE, 0);
@@ -79,7 +80,7 @@ void onPrinter(HWND hwnd, TerminalContext* ctx, int request) {
     } else if (request == PRINT_SCREEN_REQUEST) {
         PostMessage(hwnd, WM_COMMAND, CMD_PRINT_SCREEN, 0);
     } else {
-        HandlePrinterControl(ctx, request);
+        PrintControl(ctx, request);
     }
 }
 
@@ -119,7 +120,7 @@ void HandleNotification(HWND hwnd, TerminalContext* ctx, int id, LPARAM lParam) 
         onPrinter(hwnd, ctx, int(lParam));
         break;
     case NOTE_PRINT_BUFFER_FULL:
-        PrintBufferFull(ctx);
+        PrintFlushHeld(ctx);
         break;
     case NOTE_ROWS:
         ApplyScreenSize(hwnd, ctx, int(LOWORD(word)), int(HIWORD(word)));

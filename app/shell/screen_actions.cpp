@@ -1,5 +1,7 @@
 #include "app/shell/screen_actions.h"
 
+#include "app/print/print.h"
+
 #include "app/session/choosers.h"
 #include "app/session/session.h"
 #include "app/session/session_control.h"
@@ -236,6 +238,36 @@ std::string ScrollBufferText(TerminalContext* ctx) {
     forEachLine(ctx, screenCols(ctx),
                 [&](const std::string& line) { text += TrimmedRight(line) + TextLineEnd(ctx); });
     return text;
+}
+
+// Rows as a print job; in highlighted mode only the selected cells, of the
+// rows that hold any.
+int PrintScreen(TerminalContext* ctx, bool highlighted) {
+    if (!ctx->charsBase) return 0;
+    liveView(ctx);
+    if (!PrintJobStart(ctx)) return 0;
+    for (int r = 0; r < screenRows(ctx); ++r) {
+        if (highlighted && !rowSelected(ctx, r)) continue;
+        std::string row;
+        for (int c = 0; c < screenCols(ctx); ++c) {
+            int n = CellIndex(r, c);
+            bool keep = !highlighted || (ctx->attrs[n] & ATTR_SELECTED);
+            row += keep ? char(CellTextChar(ctx, ctx->chars[n], ctx->attrs[n])) : ' ';
+        }
+        row = TrimmedRight(row) + "\r\n";
+        PrintJobWrite(ctx, row.data(), int(row.size()));
+    }
+    PrintJobEnd(ctx, 0);
+    return 1;
+}
+
+int PrintScrollBuffer(TerminalContext* ctx) {
+    if (!ctx->charsBase) return 0;
+    if (!PrintJobStart(ctx)) return 0;
+    std::string text = ScrollBufferText(ctx);
+    PrintJobWrite(ctx, text.data(), int(text.size()));
+    PrintJobEnd(ctx, 0);
+    return 1;
 }
 
 int EditScrollBuffer(TerminalContext* ctx) {

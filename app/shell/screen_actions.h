@@ -38,6 +38,11 @@ int SaveScrollBuffer(TerminalContext* ctx);
 // Scroll-back lines above the screen, then the screen rows, each cut to 80
 // columns, to path. Returns 1.
 int WriteScrollBufferFile(TerminalContext* ctx, const char* path);
+// Print Screen (10005, 17010) and Print Highlighted Text (17013): the
+// screen rows as a print job. Nothing before the screen exists.
+int PrintScreen(TerminalContext* ctx, bool highlighted);
+// Print Scroll Buffer (17012): the lines above the screen and the screen.
+int PrintScrollBuffer(TerminalContext* ctx);
 // Edit Scroll Buffer (17011): the whole text in a temporary "prn" file
 // opened with the file editor. Returns 1 when the editor was started.
 int EditScrollBuffer(TerminalContext* ctx);

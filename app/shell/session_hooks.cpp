@@ -84,6 +84,10 @@ void checkMenuItem(TerminalContext* ctx, int command, int checked) {
     CheckMenuItem(mainMenu(ctx), unsigned(command), checked ? MF_CHECKED : MF_UNCHECKED);
 }
 
+void enableMenuItem(TerminalContext* ctx, int command, int enabled) {
+    EnableMenuItem(mainMenu(ctx), unsigned(command), enabled ? MF_ENABLED : MF_GRAYED);
+}
+
 } // namespace
 
 void InstallTransports() {
@@ -113,6 +117,7 @@ void ConnectSessionToWindow(TerminalContext* ctx) {
     h.openFileEditor = OpenFileEditor;
     h.chooseSaveFile = chooseSaveFile;
     h.editFile = EditFile;
+    h.enableMenuItem = enableMenuItem;
     SetSessionHooks(h);
     SessionAttach(ctx);
 }

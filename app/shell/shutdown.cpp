@@ -8,6 +8,7 @@
 #include "app/net/net.h"
 #include "app/net/telnet_session.h"
 #include "app/net/trace.h"
+#include "app/print/print.h"
 #include "app/script/script.h"
 #include "app/session/session_control.h"
 #include "app/session/strings.h"
@@ -131,7 +132,7 @@ void HandleDestroy(HWND hwnd, TerminalContext* ctx) {
         ProfileBatch batch; // the whole write-back costs one write of the file
         if (!afterNetworkCall) {
             WriteBackGlobalSettings(ctx, 1, kWriteBackFirstPart);
-            SmartPrintAtExit(ctx);
+            SmartPrintAtExit(hwnd, ctx);
         }
         StopPrinterLogging(ctx);
         if (!afterNetworkCall) WriteBackGlobalSettings(ctx, kWriteBackFirstPart + 1, kWriteBackAll);

@@ -32,6 +32,7 @@
 #include "app/shell/statusbar.h"
 #include "app/shell/toolbar.h"
 #include "app/standins/standins.h"
+#include "libs/zelprint/zelprint.h"
 #include "platform/atomic_file.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
@@ -184,7 +185,7 @@ void finalSteps(HWND hwnd, TerminalContext* ctx) {
     EnableMenuItem(static_cast<HMENU>(s->hMenu), CMD_SMARTPRINT_FILE, MF_GRAYED);
     ReadGlobalSettings(ctx, ReadPhase::Printing);
     SetTransparentPrinting(hwnd, ctx, ctx->emulator->printMode != 0);
-    SelectDefaultPrinter(ctx);
+    SelectDefaultPrinter(hwnd);
     DesLibraryLoad(ctx);
     InitTapi(ctx);
     SetTimer(hwnd, TIMER_CLOCK, 2000);

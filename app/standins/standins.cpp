@@ -57,25 +57,6 @@ int ScriptEvent(TerminalContext*, WPARAM, LPARAM) {
     return note("ScriptEvent");
 }
 
-int SelectDefaultPrinter(TerminalContext*) {
-    return note("SelectDefaultPrinter");
-}
-int FlushPrinterData(TerminalContext*) {
-    return note("FlushPrinterData");
-}
-int HandlePrinterControl(TerminalContext*, LPARAM) {
-    return note("HandlePrinterControl");
-}
-int PrintBufferFull(TerminalContext*) {
-    return note("PrintBufferFull");
-}
-int SmartPrintAtExit(TerminalContext*) {
-    return note("SmartPrintAtExit");
-}
-int StopPrinterLogging(TerminalContext*) {
-    return note("StopPrinterLogging");
-}
-
 int InitTapi(TerminalContext*) {
     return note("InitTapi");
 }

@@ -26,14 +26,6 @@ void NoteStandinCall(const char* name);
 // ---- SmartButton bar clicks and script events (WM_USER + 111) ------------------
 int ScriptEvent(TerminalContext* ctx, WPARAM wParam, LPARAM lParam);
 
-// ---- printing ----------------------------------------------------------------
-int SelectDefaultPrinter(TerminalContext* ctx);
-int FlushPrinterData(TerminalContext* ctx);
-int HandlePrinterControl(TerminalContext* ctx, LPARAM request);
-int PrintBufferFull(TerminalContext* ctx);
-int SmartPrintAtExit(TerminalContext* ctx);
-int StopPrinterLogging(TerminalContext* ctx);
-
 // ---- modem, TAPI, browser DDE --------------------------------------------------
 int InitTapi(TerminalContext* ctx);
 int ShutdownTapi(TerminalContext* ctx);

@@ -2,9 +2,9 @@
 // fixture host (tests/peers/hostile_host.py): each plays the bytes that
 // once did harm and checks that they no longer do.
 #include "app/net/trace.h"
+#include "app/session/xdg.h"
 #include "app/shell/host_requests.h"
 #include "app/shell/mainwnd.h"
-#include "app/shell/xdg.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/windir.h"

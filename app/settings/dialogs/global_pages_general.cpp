@@ -1,4 +1,5 @@
 // The General and Printing pages of the Global Settings sheet.
+#include "app/print/print.h"
 #include "app/session/session_control.h"
 #include "app/settings/dialogs/global_pages.h"
 #include "app/settings/dialogs/page_controls.h"
@@ -158,11 +159,11 @@ SheetPage MakePrintingPage(HWND window, TerminalContext* ctx) {
               {"647", "649", "Printing Program", 3014, "Define Printer", s->printerProgram, 255,
                nullptr, false},
               window, ctx);
-    // Printer font and set-up belong to the printing code, not built yet.
     QPushButton* font = MakeButton(page, "643", "Select &Font");
     QPushButton* setup = MakeButton(page, "642", "Setup &Printer");
-    font->setEnabled(false);
-    setup->setEnabled(false);
+    QObject::connect(font, &QPushButton::clicked, page,
+                     [window, ctx] { PrintFontChoose(window, ctx); });
+    QObject::connect(setup, &QPushButton::clicked, page, [window] { PrinterSetup(window); });
     grid->addWidget(font, 8, 0);
     grid->addWidget(setup, 8, 1);
     auto apply = [page, s] {

@@ -109,6 +109,10 @@ void MainWindowTest::SetUp() {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     setenv("KELVANE_WINDOWS_DIR", dir_.c_str(), 1);
+    // Print job files and other temporaries stay with the test.
+    const char* tmp = std::getenv("TMPDIR");
+    savedTmpDir_ = tmp ? tmp : "";
+    setenv("TMPDIR", dir_.c_str(), 1);
     SetMessageBoxHook([this](const MessageBoxRecord& r) {
         boxes.push_back(r);
         return boxAnswer;
@@ -132,6 +136,10 @@ void MainWindowTest::TearDown() {
     SetSettingsReadOnly(false);
     SetDialogHook(nullptr);
     SetMessageBoxHook([](const MessageBoxRecord&) { return IDCANCEL; });
+    if (savedTmpDir_.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", savedTmpDir_.c_str(), 1);
     std::filesystem::remove_all(dir_);
 }
 

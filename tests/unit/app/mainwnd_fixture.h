@@ -58,6 +58,7 @@ class MainWindowTest : public testing::Test {
     std::vector<MessageBoxRecord> boxes;
     int boxAnswer = IDNO;
     std::string dir_;
+    std::string savedTmpDir_;
 };
 
 // Commands the spy saw, in order.

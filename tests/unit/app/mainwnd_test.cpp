@@ -351,16 +351,14 @@ TEST_F(MainWindowTest, TransparentPrintingCommandsMoveTheCheckMark) {
     EXPECT_TRUE(GetMenuState(menuOf(s), CMD_TRANSPARENT_OFF, MF_BYCOMMAND) & MF_CHECKED);
 }
 
-TEST_F(MainWindowTest, CommandsWithoutCodeAreGrayedAndDoNothing) {
+TEST_F(MainWindowTest, CommandsOfEveryPartAreOffered) {
     ASSERT_TRUE(Create());
     HMENU m = menuOf(s);
-    for (int command : {CMD_PRINT_SCREEN, CMD_EDIT_HOST_FILE})
-        EXPECT_TRUE(GetMenuState(m, unsigned(command), MF_BYCOMMAND) & MF_GRAYED) << command;
     for (int command : {CMD_EXIT, CMD_CONNECT, CMD_TRANSPARENT_ON, CMD_RESET_TERMINAL, CMD_FINGER,
-                        CMD_RESOLVE, CMD_SEND_ZMODEM, CMD_SEND_KERMIT, CMD_SEND_ASCII,
-                        CMD_RECEIVE_ZMODEM, CMD_RECEIVE_KERMIT, CMD_RECEIVE_ASCII})
+                        CMD_RESOLVE, CMD_PRINT_SCREEN, CMD_SEND_ZMODEM, CMD_SEND_KERMIT,
+                        CMD_SEND_ASCII, CMD_RECEIVE_ZMODEM, CMD_RECEIVE_KERMIT, CMD_RECEIVE_ASCII})
         EXPECT_FALSE(GetMenuState(m, unsigned(command), MF_BYCOMMAND) & MF_GRAYED) << command;
-    SendMessage(hwnd, WM_COMMAND, CMD_PRINT_SCREEN, 0);
+    SendMessage(hwnd, WM_COMMAND, CMD_SEND_KERMIT, 0);
     EXPECT_TRUE(IsWindow(hwnd));
 }
 

@@ -40,8 +40,11 @@ class HostOutputSoak : public testing::Test {
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         setenv("KELVANE_WINDOWS_DIR", dir_.c_str(), 1);
+        // Print passages go to one file here (Save data in file, Overwrite):
+        // the soak is about memory, not about a printer for every passage.
         std::ofstream(dir_ + "/kelvane.ini")
-            << "[TERM]\nModemSetup=ATZ\nHOST=Near\n[Near]\nnetwork=2\nemulation=13\n";
+            << "[TERM]\nModemSetup=ATZ\nHOST=Near\nTPOPTIONS=2\nUSERPRINTFILE=" << dir_
+            << "/print.txt\nUSERPRINTFILE_TYPE=0\n[Near]\nnetwork=2\nemulation=13\n";
         SetMessageBoxHook([](const MessageBoxRecord&) { return IDOK; });
         SetDialogHook([](QDialog* d) { d->done(0); });
         // As in the program: the stand-ins keep nothing.

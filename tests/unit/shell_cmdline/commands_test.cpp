@@ -261,7 +261,7 @@ TEST_F(ShellCommandsTest, UserPrinterGetsTheSmartPrintFileOnce) {
     ASSERT_TRUE(Create());
     std::snprintf(s->printerProgram, sizeof s->printerProgram, "%s", prog.c_str());
     std::snprintf(s->smartPrintFile, sizeof s->smartPrintFile, "/tmp/job 1.prn");
-    StartUserPrinterCommand(ctx); // grayed until printing is built
+    StartUserPrinterCommand(ctx);
     ASSERT_TRUE(PumpUntil([&] { return dir.Exists("args.txt"); }));
     EXPECT_EQ(dir.Read("args.txt"), "[/tmp/job 1.prn]");
     EXPECT_STREQ(s->smartPrintFile, "");
@@ -448,28 +448,19 @@ TEST_F(ShellCommandsTest, EditorFallsBackToTheDesktopThenTheEnvironment) {
     EXPECT_EQ(visual.Read("args.txt"), "[/tmp/c.txt]");
 }
 
-// Items whose program or folder is not in the build are grayed, not left to
-// fail with "Cannot launch" or "not defined".
-TEST_F(ShellCommandsTest, ItemsOfUnbuiltFeaturesAreGrayed) {
+// Every part of the program is in the build: the items that were grayed
+// while theirs was missing are offered, and they run.
+TEST_F(ShellCommandsTest, ItemsOfEveryFeatureAreOffered) {
     ASSERT_TRUE(Create());
     HMENU bar = static_cast<HMENU>(s->hMenu);
-    for (int command : {int(CMD_START_PRINTER)}) {
-        EXPECT_FALSE(CommandAvailable(command)) << command;
+    for (int command : {int(CMD_FTP_SERVER), int(CMD_FTP_CLIENT), int(CMD_FTP_CLIENT_TOOLBAR),
+                        int(CMD_START_PRINTER), int(CMD_MODEM_SETUP)}) {
+        EXPECT_TRUE(CommandAvailable(command)) << command;
         int state = GetMenuState(bar, unsigned(command), MF_BYCOMMAND);
         if (state != -1) {
-            EXPECT_TRUE(state & MF_GRAYED) << command;
+            EXPECT_FALSE(state & MF_GRAYED) << command;
         }
     }
-    // The modem side is built: its setup is no longer grayed.
-    EXPECT_FALSE(GetMenuState(bar, CMD_MODEM_SETUP, MF_BYCOMMAND) & MF_GRAYED);
-    // The FTP helpers are built: their items are offered.
-    for (int command : {int(CMD_FTP_SERVER), int(CMD_FTP_CLIENT), int(CMD_FTP_CLIENT_TOOLBAR)})
-        EXPECT_TRUE(CommandAvailable(command)) << command;
-    for (int command : {int(CMD_FTP_SERVER), int(CMD_FTP_CLIENT)})
-        EXPECT_FALSE(GetMenuState(bar, unsigned(command), MF_BYCOMMAND) & MF_GRAYED) << command;
-    boxes.clear();
-    SendMessage(hwnd, WM_COMMAND, CMD_START_PRINTER, 0);
-    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

@@ -140,15 +140,13 @@ TEST_F(RealWindowTest, ToolTipsComeFromTheStringTable) {
         EXPECT_EQ(ToolbarTip(ctx, slot), expected[slot]) << "slot " << slot;
 }
 
-TEST_F(RealWindowTest, PrintItemsStayGrayedUntilPrintingLands) {
+TEST_F(RealWindowTest, PrintAndScreenItemsAreOffered) {
     ASSERT_TRUE(Create());
     HMENU mouse = static_cast<HMENU>(s->hMousePopup);
-    for (int id : {17010, 17012, 17013})
-        EXPECT_TRUE(GetMenuState(mouse, unsigned(id), MF_BYCOMMAND) & MF_GRAYED) << id;
-    EXPECT_TRUE(GetMenuState(barOf(s), CMD_PRINT_SCREEN, MF_BYCOMMAND) & MF_GRAYED);
-    for (int id : {17000, 17001, 17002, 17006, 17007, 17011, 17017, 17018})
+    for (int id : {17010, 17012, 17013, 17000, 17001, 17002, 17006, 17007, 17011, 17017, 17018})
         EXPECT_FALSE(GetMenuState(mouse, unsigned(id), MF_BYCOMMAND) & MF_GRAYED) << id;
-    for (int id : {CMD_SAVE_SCREEN, CMD_SAVE_SCROLLBACK, CMD_CLEAR_SCROLLBACK, CMD_NEW_WINDOW,
+    for (int id : {CMD_PRINT_SCREEN, CMD_SETUP_PRINTER, CMD_PRINTER_LOGGING, CMD_EJECT_PAGE,
+                   CMD_SAVE_SCREEN, CMD_SAVE_SCROLLBACK, CMD_CLEAR_SCROLLBACK, CMD_NEW_WINDOW,
                    CMD_QUICK_LOGIN, CMD_SET_TITLE, CMD_TELNET_HANDLER})
         EXPECT_FALSE(GetMenuState(barOf(s), unsigned(id), MF_BYCOMMAND) & MF_GRAYED) << id;
 }

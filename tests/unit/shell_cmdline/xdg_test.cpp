@@ -1,6 +1,6 @@
 // Exec lines of desktop entries, read the way freedesktop entries define
 // them: string escapes, quoting, and the field codes.
-#include "app/shell/xdg.h"
+#include "app/session/xdg.h"
 
 #include <gtest/gtest.h>
 

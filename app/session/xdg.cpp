@@ -1,4 +1,4 @@
-#include "app/shell/xdg.h"
+#include "app/session/xdg.h"
 
 #include "app/session/program_args.h"
 #include "platform/paths.h"
