@@ -73,6 +73,14 @@ class Child {
         pid_ = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    // The exit status once it has exited by itself, -1 when it is still
+    // running or was killed by a signal.
+    int PollExit() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return -1;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     void Signal(int sig) const {
         if (pid_ > 0) ::kill(pid_, sig);
     }
@@ -154,9 +162,20 @@ struct SzOnPty {
             if (r >= 0) return r;
             Child::Drain(drain, 10);
         }
+        // Seen stuck here: cat asleep in its tty write although the pty's
+        // far side is read, and sz, done, waiting in tcsetattr for cat's
+        // lock. Once cat is gone an sz that had ended its transfer exits by
+        // itself; one still sending dies of SIGPIPE, which counts as stuck.
+        cat.Kill();
+        for (long end = ElapsedTime() + kAfterCatMs; ElapsedTime() < end;) {
+            int r = sz.PollExit();
+            if (r >= 0 || !sz.Running()) return r;
+            Child::Drain(drain, 10);
+        }
         Stop();
         return -1;
     }
+    static constexpr int kAfterCatMs = 2000;
 };
 
 // rz on the pty at path, receiving into cwd.
