@@ -51,8 +51,9 @@ void XferLine::Purge(int quietMs, int maxMs) {
     while (ElapsedTime() < end) {
         int r = port_->ReadByteWait(quietMs);
         if (r < 0) break;
+        // A far end that never pauses must not hold us past maxMs.
         unsigned char sink[1024];
-        while (port_->Read(sink, int(sizeof sink)) > 0) {
+        while (ElapsedTime() < end && port_->Read(sink, int(sizeof sink)) > 0) {
         }
     }
 }

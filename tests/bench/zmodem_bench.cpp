@@ -69,7 +69,7 @@ void SzToRz(benchmark::State& state) {
         sz.Start(c.pair.PtyA(), {"data.bin"}, dataDir.string());
         rz.Wait(600000);
         double s = secondsSince(start);
-        sz.Wait(10000);
+        sz.Wait(10000, nullptr);
         record(state, "sz->rz", s, sameAsSent(c.in / "data.bin"));
     }
 }
@@ -86,7 +86,7 @@ void SzToOurs(benchmark::State& state) {
         sz.Start(c.pair.PtyA(), {"data.bin"}, dataDir.string());
         int r = ZmodemReceiveWithOptions(port, nullptr, nullptr, NoReceiveCodes(), 0);
         double s = secondsSince(start);
-        sz.Wait(10000);
+        sz.Wait(10000, port);
         PortClose(port);
         fs::current_path(old);
         record(state, "sz->ours", s, r == 0 && sameAsSent(c.in / "data.bin"));

@@ -51,48 +51,87 @@ class Child {
         return c;
     }
 
-    // The exit status, or -1 when it was still running after ms (then killed).
-    int Wait(int ms) {
+    // The exit status, or -1 when it was still running after ms (then
+    // killed). Meanwhile what comes on drain is read and dropped, as a
+    // terminal would: a far end whose last bytes cannot leave never ends.
+    int Wait(int ms, SerialPort* drain = nullptr) {
         if (pid_ <= 0) return -1;
-        for (int waited = 0;; waited += 10) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (waited >= ms) {
+        for (long end = ElapsedTime() + ms;;) {
+            int status = Poll();
+            if (status >= 0) return status;
+            if (ElapsedTime() >= end) {
                 Kill();
                 return -1;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Drain(drain, 10);
         }
+    }
+    // The exit status once it has ended, else -1.
+    int Poll() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return -1;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    // The exit status once it has exited by itself, -1 when it is still
+    // running or was killed by a signal.
+    int PollExit() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return -1;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void Signal(int sig) const {
         if (pid_ > 0) ::kill(pid_, sig);
     }
+    // SIGKILL, then a bounded wait to reap it: a process the kernel cannot
+    // take out of a tty call is left behind rather than hanging the test.
     void Kill() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        for (long end = ElapsedTime() + kReapMs; ElapsedTime() < end;) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         pid_ = 0;
     }
     bool Running() const { return pid_ > 0; }
 
+    // Reads and drops what port has, for about ms.
+    static void Drain(SerialPort* port, int ms) {
+        long end = ElapsedTime() + ms;
+        int first = port ? port->ReadByteWait(ms) : PORT_HUNG_UP;
+        if (first == PORT_TIMEOUT) return;
+        if (first < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return;
+        }
+        unsigned char sink[4096];
+        while (ElapsedTime() < end && port->Read(sink, int(sizeof sink)) > 0) {
+        }
+    }
+
   private:
+    static constexpr int kReapMs = 5000;
     pid_t pid_ = 0;
 };
 
 // sz on the pty at path: its output goes through a pipe and cat, because
 // sz flushes the terminal after its final "OO" and on a pty that may
-// discard it.
+// discard it. cat ends when sz does (no one else holds the pipe's write
+// end); while cat waits to write the tty it holds the tty's write lock,
+// which sz's own tcsetattr needs, so cat is always stopped first.
 struct SzOnPty {
     Child sz, cat;
     bool Start(const std::string& pty, const std::vector<std::string>& args,
                const std::string& cwd = "") {
-        int tty = ::open(pty.c_str(), O_RDWR | O_NOCTTY);
+        int tty = ::open(pty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (tty < 0) return false;
         int p[2];
-        if (pipe(p) != 0) return false;
+        if (pipe2(p, O_CLOEXEC) != 0) {
+            ::close(tty);
+            return false;
+        }
         std::vector<std::string> argv = {"sz", "-q"};
         argv.insert(argv.end(), args.begin(), args.end());
         sz = Child::Start(argv, tty, p[1], cwd);
@@ -102,17 +141,47 @@ struct SzOnPty {
         ::close(tty);
         return sz.Running() && cat.Running();
     }
-    int Wait(int ms) {
-        int r = sz.Wait(ms);
-        cat.Wait(2000);
+    // sz's exit status, or -1 when it was still running after ms; our end
+    // is drained meanwhile so that sz's last bytes get out.
+    int Wait(int ms, SerialPort* drain) {
+        int r = WaitOrStop(ms, drain);
+        cat.Wait(2000, drain);
         return r;
     }
+    void Stop() {
+        cat.Kill();
+        sz.Kill();
+    }
+    ~SzOnPty() { Stop(); }
+
+  private:
+    int WaitOrStop(int ms, SerialPort* drain) {
+        if (!sz.Running()) return -1;
+        for (long end = ElapsedTime() + ms; ElapsedTime() < end;) {
+            int r = sz.Poll();
+            if (r >= 0) return r;
+            Child::Drain(drain, 10);
+        }
+        // Seen stuck here: cat asleep in its tty write although the pty's
+        // far side is read, and sz, done, waiting in tcsetattr for cat's
+        // lock. Once cat is gone an sz that had ended its transfer exits by
+        // itself; one still sending dies of SIGPIPE, which counts as stuck.
+        cat.Kill();
+        for (long end = ElapsedTime() + kAfterCatMs; ElapsedTime() < end;) {
+            int r = sz.PollExit();
+            if (r >= 0 || !sz.Running()) return r;
+            Child::Drain(drain, 10);
+        }
+        Stop();
+        return -1;
+    }
+    static constexpr int kAfterCatMs = 2000;
 };
 
 // rz on the pty at path, receiving into cwd.
 inline Child RzOnPty(const std::string& pty, const std::vector<std::string>& args,
                      const std::string& cwd) {
-    int tty = ::open(pty.c_str(), O_RDWR | O_NOCTTY);
+    int tty = ::open(pty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) return {};
     std::vector<std::string> argv = {"rz", "-q"};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -95,7 +95,7 @@ class ZmodemTest : public ::testing::Test {
         EXPECT_TRUE(sz.Start(pair.PtyA(), szArgs, (root / "out").string()));
         SerialPort* port = OpenOurEnd(pair.PtyB());
         int r = ZmodemReceiveWithOptions(port, onMessage, onProgress, codes, 0);
-        int st = sz.Wait(20000);
+        int st = sz.Wait(20000, port);
         if (szStatus) *szStatus = st;
         PortClose(port);
         return r;
@@ -108,7 +108,7 @@ class ZmodemTest : public ::testing::Test {
         EXPECT_TRUE(rz.Running());
         SerialPort* port = OpenOurEnd(pair.PtyB());
         int r = ZmodemSendWithOptions(port, list.c_str(), onMessage, onProgress, codes, 0);
-        int st = rz.Wait(20000);
+        int st = rz.Wait(20000, port);
         if (rzStatus) *rzStatus = st;
         PortClose(port);
         return r;
@@ -343,8 +343,7 @@ TEST_F(ZmodemTest, CancelFromTheFarEndEndsOurReceive) {
               XFER_PROTOCOL_ERROR);
     EXPECT_TRUE(said(w, "Cancelled by the far end"));
     if (cancelling.joinable()) cancelling.join();
-    sz.sz.Kill();
-    sz.cat.Kill();
+    sz.Stop();
     PortClose(port);
 }
 
@@ -359,8 +358,7 @@ TEST_F(ZmodemTest, TheLineGoingMidFileLeavesAPartialFileAndAnError) {
     line = &pair;
     w.stopWhen = [](const XferState& s) {
         if (s.bytes > 300000 && victim) {
-            victim->sz.Kill();
-            victim->cat.Kill();
+            victim->Stop();
             line->Stop();
             victim = nullptr;
         }
@@ -400,7 +398,7 @@ TEST_F(ZmodemTest, FiftyMegabytesEachWay) {
     EXPECT_EQ(ZmodemSendWithOptions(port, Out("fifty.bin").c_str(), onMessage, onProgress,
                                     NoSendCodes(), 0),
               0);
-    EXPECT_EQ(rz.Wait(30000), 0);
+    EXPECT_EQ(rz.Wait(30000, port), 0);
     PortClose(port);
     EXPECT_TRUE(readFile(root / "in" / "back" / "fifty.bin") == data);
 }
@@ -429,7 +427,7 @@ TEST_F(ZmodemTest, OverASocketChannelBothWays) {
         close(sv[1]);
         SerialPort* port = XferOpen(nullptr, sv[0], 100, socketIo);
         EXPECT_EQ(ZmodemReceiveWithOptions(port, onMessage, onProgress, NoReceiveCodes(), 0), 0);
-        EXPECT_EQ(sz.Wait(20000), 0);
+        EXPECT_EQ(sz.Wait(20000, port), 0);
         _XferClose(port);
         close(sv[0]);
         EXPECT_TRUE(readFile(root / "in" / "sock.bin") == data);
@@ -444,7 +442,7 @@ TEST_F(ZmodemTest, OverASocketChannelBothWays) {
         EXPECT_EQ(ZmodemSendWithOptions(port, Out("sock.bin").c_str(), onMessage, onProgress,
                                         NoSendCodes(), 0),
                   0);
-        EXPECT_EQ(rz.Wait(20000), 0);
+        EXPECT_EQ(rz.Wait(20000, port), 0);
         _XferClose(port);
         close(sv[0]);
         EXPECT_TRUE(readFile(root / "in2" / "sock.bin") == data);
