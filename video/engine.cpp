@@ -326,7 +326,14 @@ void InlineSgr(TerminalContext* ctx, Block& blk, const SgrAhead& sgr) {
     es->paramIndex = sgr.last;
     blk.p = sgr.final + 1;
     es->parserState = PS_GROUND;
-    AnsiSgrFinal(ctx);
+    auto eightColors = [](int v) { return (v >= 30 && v <= 37) || (v >= 40 && v <= 47); };
+    if (es->captureBusy || !std::all_of(sgr.values, sgr.values + sgr.last + 1, eightColors)) {
+        AnsiSgrFinal(ctx);
+        return;
+    }
+    // What SGR does with these values, without its look-ups.
+    for (int i = 0; i <= sgr.last; ++i)
+        es->attr = ApplySgrValue(ctx, es->attr, sgr.values[i]);
 }
 
 void RunShown(TerminalContext* ctx) {
