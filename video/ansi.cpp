@@ -274,6 +274,12 @@ void SelectGraphicRendition(TerminalContext* ctx) {
     EmulatorState* es = Es(ctx);
     int last = std::clamp(es->paramIndex, 0, kParamLast);
     for (int i = 0; i <= last; ++i) {
+        int v = es->params[i];
+        // The eight colours, by far the most common: never an xterm value.
+        if ((v >= 30 && v <= 37) || (v >= 40 && v <= 47)) {
+            es->attr = ApplySgrValue(ctx, es->attr, v);
+            continue;
+        }
         if (int used = ApplyXtermSgr(ctx, i, last)) {
             i += used - 1;
             continue;
@@ -560,6 +566,11 @@ void AnsiCsiFinal(TerminalContext* ctx, unsigned char b) {
         return;
     }
     if (const CsiCommand* command = FindCsiCommand(b)) command->run(ctx);
+}
+
+void AnsiSgrFinal(TerminalContext* ctx) {
+    if (PrivateMarker(Es(ctx))) return;
+    SelectGraphicRendition(ctx);
 }
 
 void AnsiEscHash(TerminalContext* ctx, unsigned char b) {

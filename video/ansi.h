@@ -38,6 +38,8 @@ void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b);
 // A control-sequence final through the table; the parser is already back
 // in the ground state.
 void AnsiCsiFinal(TerminalContext* ctx, unsigned char b);
+// The same for the final 'm', without the table look-up.
+void AnsiSgrFinal(TerminalContext* ctx);
 // State 3, after ESC #.
 void AnsiEscHash(TerminalContext* ctx, unsigned char b);
 

@@ -228,8 +228,13 @@ void WritePlainSpan(TerminalContext* ctx, Block& blk) {
             continue;
         }
         int i = CellIndex(ScreenRowOf(ctx, es->curRow), std::max(es->curCol, 0));
-        std::memcpy(ctx->chars + i, blk.p, size_t(n));
-        std::fill(ctx->attrs + i, ctx->attrs + i + n, es->attr);
+        if (n == 1) { // one cell per colour change: not worth a call
+            ctx->chars[i] = *blk.p;
+            ctx->attrs[i] = es->attr;
+        } else {
+            std::memcpy(ctx->chars + i, blk.p, size_t(n));
+            std::fill(ctx->attrs + i, ctx->attrs + i + n, es->attr);
+        }
         es->curCol = std::max(es->curCol, 0) + n;
         ctx->caretCol = es->curCol - 1;
         blk.p = q;
@@ -276,9 +281,82 @@ void PrintableByte(TerminalContext* ctx, unsigned char* at) {
     WriteChar(ctx, b);
 }
 
+// ESC [ digits and ';' m wholly in the block, with at most six values of
+// at most nine digits each (none held at INT_MAX): the values as
+// ParameterRun would store them, -1 for an omitted one.
+struct SgrAhead {
+    int values[6] = {-1, -1, -1, -1, -1, -1};
+    int last = 0; // index of the last value, as paramIndex
+    unsigned char* final = nullptr;
+};
+
+bool ParseSgrAhead(const Block& blk, SgrAhead& sgr) {
+    if (blk.end - blk.p < 4 || blk.p[0] != kEsc || blk.p[1] != '[') return false;
+    int digits = 0;
+    for (unsigned char* q = blk.p + 2; q < blk.end; ++q) {
+        unsigned char b = *q;
+        if (IsDigit(b)) {
+            if (++digits > 9) return false;
+            int& v = sgr.values[sgr.last];
+            v = (v < 0 ? 0 : v) * 10 + (b - '0');
+        } else if (b == ';') {
+            if (++sgr.last >= 6) return false;
+            digits = 0;
+        } else {
+            if (b != 'm' || q == blk.p + 2) return false;
+            sgr.final = q;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The parser would take the SGR straight from the ground state the same way.
+bool InlineSgrPossible(const TerminalContext* ctx) {
+    const EmulatorState* es = ctx->emulator;
+    return es->hold != 1 && ctx->discardInput != 1 && !es->utf8Mode && es->printMode == 0 &&
+           es->resumeState == 0 && es->dcsState != 1 && es->emulationBase != EMU_IBM3101 &&
+           es->emulation != EMU_IBM3101;
+}
+
+// Applies the SGR, as the escape and parameter states would.
+void InlineSgr(TerminalContext* ctx, Block& blk, const SgrAhead& sgr) {
+    EmulatorState* es = ctx->emulator;
+    std::copy(std::begin(sgr.values), std::end(sgr.values), es->params);
+    es->paramIndex = sgr.last;
+    blk.p = sgr.final + 1;
+    es->parserState = PS_GROUND;
+    auto eightColors = [](int v) { return (v >= 30 && v <= 37) || (v >= 40 && v <= 47); };
+    if (es->captureBusy || !std::all_of(sgr.values, sgr.values + sgr.last + 1, eightColors)) {
+        AnsiSgrFinal(ctx);
+        return;
+    }
+    // What SGR does with these values, without its look-ups.
+    for (int i = 0; i <= sgr.last; ++i)
+        es->attr = ApplySgrValue(ctx, es->attr, sgr.values[i]);
+}
+
+void RunShown(TerminalContext* ctx) {
+    int row = ScreenRowOf(ctx, ctx->emulator->curRow);
+    RepaintRows(ctx, row, row + 1, 0, ctx->emulator->activeCols);
+    CaretFollows(ctx);
+}
+
+// Printable bytes, and the colour changes between them (dense colour
+// screens), without a pass through the parser for each.
 void PrintableRun(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
-    while (blk.left() && *blk.p >= 0x20) {
+    bool owed = false; // a run not yet shown, as a pass of its own would show it
+    while (blk.left()) {
+        if (*blk.p < 0x20) {
+            SgrAhead sgr;
+            if (!InlineSgrPossible(ctx) || !ParseSgrAhead(blk, sgr)) break;
+            if (std::exchange(owed, false)) RunShown(ctx);
+            InlineSgr(ctx, blk, sgr);
+            if (es->printMode != 0 || es->parserState != PS_GROUND) break;
+            continue;
+        }
+        owed = true;
         bool utf8 = es->utf8Mode && Utf8TakesByte(es, *blk.p);
         if (!utf8 && C1Control(ctx, *blk.p)) {
             ++blk.p;
@@ -304,9 +382,7 @@ void PrintableRun(TerminalContext* ctx, Block& blk) {
         }
         PrintableByte(ctx, blk.p++);
     }
-    int row = ScreenRowOf(ctx, es->curRow);
-    RepaintRows(ctx, row, row + 1, 0, es->activeCols);
-    CaretFollows(ctx);
+    if (owed) RunShown(ctx);
 }
 
 // Returns false when the block is held and processing must stop.
@@ -456,11 +532,19 @@ void ParameterRun(EmulatorState* es, Block& blk) {
 void ControlSequence(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     while (blk.left() && es->parserState == PS_CSI) {
+        int modeBefore = es->printMode;
         if (IsDigit(*blk.p) || *blk.p == ';') {
             ParameterRun(es, blk);
+            // SGR straight after its parameters, as SequenceByte would
+            // take 'm' outside a device-control header.
+            if (blk.left() && *blk.p == 'm' && es->dcsState != 1) {
+                ++blk.p;
+                es->parserState = PS_GROUND;
+                AnsiSgrFinal(ctx);
+                if (modeBefore == 0 && es->printMode != 0 && !blk.printed) return;
+            }
             continue;
         }
-        int modeBefore = es->printMode;
         SequenceByte(ctx, *blk.p++);
         // Printing starts with the next byte: the pass ends so that the
         // rest goes through the printer filter first.

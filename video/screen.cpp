@@ -38,11 +38,6 @@ void MoveRows(TerminalContext* ctx, int to, int from, int count) {
 
 } // namespace
 
-int ScreenRowOf(const TerminalContext* ctx, int row) {
-    int last = std::min(ctx->rows, kLiveRows) - 1;
-    return std::clamp(row, 0, std::max(last, 0));
-}
-
 // A terminal with no window (tools, tests) has nothing to repaint. Inside
 // a block of host data the rows are only marked: the window is told once.
 void RepaintRows(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo) {

@@ -22,7 +22,12 @@ inline bool UsesCurrentAttr(const EmulatorState* es) {
 }
 
 // Rows of the buffer a cursor row may touch: never past the caret row.
-int ScreenRowOf(const TerminalContext* ctx, int row);
+// Inline: it runs for every printable run.
+inline int ScreenRowOf(const TerminalContext* ctx, int row) {
+    int last = (ctx->rows < kLiveRows ? ctx->rows : kLiveRows) - 1;
+    if (last < 0) last = 0;
+    return row < 0 ? 0 : (row > last ? last : row);
+}
 
 void RepaintRows(TerminalContext* ctx, int rowFrom, int rowTo, int colFrom, int colTo);
 // Tells the window the rows marked inside a data block, and the caret.

@@ -102,6 +102,14 @@ CellAttr GraphicsOff(TerminalContext* ctx) {
 
 CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
     EmulatorState* es = ctx->emulator;
+    // The eight colours first: no case below lies in 30-37 or 40-47.
+    if (v >= 30 && v <= 37) {
+        es->foreground = kAnsiToPc[v - 30];
+        a = ScoReverseFollows(es, (a & ~ATTR_FG_MASK) | CellAttr(es->foreground));
+        return (v == 34 || v == 37) ? VariantSgrColor(ctx, a, v) : a;
+    }
+    if (v >= 40 && v <= 47)
+        return ScoReverseFollows(es, (a & ~ATTR_BG_MASK) | (CellAttr(kAnsiToPc[v - 40]) << 4));
     bool sco = es->emulation == EMU_SCO_ANSI;
     // SGR 0 (and 22, the same here) also forgets the colour chosen last, so
     // that a later bold is bold in the default colour.
@@ -157,15 +165,5 @@ CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
     default:
         break;
     }
-    if (v >= 30 && v <= 37) {
-        es->foreground = kAnsiToPc[v - 30];
-        a = (a & ~ATTR_FG_MASK) | CellAttr(es->foreground);
-    } else if (v >= 40 && v <= 47) {
-        a = (a & ~ATTR_BG_MASK) | (CellAttr(kAnsiToPc[v - 40]) << 4);
-    } else {
-        return a;
-    }
-    a = ScoReverseFollows(es, a);
-    if (v == 34 || v == 37) a = VariantSgrColor(ctx, a, v);
     return a;
 }
