@@ -109,12 +109,22 @@ TEST(TestPeers, Socks4ServerConnectsAndRefuses) {
     close(fd);
     close(target);
 
-    // A target where nothing listens: rejected with status 91.
+    // A target where nothing listens: rejected with status 91. The port is
+    // held bound (and not listening) so that no other test can take it.
+    int closed = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(closed, 0);
+    sockaddr_in c{};
+    c.sin_family = AF_INET;
+    c.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&c), sizeof c), 0);
+    len = sizeof c;
+    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr*>(&c), &len), 0);
     fd = connectLoopback(socks.Port());
     ASSERT_GE(fd, 0);
-    writeAll(fd, socks4Connect(FreeLoopbackPort()));
+    writeAll(fd, socks4Connect(ntohs(c.sin_port)));
     reply = readSome(fd, 8);
     close(fd);
+    close(closed);
     ASSERT_EQ(reply.size(), 8u);
     EXPECT_EQ(reply[1], 91);
 }

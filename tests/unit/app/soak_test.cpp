@@ -19,6 +19,15 @@
 #include <fstream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in a quarantine of up to 256 MB, so
+// the resident size would measure the quarantine, not the program; a small
+// one keeps use-after-free checks and leaves the growth to the program.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=1";
+}
+#endif
+
 namespace {
 
 constexpr long kMiB = 1 << 20;
