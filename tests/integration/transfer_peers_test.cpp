@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QListWidget>
 #include <QTimer>
 
 #include <chrono>
@@ -194,6 +196,64 @@ TEST_F(TransferPeersTest, HostileNameFromSzLandsInsideTheDownloadDirectory) {
                     e.path().string() == host + "/evil.txt")
             << e.path();
     }
+}
+
+// With "Process subdirectories" and "Use Full Pathname" the host's
+// directories count, so "../../evil.txt" cannot be cut down: it is refused.
+// The refusal is skipped so sz ends, the window's list says why, and
+// nothing lands anywhere but the host's own copy.
+TEST_F(TransferPeersTest, HostileNameWithSubdirectoriesAndFullPathIsSkippedAndSzEnds) {
+    fs::create_directories(host + "/one/two");
+    std::ofstream(host + "/evil.txt") << "evil";
+    constexpr int kSubdirectoriesAndFullPath = 2145 | (1 << 1) | (1 << 2);
+    ASSERT_TRUE(ConnectTelnet("Zmodem=" + std::to_string(kSubdirectoriesAndFullPath) + "\n"))
+        << telnet.Problem() << Screen();
+    ASSERT_EQ(s->transferOptions, kSubdirectoriesAndFullPath);
+    // The Messages list, as the transfer window shows it before it closes.
+    std::vector<std::string> messages;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!s->hwndTransfer) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* list =
+                w->objectName() == "TRANSFER" ? w->findChild<QListWidget*>("661") : nullptr;
+            if (!list) continue;
+            messages.clear();
+            for (int i = 0; i < list->count(); ++i)
+                messages.push_back(list->item(i)->text().toStdString());
+        }
+    });
+    watch.start(10);
+    // sz's status goes to a file: the screen's part may be drained away.
+    std::string status = host + "/sz.status";
+    Type("cd one/two && sz -q -f ../../evil.txt; echo $? > " + status + "\r");
+    // sz ends on its own (a hang would keep it waiting for our answer).
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(status) && fs::file_size(status) > 0; }, kWaitMs))
+        << Screen() << ::testing::PrintToString(messages);
+    EXPECT_TRUE(PumpUntil([&] { return !s->transferBusy; }, kWaitMs)) << Screen();
+    watch.stop();
+    // ZSKIP, not a cancel: sz moved on and ended well.
+    EXPECT_EQ(Slurp(status), "0\n");
+    bool told = false;
+    for (const std::string& m : messages)
+        told = told || m == "Refused ../../evil.txt";
+    EXPECT_TRUE(told) << ::testing::PrintToString(messages);
+    // The file did not come: the transfer is reported as failed, with the
+    // list above showing why.
+    EXPECT_EQ(boxes.size(), 1u) << Screen();
+    if (!boxes.empty()) EXPECT_EQ(boxes[0].text, "File Transfer Error!");
+    // Nothing of it was written: not in the download directory, not above
+    // the host's directory, nowhere in the whole temporary tree.
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+        if (!e.is_regular_file() || e.path().filename() != "evil.txt") continue;
+        EXPECT_EQ(e.path().string(), host + "/evil.txt");
+    }
+    for (const fs::path& up : {fs::path(dir_), fs::path(dir_).parent_path(),
+                               fs::current_path().parent_path().parent_path()})
+        EXPECT_FALSE(fs::exists(up / "evil.txt")) << up;
+    EXPECT_TRUE(fs::is_empty(download));
+    Type("echo ba''ck\r");
+    EXPECT_TRUE(WaitForScreen("back")) << Screen();
 }
 
 TEST_F(TransferPeersTest, AbortMidFileShowsNoErrorAndGivesThePromptBack) {
