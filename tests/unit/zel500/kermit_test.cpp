@@ -5,6 +5,7 @@
 #include "libs/zel500/xfer.h"
 #include "tests/support/peers.h"
 #include "tests/unit/zel500/far_program.h"
+#include "tests/unit/zel500/socket_io.h"
 
 #include <gtest/gtest.h>
 
@@ -342,20 +343,6 @@ TEST_F(KermitLine, ABadLineIsRiddenOutByRetries) {
     }
 }
 
-int socketIo(int kind, int socket, unsigned char* buffer, int count, int) {
-    if (kind == 1) {
-        ssize_t n = recv(socket, buffer, size_t(count), MSG_DONTWAIT);
-        if (n == 0) return -1;
-        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
-    }
-    if (kind == 2) {
-        ssize_t n = send(socket, buffer, size_t(count), MSG_DONTWAIT | MSG_NOSIGNAL);
-        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
-    }
-    int n = 0;
-    return ioctl(socket, FIONREAD, &n) == 0 ? n : 0;
-}
-
 // Our send to our receive through transfer channels on a socket pair, as
 // a telnet connection carries them: both windows at once, both modes.
 TEST_F(KermitLine, OurSendToOurReceiveThroughSocketChannels) {
@@ -363,8 +350,8 @@ TEST_F(KermitLine, OurSendToOurReceiveThroughSocketChannels) {
         SCOPED_TRACE(mode);
         int sv[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-        SerialPort* a = XferOpen(nullptr, sv[0], 100, socketIo);
-        SerialPort* b = XferOpen(nullptr, sv[1], 100, socketIo);
+        SerialPort* a = XferOpen(nullptr, sv[0], 100, SocketPairIo);
+        SerialPort* b = XferOpen(nullptr, sv[1], 100, SocketPairIo);
         fs::create_directories(root / "out");
         std::string big = randomBytes(1000000, 31), text = textLines(2000);
         spit(root / "out" / "big.bin", big);

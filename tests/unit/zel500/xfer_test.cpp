@@ -1,6 +1,7 @@
 // Transfer channels on a socket and the opening of received files.
 #include "libs/zel500/xfer.h"
 #include "libs/zel500/xfer_line.h"
+#include "tests/unit/zel500/socket_io.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +35,6 @@ struct TempCwd {
     fs::path root, old;
 };
 
-int plainIo(int kind, int socket, unsigned char* buffer, int count, int) {
-    if (kind == 1) {
-        ssize_t n = recv(socket, buffer, size_t(count), MSG_DONTWAIT);
-        if (n == 0) return -1;
-        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
-    }
-    if (kind == 2) {
-        ssize_t n = send(socket, buffer, size_t(count), MSG_DONTWAIT | MSG_NOSIGNAL);
-        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
-    }
-    int n = 0;
-    return ioctl(socket, FIONREAD, &n) == 0 ? n : 0;
-}
-
 std::string slurp(const fs::path& p) {
     FILE* f = fopen(p.c_str(), "rb");
     if (!f) return "<missing>";
@@ -65,7 +52,7 @@ std::string slurp(const fs::path& p) {
 TEST(XferChannel, BytesGoThroughTheIoFunctionBothWaysAndHangUpIsSeen) {
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    SerialPort* port = XferOpen(nullptr, sv[0], 100, plainIo);
+    SerialPort* port = XferOpen(nullptr, sv[0], 100, SocketPairIo);
     ASSERT_EQ(port->status, PORT_OK);
     EXPECT_TRUE(port->Carrier());
     EXPECT_EQ(port->WriteBytes(reinterpret_cast<const unsigned char*>("hello"), 5), 5);
@@ -103,7 +90,7 @@ TEST(XferChannel, WithoutIoFunctionThePortIsFailedAndInert) {
 TEST(XferLine, IdleGivingUpEndsAWait) {
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    SerialPort* port = XferOpen(nullptr, sv[0], 100, plainIo);
+    SerialPort* port = XferOpen(nullptr, sv[0], 100, SocketPairIo);
     SetPortIdleFunctionPtr([](SerialPort*) -> int { return PORT_GAVE_UP; });
     XferLine line(port);
     EXPECT_EQ(line.ReadByte(5000), LINE_GAVE_UP);

@@ -3,6 +3,7 @@
 // management options, aborts from either side.
 #include "libs/zel500/xfer.h"
 #include "tests/support/peers.h"
+#include "tests/unit/zel500/socket_io.h"
 #include "tests/unit/zel500/zmodem_peer.h"
 
 #include <gtest/gtest.h>
@@ -403,20 +404,6 @@ TEST_F(ZmodemTest, FiftyMegabytesEachWay) {
     EXPECT_TRUE(readFile(root / "in" / "back" / "fifty.bin") == data);
 }
 
-int socketIo(int kind, int socket, unsigned char* buffer, int count, int) {
-    if (kind == 1) {
-        ssize_t n = recv(socket, buffer, size_t(count), MSG_DONTWAIT);
-        if (n == 0) return -1;
-        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
-    }
-    if (kind == 2) {
-        ssize_t n = send(socket, buffer, size_t(count), MSG_DONTWAIT | MSG_NOSIGNAL);
-        return n < 0 ? (errno == EAGAIN ? 0 : -1) : int(n);
-    }
-    int n = 0;
-    return ioctl(socket, FIONREAD, &n) == 0 ? n : 0;
-}
-
 TEST_F(ZmodemTest, OverASocketChannelBothWays) {
     std::string data = EveryByte(1 << 20, 5);
     writeFile(Out("sock.bin"), data);
@@ -425,7 +412,7 @@ TEST_F(ZmodemTest, OverASocketChannelBothWays) {
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
         Child sz = Child::Start({"sz", "-q", "sock.bin"}, sv[1], sv[1], (root / "out").string());
         close(sv[1]);
-        SerialPort* port = XferOpen(nullptr, sv[0], 100, socketIo);
+        SerialPort* port = XferOpen(nullptr, sv[0], 100, SocketPairIo);
         EXPECT_EQ(ZmodemReceiveWithOptions(port, onMessage, onProgress, NoReceiveCodes(), 0), 0);
         EXPECT_EQ(sz.Wait(20000, port), 0);
         _XferClose(port);
@@ -438,7 +425,7 @@ TEST_F(ZmodemTest, OverASocketChannelBothWays) {
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
         Child rz = Child::Start({"rz", "-q"}, sv[1], sv[1], (root / "in2").string());
         close(sv[1]);
-        SerialPort* port = XferOpen(nullptr, sv[0], 100, socketIo);
+        SerialPort* port = XferOpen(nullptr, sv[0], 100, SocketPairIo);
         EXPECT_EQ(ZmodemSendWithOptions(port, Out("sock.bin").c_str(), onMessage, onProgress,
                                         NoSendCodes(), 0),
                   0);
@@ -480,7 +467,7 @@ TEST(ZmodemHostileSender, NothingLandsOutsideAndTheGoodFileSurvivesBadFrames) {
     ASSERT_TRUE(peer.Running());
     Watch w;
     watch = &w;
-    SerialPort* port = XferOpen(nullptr, sv[0], 100, socketIo);
+    SerialPort* port = XferOpen(nullptr, sv[0], 100, SocketPairIo);
     ZmodemReceiveCodes codes = NoReceiveCodes();
     codes.fullPath = XFER_FULL_PATH;
     EXPECT_EQ(ZmodemReceiveWithOptions(port, onMessage, onProgress, codes, 0), XFER_FILE_ERROR);
@@ -519,7 +506,7 @@ TEST(ZmodemWindowedReceiver, OurSendWaitsForEachAckWithinTheBuffer) {
                       "4096", (root / "got").string()},
                      sv[1], sv[1]);
     close(sv[1]);
-    SerialPort* port = XferOpen(nullptr, sv[0], 100, socketIo);
+    SerialPort* port = XferOpen(nullptr, sv[0], 100, SocketPairIo);
     std::string file = (root / "w.bin").string();
     EXPECT_EQ(ZmodemSendWithOptions(port, file.c_str(), nullptr, nullptr, NoSendCodes(), 0), 0);
     _XferClose(port);
@@ -543,7 +530,7 @@ TEST(ZmodemHostileSender, AFloodWithoutHeadersStillLetsTheUserStop) {
     stopAt = ElapsedTime() + 1000;
     SetPortIdleFunctionPtr(
         [](SerialPort*) -> int { return ElapsedTime() > stopAt ? PORT_GAVE_UP : 0; });
-    SerialPort* port = XferOpen(nullptr, sv[0], 100, socketIo);
+    SerialPort* port = XferOpen(nullptr, sv[0], 100, SocketPairIo);
     long start = ElapsedTime();
     EXPECT_EQ(ZmodemReceiveWithOptions(port, nullptr, nullptr, NoReceiveCodes(), 0), XFER_GAVE_UP);
     // Well before any header time-out.
@@ -591,7 +578,7 @@ Spoiler spoiler;
 
 int lossyIo(int kind, int socket, unsigned char* buffer, int count, int wait) {
     if (kind == 1) {
-        int n = socketIo(1, socket, buffer, count, wait);
+        int n = SocketPairIo(1, socket, buffer, count, wait);
         return n > 0 ? spoiler.Spoil(buffer, n) : n;
     }
     if (kind == 2) {
@@ -599,14 +586,14 @@ int lossyIo(int kind, int socket, unsigned char* buffer, int count, int wait) {
         int kept = spoiler.Spoil(copy.data(), count);
         int sent = 0;
         while (sent < kept) {
-            int n = socketIo(2, socket, copy.data() + sent, kept - sent, wait);
+            int n = SocketPairIo(2, socket, copy.data() + sent, kept - sent, wait);
             if (n < 0) return n;
             if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             sent += n;
         }
         return count;
     }
-    return socketIo(kind, socket, buffer, count, wait);
+    return SocketPairIo(kind, socket, buffer, count, wait);
 }
 
 TEST(ZmodemLossyLine, RetriesBringTheRightFileBothWays) {
