@@ -241,7 +241,9 @@ TEST_F(TransferPeersTest, HostileNameWithSubdirectoriesAndFullPathIsSkippedAndSz
     // The file did not come: the transfer is reported as failed, with the
     // list above showing why.
     EXPECT_EQ(boxes.size(), 1u) << Screen();
-    if (!boxes.empty()) EXPECT_EQ(boxes[0].text, "File Transfer Error!");
+    if (!boxes.empty()) {
+        EXPECT_EQ(boxes[0].text, "File Transfer Error!");
+    }
     // Nothing of it was written: not in the download directory, not above
     // the host's directory, nowhere in the whole temporary tree.
     for (const auto& e : fs::recursive_directory_iterator(dir_)) {
