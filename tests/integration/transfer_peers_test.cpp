@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "tests/support/peers.h"
 #include "tests/unit/app/mainwnd_fixture.h"
+#include "tests/unit/zel500/zmodem_peer.h"
 #include "video/context.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -322,25 +322,15 @@ TEST_F(TransferPeersTest, ModemLineReceivesFromSzAndSendsToRz) {
     SendMessage(hwnd, WM_COMMAND, kConnectCommand, 0);
     ASSERT_EQ(ctx->connected, 1) << (boxes.empty() ? "" : boxes[0].text);
     // The far end of the line: sz's output through a pipe (see peers.md).
-    std::string szCommand =
-        "cd " + host + " && sz -q line.bin < " + pty.PtyA() + " | cat > " + pty.PtyA();
-    pid_t sz = fork();
-    if (sz == 0) {
-        execl("/bin/sh", "sh", "-c", szCommand.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    zmpeer::SzOnPty sz;
+    ASSERT_TRUE(sz.Start(pty.PtyA(), {"line.bin"}, host));
     ASSERT_TRUE(WaitForFile(download + "/line.bin", payload.size())) << Screen();
     EXPECT_TRUE(Slurp(download + "/line.bin") == payload);
-    waitpid(sz, nullptr, 0);
+    PumpUntil([&] { return sz.sz.Poll() >= 0; }, kWaitMs);
+    sz.Stop();
     // And back: rz on the far end, the upload from the Send menu's choice.
     fs::create_directories(host + "/in");
-    std::string rzCommand =
-        "cd " + host + "/in && rz -q < " + pty.PtyA() + " | cat > " + pty.PtyA();
-    pid_t rz = fork();
-    if (rz == 0) {
-        execl("/bin/sh", "sh", "-c", rzCommand.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    zmpeer::Child rz = zmpeer::RzOnPty(pty.PtyA(), {}, host + "/in");
     DroppedFiles files = {host + "/line.bin"};
     SendMessage(hwnd, WM_DROPFILES, 0, reinterpret_cast<LPARAM>(&files));
     EXPECT_TRUE(PumpUntil(
@@ -351,8 +341,8 @@ TEST_F(TransferPeersTest, ModemLineReceivesFromSzAndSendsToRz) {
         },
         kWaitMs));
     EXPECT_TRUE(Slurp(host + "/in/line.bin") == payload);
-    kill(rz, SIGTERM);
-    waitpid(rz, nullptr, 0);
+    rz.Signal(SIGTERM);
+    rz.Wait(5000);
     EXPECT_TRUE(boxes.empty()) << boxes[0].text;
 }
 
