@@ -19,6 +19,20 @@ bool haveClipboard() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
 }
 
+// PRIMARY exists only where the window system has it; without it (or
+// without a Qt application object) setting does nothing.
+bool setText(QClipboard::Mode mode, const QString& value) {
+    if (!haveClipboard()) return false;
+    QClipboard* board = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection && !board->supportsSelection()) return false;
+    board->setText(value, mode);
+    return true;
+}
+
+QString boardText(QClipboard::Mode mode) {
+    return haveClipboard() ? QGuiApplication::clipboard()->text(mode) : QString();
+}
+
 } // namespace
 
 std::u16string Cp1252ToUtf16(const std::string& bytes) {
@@ -41,48 +55,33 @@ std::string Utf16ToCp1252(const std::u16string& text, char fallback) {
 }
 
 bool SetClipboardText(const std::string& text) {
-    if (!haveClipboard()) return false;
-    QGuiApplication::clipboard()->setText(QString::fromStdU16String(Cp1252ToUtf16(text)));
-    return true;
+    return setText(QClipboard::Clipboard, QString::fromStdU16String(Cp1252ToUtf16(text)));
 }
 
 std::string GetClipboardText() {
-    if (!haveClipboard()) return std::string();
-    return Utf16ToCp1252(QGuiApplication::clipboard()->text().toStdU16String());
+    return Utf16ToCp1252(boardText(QClipboard::Clipboard).toStdU16String());
 }
 
 bool SetPrimarySelectionText(const std::string& text) {
-    if (!haveClipboard() || !QGuiApplication::clipboard()->supportsSelection()) return false;
-    QGuiApplication::clipboard()->setText(QString::fromStdU16String(Cp1252ToUtf16(text)),
-                                          QClipboard::Selection);
-    return true;
+    return setText(QClipboard::Selection, QString::fromStdU16String(Cp1252ToUtf16(text)));
 }
 
 std::string GetPrimarySelectionText() {
-    if (!haveClipboard()) return std::string();
-    return Utf16ToCp1252(
-        QGuiApplication::clipboard()->text(QClipboard::Selection).toStdU16String());
+    return Utf16ToCp1252(boardText(QClipboard::Selection).toStdU16String());
 }
 
 bool SetClipboardUtf8(const std::string& text) {
-    if (!haveClipboard()) return false;
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
-    return true;
+    return setText(QClipboard::Clipboard, QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 std::string GetClipboardUtf8() {
-    if (!haveClipboard()) return std::string();
-    return QGuiApplication::clipboard()->text().toStdString();
+    return boardText(QClipboard::Clipboard).toStdString();
 }
 
 bool SetPrimarySelectionUtf8(const std::string& text) {
-    if (!haveClipboard() || !QGuiApplication::clipboard()->supportsSelection()) return false;
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())),
-                                          QClipboard::Selection);
-    return true;
+    return setText(QClipboard::Selection, QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 std::string GetPrimarySelectionUtf8() {
-    if (!haveClipboard()) return std::string();
-    return QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString();
+    return boardText(QClipboard::Selection).toStdString();
 }
