@@ -1,5 +1,6 @@
 #include "platform/caret.h"
 
+#include "platform/widget.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -24,7 +25,10 @@ QElapsedTimer& sinceShown() {
 }
 
 void showCaretChanges() {
-    if (QWidget* w = WindowWidget(shownOwner)) w->update(shownDirty);
+    if (QWidget* w = WindowWidget(shownOwner)) {
+        w->update(shownDirty);
+        if (auto* surface = qobject_cast<SurfaceWidget*>(w)) surface->wakeCaretBlink();
+    }
     shownOwner = nullptr;
     shownDirty = QRect();
     sinceShown().start();

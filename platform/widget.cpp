@@ -20,6 +20,12 @@
 #include <algorithm>
 
 namespace {
+// The caret's half period, Windows' default; it blinks while the user or
+// the host is busy and then stays on, as the desktop's carets do, so an
+// idle window runs no timer at all.
+constexpr int kCaretBlinkMs = 530;
+int blinkTimeoutMs = 10000;
+
 enum : unsigned {
     MK_LBUTTON = 0x01,
     MK_RBUTTON = 0x02,
@@ -94,9 +100,33 @@ SurfaceWidget::SurfaceWidget(HWND hwnd, QWidget* parent)
             return;
         }
         caretOn_ = !caretOn_;
-        const CaretState& c = GetCaretState();
-        if (c.owner == hwnd_ && c.hideCount == 0) update(c.x, c.y, c.width, c.height);
+        updateCaret();
+        if (caretOn_ && blinkSince_.elapsed() >= blinkTimeoutMs) caretBlink_->stop();
     });
+}
+
+void SurfaceWidget::updateCaret() {
+    const CaretState& c = GetCaretState();
+    if (c.owner == hwnd_ && c.hideCount == 0) update(c.x, c.y, c.width, c.height);
+}
+
+// Input or a caret move: the caret shows at once and blinks again.
+void SurfaceWidget::wakeCaretBlink() {
+    if (!hasFocus()) return;
+    blinkSince_.start();
+    if (!caretOn_) {
+        caretOn_ = true;
+        updateCaret();
+    }
+    caretBlink_->start(kCaretBlinkMs);
+}
+
+bool SurfaceWidget::caretBlinking() const {
+    return caretBlink_->isActive();
+}
+
+void SetCaretBlinkTimeout(int ms) {
+    blinkTimeoutMs = std::max(0, ms);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* e) {
@@ -137,6 +167,7 @@ void SurfaceWidget::postKey(QKeyEvent* e, bool release) {
 }
 
 void SurfaceWidget::keyPressEvent(QKeyEvent* e) {
+    wakeCaretBlink();
     postKey(e, false);
 }
 void SurfaceWidget::keyReleaseEvent(QKeyEvent* e) {
@@ -149,6 +180,7 @@ void SurfaceWidget::postMouse(UINT msg, QMouseEvent* e) {
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* e) {
+    wakeCaretBlink();
     if (e->button() == Qt::LeftButton) postMouse(WM_LBUTTONDOWN, e);
     if (e->button() == Qt::RightButton) postMouse(WM_RBUTTONDOWN, e);
     if (e->button() == Qt::MiddleButton) postMouse(WM_MBUTTONDOWN, e);
@@ -184,7 +216,7 @@ void SurfaceWidget::wheelEvent(QWheelEvent* e) {
 
 void SurfaceWidget::focusInEvent(QFocusEvent*) {
     caretOn_ = true;
-    caretBlink_->start(530);
+    wakeCaretBlink();
     SetFocus(hwnd_);
 }
 void SurfaceWidget::focusOutEvent(QFocusEvent*) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/types.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <string>
@@ -27,11 +28,18 @@ unsigned GetDoubleClickTime();
 using AltKeysHook = bool (*)(HWND);
 void SetAltKeysHook(AltKeysHook hook);
 
+// How long after the last key, click or caret move the caret of the
+// focused window keeps blinking (ms); then it stays on until the next.
+void SetCaretBlinkTimeout(int ms);
+
 class SurfaceWidget : public QWidget {
     Q_OBJECT
   public:
     SurfaceWidget(HWND hwnd, QWidget* parent = nullptr);
     HWND hwnd() const { return hwnd_; }
+    // Shows the caret at once and starts its blinking again (with the focus).
+    void wakeCaretBlink();
+    bool caretBlinking() const;
 
   protected:
     bool event(QEvent* e) override;
@@ -54,7 +62,9 @@ class SurfaceWidget : public QWidget {
   private:
     void postKey(QKeyEvent* e, bool release);
     void postMouse(UINT msg, QMouseEvent* e);
+    void updateCaret();
     HWND hwnd_;
     QTimer* caretBlink_;
+    QElapsedTimer blinkSince_;
     bool caretOn_ = true;
 };

@@ -44,6 +44,10 @@ void SelectColumnFont(HWND hwnd, TerminalContext* ctx, int columns);
 // screen_size.cpp
 // timers.cpp
 void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id);
+// How long the clock pane sleeps: until its "hh:mm" next turns (the time of
+// day, or the time since connectTime in seconds), a little over a minute
+// at most, so it shows the right minute and wakes once a minute.
+int ClockWaitMs(long long nowMs, long long connectTime, bool elapsed);
 // Starts timer id for seconds seconds (0 stops it), for other parts.
 void StartWindowTimer(HWND hwnd, UINT id, int seconds);
 // Transparent printing on or off (commands 10013 and 10014).

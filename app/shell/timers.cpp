@@ -16,18 +16,24 @@
 #include "video/session_view.h"
 #include "video/zelvideo.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace {
 
+// A tick lands this long after the minute turns, never just before it.
+constexpr int kClockMarginMs = 50;
+
 // Field 5: time connected ("hh:mm") with TIME on, else the time of day.
 void clockTick(HWND hwnd, TerminalContext* ctx) {
     SessionRecord* s = ctx->session;
-    bool first = s->starting != 0;
     s->starting = 0;
+    long long nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    std::time_t now = std::time_t(nowMs / 1000);
     char text[16];
-    std::time_t now = std::time(nullptr);
     if (s->elapsedClock) {
         long long secs = (long long)now - s->connectTime;
         if (secs < 0) secs = 0;
@@ -40,7 +46,7 @@ void clockTick(HWND hwnd, TerminalContext* ctx) {
         std::snprintf(text, sizeof text, "%.2d:%.2d", local.tm_hour, local.tm_min);
     }
     SetStatusField(5, text);
-    if (first) SetTimer(hwnd, TIMER_CLOCK, 30000);
+    SetTimer(hwnd, TIMER_CLOCK, UINT(ClockWaitMs(nowMs, s->connectTime, s->elapsedClock != 0)));
 }
 
 void childWaitTick(HWND hwnd, TerminalContext* ctx) {
@@ -53,6 +59,12 @@ void childWaitTick(HWND hwnd, TerminalContext* ctx) {
 }
 
 } // namespace
+
+int ClockWaitMs(long long nowMs, long long connectTime, bool elapsed) {
+    long long since = elapsed ? nowMs - connectTime * 1000 : nowMs;
+    long long intoMinute = ((since % 60000) + 60000) % 60000;
+    return int(60000 - intoMinute) + kClockMarginMs;
+}
 
 void HandleTimer(HWND hwnd, TerminalContext* ctx, UINT id) {
     switch (id) {

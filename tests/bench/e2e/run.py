@@ -15,7 +15,9 @@ side. Every figure is read off the X server's pixels:
   echo     a key typed (XTEST) until the host's answer, two magenta cells
            at the top left, is on the X server; then again, back to blank
   idle     context switches per second of the terminal's threads over
-           10 s, connected and idle, without the focus (and with it)
+           10 s, connected and idle: without the focus, in the first 10 s
+           with it, and in the 10 s after that (a blinking caret that
+           stops when left alone shows in the second column only)
 
 Files: plain lines, SGR-heavy (colour runs and cursor motion), dense (every
 cell its own colour pair); sizes 80x24 and 132x50. Terminals that are not
@@ -489,15 +491,13 @@ class Bench:
                 out["error"] = problem
                 return out
             host.do("clear")
-            for name, focus in (("unfocused", False), ("focused", True)):
-                if focus:
-                    self.screen.focus(window)
-                else:
-                    self.screen.unfocus()
-                time.sleep(1.0)
-                a = switches(term.pid)
-                time.sleep(seconds)
-                out[name] = (switches(term.pid) - a) / seconds
+            self.screen.unfocus()
+            time.sleep(1.0)
+            out["unfocused"] = switches_over(term.pid, seconds)
+            self.screen.focus(window)
+            time.sleep(1.0)
+            out["focused"] = switches_over(term.pid, seconds)
+            out["settled"] = switches_over(term.pid, seconds)
             return out
         finally:
             stop(term)
@@ -505,16 +505,26 @@ class Bench:
 
 
 def switches(pid):
-    total = 0
+    counts = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
                 for line in f:
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
+                        counts[task] = counts.get(task, 0) + int(line.split()[1])
         except OSError:
             continue
-    return total
+    return counts
+
+
+# Per second over the next seconds, thread by thread: a thread that ends
+# meanwhile (an idle pool thread retiring) counts nothing instead of
+# taking its whole history off the sum.
+def switches_over(pid, seconds):
+    before = switches(pid)
+    time.sleep(seconds)
+    after = switches(pid)
+    return sum(n - before.get(task, 0) for task, n in after.items()) / seconds
 
 
 def cpu_seconds(pid):
@@ -569,14 +579,14 @@ def report(results, terminals, mb):
                                                                 statistics.median(v) / best))
         print()
     if results["idle"]:
-        print("## Idle: context switches a second, connected, 10 s\n")
-        print("| terminal | without focus | with focus |")
-        print("|---|---|---|")
+        print("## Idle: context switches a second, connected, over 10 s each\n")
+        print("| terminal | without focus | first 10 s with focus | next 10 s with focus |")
+        print("|---|---|---|---|")
         for m in results["idle"]:
             if "error" in m:
-                print("| %s | %s | |" % (m["kind"], m["error"]))
+                print("| %s | %s | | |" % (m["kind"], m["error"]))
             else:
-                print("| %s | %.1f | %.1f |" % (m["kind"], m["unfocused"], m["focused"]))
+                print("| %s | %.1f | %.1f | %.1f |" % (m["kind"], m["unfocused"], m["focused"], m["settled"]))
 
 
 def main():

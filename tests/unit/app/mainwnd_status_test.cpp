@@ -2,6 +2,7 @@
 // start-up, the clock on timer 7, the keyboard lights, the 80/132 font.
 #include "tests/unit/app/mainwnd_fixture.h"
 
+#include "app/shell/mainwnd_internal.h"
 #include "app/shell/menu.h"
 #include "platform/dc.h"
 #include "platform/window.h"
@@ -53,6 +54,26 @@ TEST_F(MainWindowTest, ElapsedClockCountsFromTheConnect) {
     s->connectTime = int(std::time(nullptr)) + 600;
     SendMessage(hwnd, WM_TIMER, 7, 0);
     EXPECT_STREQ(bar(s)->paneText[2], "00:00");
+}
+
+// The clock sleeps until its "hh:mm" turns, and lands just after the turn.
+TEST(ClockWait, WakesJustAfterTheShownMinuteTurns) {
+    const long long minute = 60000, t = 1798200000LL * 1000; // a whole minute
+    struct Case {
+        long long nowMs, connectTime;
+        bool elapsed;
+        int wantMs;
+    } cases[] = {
+        {t, 0, false, 60050},
+        {t + 1, 0, false, 60049},
+        {t + minute - 10, 0, false, 60},                     // a tick that came early
+        {t + 12345, t / 1000 - 7, true, 60000 - 19345 + 50}, // connected 7 s before t
+        {t + 2000, t / 1000 + 2, true, 60050},               // connected just now
+        {t, t / 1000 + 30, true, 30050},                     // clock set back under the connect
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClockWaitMs(c.nowMs, c.connectTime, c.elapsed), c.wantMs)
+            << c.nowMs % minute << " elapsed " << c.elapsed;
 }
 
 TEST_F(MainWindowTest, LedNotificationLightsTheBar) {
