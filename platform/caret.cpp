@@ -106,3 +106,9 @@ bool HideCaret(HWND hwnd) {
 const CaretState& GetCaretState() {
     return caret;
 }
+
+void ShowCaretWithPaint(HWND hwnd) {
+    if (shownOwner != hwnd) return;
+    caretFrame()->stop();
+    showCaretChanges();
+}

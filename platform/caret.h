@@ -15,3 +15,7 @@ struct CaretState {
     int hideCount = 1; // visible at 0; a new caret starts hidden
 };
 const CaretState& GetCaretState();
+
+// A paint of hwnd reaches the screen now: the caret's changes waiting for
+// their frame go with it, so the caret never trails the text it follows.
+void ShowCaretWithPaint(HWND hwnd);

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "platform/caret.h"
 #include "platform/window_internal.h"
 
 #include <QCoreApplication>
@@ -212,6 +213,7 @@ void paintPaced(HWND h) {
     long long start = paintClock().elapsed();
     callProc(h, WM_PAINT, 0, 0);
     if (!IsWindow(h)) return;
+    ShowCaretWithPaint(h);
     long long end = paintClock().elapsed();
     h->nextPaintMs = std::max(start + kFrameMs, end + (end - start));
 }
