@@ -56,6 +56,10 @@ struct DeviceContext {
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     RECT drawn; // bounding box of everything painted, for the widget update
+    // A paint's context: only this area is owed to the screen; the rest of
+    // the bounding box it may repaint is there already.
+    bool inPaint = false;
+    QRegion paintArea;
 };
 
 namespace {
@@ -254,7 +258,12 @@ void ReleaseDC(HWND hwnd, HDC dc) {
         d = d.right > d.left ? RECT{std::min(d.left, n.left), std::min(d.top, n.top),
                                     std::max(d.right, n.right), std::max(d.bottom, n.bottom)}
                              : n;
-        if (hwnd->widget) hwnd->widget->update(toQRect(n));
+        if (hwnd->widget) {
+            if (dc->inPaint)
+                hwnd->widget->update(dc->paintArea.intersected(toQRect(n)));
+            else
+                hwnd->widget->update(toQRect(n));
+        }
     }
     delete dc;
 }
@@ -263,9 +272,20 @@ HDC BeginPaint(HWND hwnd, RECT* paintRect) {
     if (!IsWindow(hwnd)) return nullptr;
     RECT r{};
     GetUpdateRect(hwnd, &r);
+    QRegion area = hwnd->updateArea;
     ValidateRect(hwnd);
     if (paintRect) *paintRect = r;
-    return GetDC(hwnd);
+    HDC dc = GetDC(hwnd);
+    if (dc) {
+        dc->inPaint = true;
+        dc->paintArea = area;
+    }
+    return dc;
+}
+
+bool RectVisible(HDC dc, const RECT* rect) {
+    if (!dc || !rect || rect->right <= rect->left || rect->bottom <= rect->top) return false;
+    return !dc->inPaint || dc->paintArea.intersects(toQRect(*rect));
 }
 
 void EndPaint(HWND hwnd, HDC dc) {

@@ -70,9 +70,14 @@ const char* FontResolvedFamily(HFONT font);
 // for copying to the screen.
 HDC GetDC(HWND hwnd);
 void ReleaseDC(HWND hwnd, HDC dc);
-// For WM_PAINT: a context and the update rectangle, which is validated.
+// For WM_PAINT: a context and the update rectangle (the bounding box of
+// what was invalidated), which is validated. Only the invalidated parts go
+// to the screen at EndPaint.
 HDC BeginPaint(HWND hwnd, RECT* paintRect);
 void EndPaint(HWND hwnd, HDC dc);
+// Whether a paint's context owes any of rect to the screen (any context
+// that is not a paint's owes everything).
+bool RectVisible(HDC dc, const RECT* rect);
 // A context over an image of the caller's (memory bitmaps, tests).
 HDC CreateImageDC(QImage* image);
 void DeleteDC(HDC dc);

@@ -625,6 +625,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect) {
     RECT r = rect ? *rect : GetClientRect(hwnd);
     if (r.right <= r.left || r.bottom <= r.top) return;
     RECT& u = hwnd->updateRegion;
+    hwnd->updateArea += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (u.right <= u.left) {
         u = r;
     } else {
@@ -647,7 +648,9 @@ bool GetUpdateRect(HWND hwnd, RECT* out) {
 }
 
 void ValidateRect(HWND hwnd) {
-    if (IsWindow(hwnd)) hwnd->updateRegion = RECT{};
+    if (!IsWindow(hwnd)) return;
+    hwnd->updateRegion = RECT{};
+    hwnd->updateArea = QRegion();
 }
 
 void UpdateWindow(HWND hwnd) {

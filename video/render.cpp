@@ -171,7 +171,12 @@ int PaintTTY(HWND hwnd, HDC hdc, TerminalContext* ctx) {
 
 int PaintTTYRows(HWND hwnd, HDC hdc, TerminalContext* ctx, int rowFrom, int rowTo) {
     HideCaret(hwnd);
-    RefreshScreen(hwnd, hdc, ctx, rowFrom, rowTo, 0, ctx->cols);
+    // A row the paint does not owe (between two changed rows) is on the
+    // screen already.
+    for (int r = std::max(rowFrom, 0); r < rowTo; ++r) {
+        RECT row = CellRect(ctx, r, 0, std::max(ctx->cols, 1));
+        if (RectVisible(hdc, &row)) RefreshScreen(hwnd, hdc, ctx, r, r + 1, 0, ctx->cols);
+    }
     ShowCaret(hwnd);
     return 1;
 }

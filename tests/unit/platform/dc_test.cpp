@@ -1,10 +1,12 @@
 #include "platform/caret.h"
 #include "platform/codepage.h"
 #include "platform/dc.h"
+#include "platform/widget.h"
 #include "platform/window.h"
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QPaintEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,4 +237,56 @@ TEST(DeviceContext, RunsFromCellPicturesMatchTheDrawnRuns) {
         EXPECT_TRUE(paint(false) == paint(true));
         DeleteFont(f);
     }
+}
+
+// Two rows invalidated far apart: the paint is told the rows between are
+// not owed, and only the two rows go to the screen, not their bounding box.
+namespace {
+struct PaintProbe : QObject {
+    QRegion shown;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) shown += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+std::vector<bool> owedRows;
+LRESULT RowPainter(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_PAINT) return 0;
+    RECT area;
+    HDC dc = BeginPaint(hwnd, &area);
+    owedRows.clear();
+    for (int top = 0; top < 100; top += 10) {
+        RECT row{0, top, 200, top + 10};
+        owedRows.push_back(RectVisible(dc, &row));
+        FillRect(dc, &row, RGB(0, 0, 255));
+    }
+    EndPaint(hwnd, dc);
+    return 0;
+}
+} // namespace
+
+TEST(DeviceContext, PaintOwesAndShowsOnlyWhatWasInvalidated) {
+    RegisterWindowClass("RowPainter", RowPainter);
+    HWND h = CreateWindowOf("RowPainter", "rows", nullptr, nullptr);
+    auto* widget = new SurfaceWidget(h);
+    widget->setGeometry(240, 180, 200, 100);
+    widget->show();
+    PumpFor(50);
+    PaintProbe probe;
+    widget->installEventFilter(&probe);
+    RECT first{0, 10, 200, 20}, last{0, 80, 200, 90};
+    InvalidateRect(h, &first);
+    InvalidateRect(h, &last);
+    UpdateWindow(h);
+    PumpFor(50);
+    std::vector<bool> want{false, true, false, false, false, false, false, false, true, false};
+    EXPECT_EQ(owedRows, want);
+    EXPECT_EQ(probe.shown, QRegion(0, 10, 200, 10) + QRegion(0, 80, 200, 10));
+    // Outside a paint everything is owed.
+    HDC dc = GetDC(h);
+    RECT middle{0, 40, 200, 50};
+    EXPECT_TRUE(RectVisible(dc, &middle));
+    ReleaseDC(h, dc);
+    delete widget;
+    DestroyWindow(h);
 }
