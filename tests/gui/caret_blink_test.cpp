@@ -3,6 +3,7 @@
 #include "platform/caret.h"
 #include "platform/widget.h"
 #include "platform/window.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,7 @@ class CaretBlinkTest : public testing::Test {
         DestroyWindow(hwnd);
         PumpMessages();
     }
-    bool pumpUntil(const std::function<bool()>& pred) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred() && std::chrono::steady_clock::now() < end)
-            PumpFor(5);
-        return pred();
-    }
+    bool pumpUntil(const std::function<bool()>& pred) { return PumpUntilTrue(pred); }
     bool settles() {
         return pumpUntil([&] { return !widget->caretBlinking(); });
     }

@@ -1,4 +1,5 @@
 #include "tests/gui/frame_fixture.h"
+#include "tests/support/pump.h"
 
 #include "app/settings/settings_file.h"
 #include "app/shell/frame.h"
@@ -84,10 +85,7 @@ bool FramedWindowTest::Create(const std::string& settings) {
 }
 
 bool FramedWindowTest::PumpUntil(const std::function<bool()>& done, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end)
-        PumpFor(10);
-    return done();
+    return PumpUntilTrue(done, ms);
 }
 
 bool FramedWindowTest::Settle(int ms) {

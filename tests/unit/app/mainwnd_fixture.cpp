@@ -1,4 +1,5 @@
 #include "tests/unit/app/mainwnd_fixture.h"
+#include "tests/support/pump.h"
 
 #include "app/settings/settings_file.h"
 #include "app/standins/standins.h"
@@ -185,10 +186,7 @@ void MainWindowTest::DestroyQuietly() {
 }
 
 bool MainWindowTest::PumpUntil(const std::function<bool()>& done, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end)
-        PumpFor(5);
-    return done();
+    return PumpUntilTrue(done, ms);
 }
 
 bool MainWindowTest::SawCommand(WPARAM command) const {

@@ -1,6 +1,7 @@
 // Socket readiness as posted messages, over a real socket pair.
 #include "platform/socket_notify.h"
 #include "platform/window.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,7 @@ class SocketNotify : public testing::Test {
         DestroyWindow(hwnd);
         PumpMessages();
     }
-    bool PumpUntil(const std::function<bool()>& pred) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred() && std::chrono::steady_clock::now() < end)
-            PumpFor(5);
-        return pred();
-    }
+    bool PumpUntil(const std::function<bool()>& pred) { return PumpUntilTrue(pred); }
     int Count(LPARAM event) const {
         int n = 0;
         for (const Event& e : received)

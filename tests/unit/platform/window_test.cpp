@@ -1,4 +1,5 @@
 #include "platform/window.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,7 @@ class WindowTest : public testing::Test {
         PumpMessages();
     }
     // Pumps until pred holds or a generous time-out passes.
-    bool pumpUntil(const std::function<bool()>& pred) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pred() && std::chrono::steady_clock::now() < end)
-            PumpFor(5);
-        return pred();
-    }
+    bool pumpUntil(const std::function<bool()>& pred) { return PumpUntilTrue(pred); }
     int count(const std::string& e) { return int(std::count(events.begin(), events.end(), e)); }
     HWND hwnd = nullptr;
 };
