@@ -112,7 +112,10 @@ inline CellAttr EightColor(TerminalContext* ctx, CellAttr a, int v) {
     if (v <= 37) {
         es->foreground = kAnsiToPc[v - 30];
         a = ScoReverseFollows(es, (a & ~ATTR_FG_MASK) | CellAttr(es->foreground));
-        return (v == 34 || v == 37) ? VariantSgrColor(ctx, a, v) : a;
+        // Only VORIZU gives 34 and 37 colours of its own: that test first,
+        // as it does not change from value to value.
+        bool variant = es->emulationBase == EMU_VORIZU && (v == 34 || v == 37);
+        return variant ? VariantSgrColor(ctx, a, v) : a;
     }
     return ScoReverseFollows(es, (a & ~ATTR_BG_MASK) | (CellAttr(kAnsiToPc[v - 40]) << 4));
 }
