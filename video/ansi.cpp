@@ -573,6 +573,10 @@ void AnsiSgrFinal(TerminalContext* ctx) {
     SelectGraphicRendition(ctx);
 }
 
+void AnsiCursorPosition(TerminalContext* ctx) {
+    CursorPosition(ctx);
+}
+
 void AnsiEscHash(TerminalContext* ctx, unsigned char b) {
     EmulatorState* es = Es(ctx);
     if (b == kBs) {

@@ -40,6 +40,8 @@ void AnsiEscapeFinal(TerminalContext* ctx, unsigned char b);
 void AnsiCsiFinal(TerminalContext* ctx, unsigned char b);
 // The same for the final 'm', without the table look-up.
 void AnsiSgrFinal(TerminalContext* ctx);
+// CSI H itself, for parameters that hold no private marker.
+void AnsiCursorPosition(TerminalContext* ctx);
 // State 3, after ESC #.
 void AnsiEscHash(TerminalContext* ctx, unsigned char b);
 
@@ -52,6 +54,8 @@ std::span<const SgrValue> SgrValues();
 
 // SGR: one value applied to an attribute.
 CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v);
+// Values applied to the current attribute in turn, each as ApplySgrValue.
+void ApplySgrValues(TerminalContext* ctx, const int* values, int count);
 // Reverse video in the reverse-video colour slots, whatever the swap option.
 CellAttr ReverseVideoSlots(TerminalContext* ctx, CellAttr a);
 // Graphics rendition on and off; both also change normalAttr.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -209,12 +210,34 @@ bool PlainTextPossible(const TerminalContext* ctx) {
            !es->singleShiftPending && !es->insertMode && es->emulation != EMU_SCO_ANSI;
 }
 
-void WritePlainSpan(TerminalContext* ctx, Block& blk) {
+// The bytes from blk.p to q into the row at the cursor, in the current
+// attribute.
+inline void WriteCells(TerminalContext* ctx, Block& blk, unsigned char* q) {
+    EmulatorState* es = ctx->emulator;
+    int n = int(q - blk.p);
+    int i = CellIndex(ScreenRowOf(ctx, es->curRow), std::max(es->curCol, 0));
+    if (n == 1) { // one cell per colour change: not worth a call
+        ctx->chars[i] = *blk.p;
+        ctx->attrs[i] = es->attr;
+    } else {
+        std::memcpy(ctx->chars + i, blk.p, size_t(n));
+        std::fill(ctx->attrs + i, ctx->attrs + i + n, es->attr);
+    }
+    es->curCol = std::max(es->curCol, 0) + n;
+    ctx->caretCol = es->curCol - 1;
+    blk.p = q;
+}
+
+// True when every byte went into the cursor's row, none through WriteChar
+// (which may wrap and scroll).
+bool WritePlainSpan(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     unsigned char top = es->utf8Mode ? 0x7F : 0xFF; // UTF-8 bytes go to its decoder
+    bool inRow = true;
     while (blk.left() && *blk.p >= 0x20 && *blk.p <= top) {
         if (es->curCol >= es->activeCols) {
             WriteChar(ctx, *blk.p++); // resolves the pending wrap
+            inRow = false;
             continue;
         }
         int room = std::min(es->activeCols, kRowStride) - std::max(es->curCol, 0);
@@ -222,23 +245,30 @@ void WritePlainSpan(TerminalContext* ctx, Block& blk) {
         unsigned char* stop = blk.p + std::min<long>(room, blk.end - blk.p);
         while (q < stop && *q >= 0x20 && *q <= top)
             ++q;
-        int n = int(q - blk.p);
-        if (n <= 0) {
+        if (q == blk.p) {
             WriteChar(ctx, *blk.p++);
+            inRow = false;
             continue;
         }
-        int i = CellIndex(ScreenRowOf(ctx, es->curRow), std::max(es->curCol, 0));
-        if (n == 1) { // one cell per colour change: not worth a call
-            ctx->chars[i] = *blk.p;
-            ctx->attrs[i] = es->attr;
-        } else {
-            std::memcpy(ctx->chars + i, blk.p, size_t(n));
-            std::fill(ctx->attrs + i, ctx->attrs + i + n, es->attr);
-        }
-        es->curCol = std::max(es->curCol, 0) + n;
-        ctx->caretCol = es->curCol - 1;
-        blk.p = q;
+        WriteCells(ctx, blk, q);
     }
+    return inRow;
+}
+
+// Text up to the next control, when it fits the rest of the cursor's row:
+// written as WritePlainSpan writes it. False, and nothing written, when it
+// does not fit. Only for 8-bit text (no UTF-8 decoding).
+bool TextWithinRow(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    int room = std::min(es->activeCols, kRowStride) - es->curCol;
+    if (es->curCol < 0 || room <= 0) return false;
+    unsigned char* q = blk.p;
+    unsigned char* stop = blk.p + std::min<long>(room, blk.end - blk.p);
+    while (q < stop && *q >= 0x20)
+        ++q;
+    if (q == stop && q < blk.end && *q >= 0x20) return false; // more than the row holds
+    WriteCells(ctx, blk, q);
+    return true;
 }
 
 // A printable byte is first tried as an 8-bit control. True when it was one.
@@ -281,106 +311,164 @@ void PrintableByte(TerminalContext* ctx, unsigned char* at) {
     WriteChar(ctx, b);
 }
 
-// ESC [ digits and ';' m wholly in the block, with at most six values of
-// at most nine digits each (none held at INT_MAX): the values as
+// SGR values that only change the attribute: no timer (5, 25),
+// notification (80, 132) or xterm colour (38, 48, 90-97, 100-107).
+bool QuietSgrValue(int v) {
+    constexpr std::uint64_t kLoudBelow64 = 1ull << 5 | 1ull << 25 | 1ull << 38 | 1ull << 48;
+    if (v < 64) return v < 0 || !(kLoudBelow64 >> v & 1);
+    return v != 80 && v != 132 && !(v >= 90 && v <= 97) && !(v >= 100 && v <= 107);
+}
+
+// ESC [ digits and ';' then m or H, wholly in the block, with at most six
+// values below a billion (none held at INT_MAX): the values as
 // ParameterRun would store them, -1 for an omitted one.
-struct SgrAhead {
+struct CsiAhead {
     int values[6] = {-1, -1, -1, -1, -1, -1};
     int last = 0; // index of the last value, as paramIndex
     unsigned char* final = nullptr;
+    bool quietValues = true; // every value a QuietSgrValue
 };
 
-bool ParseSgrAhead(const Block& blk, SgrAhead& sgr) {
-    if (blk.end - blk.p < 4 || blk.p[0] != kEsc || blk.p[1] != '[') return false;
-    int digits = 0;
+bool ParseCsiAhead(const Block& blk, CsiAhead& csi) {
+    if (blk.end - blk.p < 3 || blk.p[0] != kEsc || blk.p[1] != '[') return false;
+    constexpr int kMostBeforeDigit = 99999999; // so that a value stays below a billion
+    int value = -1;                            // kept in a register until its separator
     for (unsigned char* q = blk.p + 2; q < blk.end; ++q) {
         unsigned char b = *q;
         if (IsDigit(b)) {
-            if (++digits > 9) return false;
-            int& v = sgr.values[sgr.last];
-            v = (v < 0 ? 0 : v) * 10 + (b - '0');
-        } else if (b == ';') {
-            if (++sgr.last >= 6) return false;
-            digits = 0;
-        } else {
-            if (b != 'm' || q == blk.p + 2) return false;
-            sgr.final = q;
+            if (value > kMostBeforeDigit) return false;
+            value = std::max(value, 0) * 10 + (b - '0');
+            continue;
+        }
+        if (b != ';' && b != 'm' && b != 'H') return false;
+        csi.values[csi.last] = value;
+        csi.quietValues = csi.quietValues && QuietSgrValue(value);
+        if (b != ';') {
+            csi.final = q;
             return true;
         }
+        if (++csi.last >= 6) return false;
+        value = -1;
     }
     return false;
 }
 
-// The parser would take the SGR straight from the ground state the same way.
-bool InlineSgrPossible(const TerminalContext* ctx) {
+// The parser would take the sequence straight from the ground state the
+// same way.
+inline bool InlineCsiPossible(const TerminalContext* ctx) {
     const EmulatorState* es = ctx->emulator;
     return es->hold != 1 && ctx->discardInput != 1 && !es->utf8Mode && es->printMode == 0 &&
            es->resumeState == 0 && es->dcsState != 1 && es->emulationBase != EMU_IBM3101 &&
            es->emulation != EMU_IBM3101;
 }
 
-// Applies the SGR, as the escape and parameter states would.
-void InlineSgr(TerminalContext* ctx, Block& blk, const SgrAhead& sgr) {
+bool QuietSgr(const TerminalContext* ctx, const CsiAhead& csi) {
+    return *csi.final == 'm' && csi.quietValues && !ctx->emulator->captureBusy;
+}
+
+// The parameters stored and the sequence consumed, as the escape and
+// parameter states would leave them.
+void TakeCsi(TerminalContext* ctx, Block& blk, const CsiAhead& csi) {
     EmulatorState* es = ctx->emulator;
-    std::copy(std::begin(sgr.values), std::end(sgr.values), es->params);
-    es->paramIndex = sgr.last;
-    blk.p = sgr.final + 1;
+    ClearParams(es);
+    // One value at a time: the parse has just stored them one at a time,
+    // and a wider read of them would wait for those stores.
+    for (int i = 0; i <= csi.last; ++i)
+        es->params[i] = csi.values[i];
+    es->paramIndex = csi.last;
+    blk.p = csi.final + 1;
     es->parserState = PS_GROUND;
-    auto eightColors = [](int v) { return (v >= 30 && v <= 37) || (v >= 40 && v <= 47); };
-    if (es->captureBusy || !std::all_of(sgr.values, sgr.values + sgr.last + 1, eightColors)) {
-        AnsiSgrFinal(ctx);
-        return;
-    }
-    // What SGR does with these values, without its look-ups.
-    for (int i = 0; i <= sgr.last; ++i)
-        es->attr = ApplySgrValue(ctx, es->attr, sgr.values[i]);
+}
+
+void RowShown(TerminalContext* ctx) {
+    int row = ScreenRowOf(ctx, ctx->emulator->curRow);
+    RepaintRows(ctx, row, row + 1, 0, ctx->emulator->activeCols);
 }
 
 void RunShown(TerminalContext* ctx) {
-    int row = ScreenRowOf(ctx, ctx->emulator->curRow);
-    RepaintRows(ctx, row, row + 1, 0, ctx->emulator->activeCols);
+    RowShown(ctx);
     CaretFollows(ctx);
 }
 
-// Printable bytes, and the colour changes between them (dense colour
-// screens), without a pass through the parser for each.
+// A colour change or cursor position between printable bytes, run as the
+// parser would run it. A run owed to the window is shown first unless the
+// sequence only changes the attribute: the row and caret it shows are then
+// the same afterwards. Before a cursor move only the row is: the caret
+// follows the move. False when the bytes are left to the parser. settled
+// (see PrintableRun) stands for InlineCsiPossible; it stays through a
+// quiet SGR and a cursor position, which only move the cursor and mark
+// rows inside a block.
+bool InlineCsi(TerminalContext* ctx, Block& blk, bool& owed, bool& settled) {
+    CsiAhead csi;
+    if (!(settled || InlineCsiPossible(ctx)) || !ParseCsiAhead(blk, csi)) return false;
+    bool quiet = QuietSgr(ctx, csi);
+    settled = settled && (quiet || *csi.final == 'H');
+    bool moves = *csi.final == 'H' && !ctx->emulator->captureBusy;
+    if (!quiet && std::exchange(owed, false)) (moves ? RowShown : RunShown)(ctx);
+    TakeCsi(ctx, blk, csi);
+    if (*csi.final == 'H')
+        AnsiCursorPosition(ctx);
+    else if (!quiet)
+        AnsiSgrFinal(ctx);
+    else // what SGR does with these values, without its look-ups
+        ApplySgrValues(ctx, csi.values, csi.last + 1);
+    return true;
+}
+
+// What a stretch of printable bytes leaves to the run: stop, go on, or go
+// on with every check below still holding (the text stayed in its row).
+enum class TextEnd { Stop, Go, Settled };
+
+TextEnd PrintableText(TerminalContext* ctx, Block& blk) {
+    EmulatorState* es = ctx->emulator;
+    bool utf8 = es->utf8Mode && Utf8TakesByte(es, *blk.p);
+    if (!utf8 && C1Control(ctx, *blk.p)) {
+        ++blk.p;
+        return TextEnd::Stop;
+    }
+    // Output hold and discard drop what follows this byte. Nothing in a
+    // run can change either flag, so one test per run start is enough.
+    bool lastOfBlock = SessionOutputHold(ctx) == 1 || ctx->discardInput == 1;
+    if (ctx->discardInput == 1) ctx->discardInput = 0;
+    if (utf8) { // a UTF-8 character: the same, character by character
+        blk.p = Utf8WriteText(ctx, blk.p, blk.end);
+        if (lastOfBlock) EndRunHere(blk);
+        return TextEnd::Go;
+    }
+    if (lastOfBlock) {
+        PrintableByte(ctx, blk.p++);
+        EndRunHere(blk);
+        return TextEnd::Stop;
+    }
+    if (PlainTextPossible(ctx)) {
+        bool inRow = WritePlainSpan(ctx, blk);
+        return inRow && InlineCsiPossible(ctx) ? TextEnd::Settled : TextEnd::Go;
+    }
+    PrintableByte(ctx, blk.p++);
+    return TextEnd::Go;
+}
+
+// Printable bytes, and the colour changes and cursor moves between them
+// (full-screen programs), without a pass through the parser for each.
+// While settled, nothing since the last text's checks reached outside the
+// screen buffers or changed a flag they read (only quiet SGRs, cursor
+// positions and text inside the row): full-screen redraws then go without
+// them.
 void PrintableRun(TerminalContext* ctx, Block& blk) {
     EmulatorState* es = ctx->emulator;
     bool owed = false; // a run not yet shown, as a pass of its own would show it
+    bool settled = false;
     while (blk.left()) {
         if (*blk.p < 0x20) {
-            SgrAhead sgr;
-            if (!InlineSgrPossible(ctx) || !ParseSgrAhead(blk, sgr)) break;
-            if (std::exchange(owed, false)) RunShown(ctx);
-            InlineSgr(ctx, blk, sgr);
+            if (!InlineCsi(ctx, blk, owed, settled)) break;
             if (es->printMode != 0 || es->parserState != PS_GROUND) break;
             continue;
         }
         owed = true;
-        bool utf8 = es->utf8Mode && Utf8TakesByte(es, *blk.p);
-        if (!utf8 && C1Control(ctx, *blk.p)) {
-            ++blk.p;
-            break;
-        }
-        // Output hold and discard drop what follows this byte. Nothing in a
-        // run can change either flag, so one test per run start is enough.
-        bool lastOfBlock = SessionOutputHold(ctx) == 1 || ctx->discardInput == 1;
-        if (ctx->discardInput == 1) ctx->discardInput = 0;
-        if (utf8) { // a UTF-8 character: the same, character by character
-            blk.p = Utf8WriteText(ctx, blk.p, blk.end);
-            if (lastOfBlock) EndRunHere(blk);
-            continue;
-        }
-        if (lastOfBlock) {
-            PrintableByte(ctx, blk.p++);
-            EndRunHere(blk);
-            break;
-        }
-        if (PlainTextPossible(ctx)) {
-            WritePlainSpan(ctx, blk);
-            continue;
-        }
-        PrintableByte(ctx, blk.p++);
+        if (settled && TextWithinRow(ctx, blk)) continue;
+        TextEnd end = PrintableText(ctx, blk);
+        if (end == TextEnd::Stop) break;
+        settled = end == TextEnd::Settled;
     }
     if (owed) RunShown(ctx);
 }

@@ -100,16 +100,46 @@ CellAttr GraphicsOff(TerminalContext* ctx) {
     return es->attr & 0x00FF7FFFu;
 }
 
+namespace {
+
+bool EightColorValue(int v) {
+    return (v >= 30 && v <= 37) || (v >= 40 && v <= 47);
+}
+
+// 30-37 and 40-47, by far the most common values.
+inline CellAttr EightColor(TerminalContext* ctx, CellAttr a, int v) {
+    EmulatorState* es = ctx->emulator;
+    if (v <= 37) {
+        es->foreground = kAnsiToPc[v - 30];
+        a = ScoReverseFollows(es, (a & ~ATTR_FG_MASK) | CellAttr(es->foreground));
+        // Only VORIZU gives 34 and 37 colours of its own: that test first,
+        // as it does not change from value to value.
+        bool variant = es->emulationBase == EMU_VORIZU && (v == 34 || v == 37);
+        return variant ? VariantSgrColor(ctx, a, v) : a;
+    }
+    return ScoReverseFollows(es, (a & ~ATTR_BG_MASK) | (CellAttr(kAnsiToPc[v - 40]) << 4));
+}
+
+} // namespace
+
+void ApplySgrValues(TerminalContext* ctx, const int* values, int count) {
+    EmulatorState* es = ctx->emulator;
+    CellAttr a = es->attr; // the eight colours neither read nor set es->attr
+    for (int i = 0; i < count; ++i) {
+        if (EightColorValue(values[i])) {
+            a = EightColor(ctx, a, values[i]);
+            continue;
+        }
+        es->attr = a; // 10 and 12 go through it
+        a = ApplySgrValue(ctx, a, values[i]);
+    }
+    es->attr = a;
+}
+
 CellAttr ApplySgrValue(TerminalContext* ctx, CellAttr a, int v) {
     EmulatorState* es = ctx->emulator;
     // The eight colours first: no case below lies in 30-37 or 40-47.
-    if (v >= 30 && v <= 37) {
-        es->foreground = kAnsiToPc[v - 30];
-        a = ScoReverseFollows(es, (a & ~ATTR_FG_MASK) | CellAttr(es->foreground));
-        return (v == 34 || v == 37) ? VariantSgrColor(ctx, a, v) : a;
-    }
-    if (v >= 40 && v <= 47)
-        return ScoReverseFollows(es, (a & ~ATTR_BG_MASK) | (CellAttr(kAnsiToPc[v - 40]) << 4));
+    if (EightColorValue(v)) return EightColor(ctx, a, v);
     bool sco = es->emulation == EMU_SCO_ANSI;
     // SGR 0 (and 22, the same here) also forgets the colour chosen last, so
     // that a later bold is bold in the default colour.

@@ -5,6 +5,8 @@
 
 #include "platform/window.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -311,6 +313,79 @@ TEST_F(EngineTest, AlternateScreenIsLeftAfterTheOptionWentOff) {
     EXPECT_EQ(Row(0), "main");
     Feed("\x1b[?1049h");
     EXPECT_EQ(es->altScreenActive, 0) << "entering needs the option";
+}
+
+// A full-screen redraw in host blocks: colour changes, cursor positions
+// and words, with now and then an SGR that reaches outside the attribute
+// (blink, font columns, xterm colours), a position off the screen and text
+// past the row.
+std::vector<std::string> RedrawBlocks(unsigned seed) {
+    static const char* const kSgrs[] = {
+        "0",      "1",  "31;44", "37", "34;47", "0;1;33",         "5",         "25", "80",
+        "38;5;9", "91", "10",    "12", "",      "1;2;3;4;7;8;22", "1234567890"};
+    static const char* const kWords[] = {"a", "word", "x", "longer words that run past the row"};
+    std::vector<std::string> blocks(1);
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        unsigned r = seed >> 8;
+        std::string& out = blocks.back();
+        out += "\x1b[" + std::to_string(r % 27) + ";" + std::to_string((r >> 5) % 84) + "H";
+        out += "\x1b[" + std::string(kSgrs[(r >> 12) % std::size(kSgrs)]) + "m";
+        out += kWords[(r >> 16) % std::size(kWords)];
+        if ((r >> 20) % 8 == 0) out += "\x1b[3" + std::to_string((r >> 23) % 8) + "mZ\r\n";
+        if ((r >> 4) % 6 == 0) blocks.emplace_back();
+    }
+    return blocks;
+}
+
+void ExpectSameTerminal(const HeadlessTerminal* a, const HeadlessTerminal* b) {
+    EXPECT_TRUE(std::equal(a->chars, a->chars + kLiveCells, b->chars));
+    EXPECT_TRUE(std::equal(a->attrs, a->attrs + kLiveCells, b->attrs));
+    EXPECT_EQ(a->es->attr, b->es->attr);
+    EXPECT_EQ(a->es->curRow, b->es->curRow);
+    EXPECT_EQ(a->es->curCol, b->es->curCol);
+    EXPECT_EQ(a->ctx->caretRow, b->ctx->caretRow);
+    EXPECT_EQ(a->ctx->caretCol, b->ctx->caretCol);
+    EXPECT_EQ(a->es->paramIndex, b->es->paramIndex);
+    EXPECT_TRUE(std::equal(a->es->params, a->es->params + 6, b->es->params));
+}
+
+// The printable run takes whole sequences it finds in the block; a block
+// of one byte never holds one, so the parser takes them byte by byte. The
+// screen, cursor, caret and parameters come out the same either way.
+TEST(PrintableRunTest, RedrawIsTheSameWholeAsByteByByte) {
+    struct Case {
+        int emulation;
+        bool xterm;
+        int rows, cols;
+    };
+    const Case cases[] = {{EMU_VT100, false, 24, 80},
+                          {EMU_VT220, true, 24, 80},
+                          {EMU_SCO_ANSI, false, 25, 80},
+                          {EMU_ANSI_BBS, true, 3, 20},
+                          {EMU_VORIZU, false, 24, 132}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emulation);
+        HeadlessOptions o;
+        o.emulation = c.emulation;
+        o.xtermSequences = c.xterm;
+        o.rows = c.rows;
+        o.cols = c.cols;
+        HeadlessTerminal* whole = HeadlessCreate(o);
+        HeadlessTerminal* bytes = HeadlessCreate(o);
+        ASSERT_TRUE(whole && bytes);
+        for (std::string& block : RedrawBlocks(unsigned(c.emulation))) {
+            std::string copy = block;
+            SetEmulatorData(whole->ctx, reinterpret_cast<unsigned char*>(copy.data()),
+                            int(copy.size()));
+            for (char& b : block)
+                SetEmulatorData(bytes->ctx, reinterpret_cast<unsigned char*>(&b), 1);
+            ExpectSameTerminal(whole, bytes);
+            if (testing::Test::HasFailure()) break;
+        }
+        HeadlessDestroy(whole);
+        HeadlessDestroy(bytes);
+    }
 }
 
 } // namespace
