@@ -598,7 +598,7 @@ def main():
     ap.add_argument("--sizes", default="80x24,132x50")
     ap.add_argument("--terminals", default="kelvane,xterm,urxvt,st," + ",".join(OPTIONAL))
     ap.add_argument("--parts", default="burst,echo,idle")
-    ap.add_argument("--echoes", type=int, default=30)
+    ap.add_argument("--echoes", type=int, default=90, help="keys per terminal, over --runs rounds")
     ap.add_argument("--idle-seconds", type=float, default=10)
     ap.add_argument("--json", help="write all measurements here")
     ap.add_argument("--wrap", help="run kelvane under this command (a profiler), e.g. 'perf record -g -o F'")
@@ -626,10 +626,13 @@ def main():
                                   "%.3f s" % m["seconds"] if "seconds" in m else m.get("error")), file=sys.stderr)
                     os.remove(path)
             if "echo" in parts and size == "80x24":
-                for kind in terminals:
-                    m = bench.echo(kind, cols, rows, args.echoes)
-                    results["echo"].append(m)
-                    print("echo %-9s %s" % (kind, m.get("error", "%d" % len(m["echo_ms"]))), file=sys.stderr)
+                # In rounds, every terminal in turn, so a change of the
+                # machine's load falls on all of them alike.
+                for _ in range(args.runs):
+                    for kind in terminals:
+                        m = bench.echo(kind, cols, rows, max(1, args.echoes // args.runs))
+                        results["echo"].append(m)
+                        print("echo %-9s %s" % (kind, m.get("error", "%d" % len(m["echo_ms"]))), file=sys.stderr)
             if "idle" in parts and size == "80x24":
                 for kind in terminals:
                     m = bench.idle(kind, cols, rows, args.idle_seconds)
