@@ -22,7 +22,7 @@
 namespace {
 // The caret's half period, Windows' default; it blinks while the user or
 // the host is busy and then stays on, as the desktop's carets do, so an
-// idle window runs no timer at all.
+// idle window runs no timer at all (nor one whose caret is hidden).
 constexpr int kCaretBlinkMs = 530;
 int blinkTimeoutMs = 10000;
 
@@ -95,7 +95,8 @@ SurfaceWidget::SurfaceWidget(HWND hwnd, QWidget* parent)
     // The caret blinks only in the window with the focus: a window without
     // it has no timer and no wake-ups.
     connect(caretBlink_, &QTimer::timeout, this, [this] {
-        if (!hasFocus()) {
+        if (!caretShownWithFocus()) {
+            caretOn_ = true;
             caretBlink_->stop();
             return;
         }
@@ -110,9 +111,14 @@ void SurfaceWidget::updateCaret() {
     if (c.owner == hwnd_ && c.hideCount == 0) update(c.x, c.y, c.width, c.height);
 }
 
+bool SurfaceWidget::caretShownWithFocus() const {
+    const CaretState& c = GetCaretState();
+    return hasFocus() && c.owner == hwnd_ && c.hideCount == 0;
+}
+
 // Input or a caret move: the caret shows at once and blinks again.
 void SurfaceWidget::wakeCaretBlink() {
-    if (!hasFocus()) return;
+    if (!caretShownWithFocus()) return;
     blinkSince_.start();
     if (!caretOn_) {
         caretOn_ = true;

@@ -63,6 +63,7 @@ class SurfaceWidget : public QWidget {
     void postKey(QKeyEvent* e, bool release);
     void postMouse(UINT msg, QMouseEvent* e);
     void updateCaret();
+    bool caretShownWithFocus() const;
     HWND hwnd_;
     QTimer* caretBlink_;
     QElapsedTimer blinkSince_;

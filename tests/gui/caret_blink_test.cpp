@@ -63,6 +63,14 @@ TEST_F(CaretBlinkTest, StopsWhenLeftAloneAndWakesOnActivity) {
     ASSERT_TRUE(settles());
 }
 
+TEST_F(CaretBlinkTest, HiddenCaretRunsNoTimer) {
+    ASSERT_TRUE(widget->caretBlinking());
+    HideCaret(hwnd); // the host turned the cursor off
+    EXPECT_TRUE(pumpUntil([&] { return !widget->caretBlinking(); }));
+    ShowCaret(hwnd);
+    EXPECT_TRUE(pumpUntil([&] { return widget->caretBlinking(); }));
+}
+
 TEST_F(CaretBlinkTest, WindowWithoutFocusRunsNoTimer) {
     widget->clearFocus();
     ASSERT_TRUE(pumpUntil([&] { return !widget->hasFocus(); }));
