@@ -234,7 +234,7 @@ bool runPaints() {
             continue;
         }
         h->paintQueued = false;
-        if (h->updateRegion.right > h->updateRegion.left) paintPaced(h);
+        if (!h->updateArea.isEmpty()) paintPaced(h);
         now = paintClock().elapsed();
     }
     if (due < 0) return false;
@@ -624,16 +624,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect) {
     if (!IsWindow(hwnd)) return;
     RECT r = rect ? *rect : GetClientRect(hwnd);
     if (r.right <= r.left || r.bottom <= r.top) return;
-    RECT& u = hwnd->updateRegion;
     hwnd->updateArea += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if (u.right <= u.left) {
-        u = r;
-    } else {
-        u.left = std::min(u.left, r.left);
-        u.top = std::min(u.top, r.top);
-        u.right = std::max(u.right, r.right);
-        u.bottom = std::max(u.bottom, r.bottom);
-    }
     if (!hwnd->paintQueued) {
         hwnd->paintQueued = true;
         paintList().push_back(hwnd);
@@ -642,19 +633,21 @@ void InvalidateRect(HWND hwnd, const RECT* rect) {
 }
 
 bool GetUpdateRect(HWND hwnd, RECT* out) {
-    if (!IsWindow(hwnd) || hwnd->updateRegion.right <= hwnd->updateRegion.left) return false;
-    if (out) *out = hwnd->updateRegion;
+    if (!IsWindow(hwnd) || hwnd->updateArea.isEmpty()) return false;
+    if (out) {
+        QRect b = hwnd->updateArea.boundingRect();
+        *out = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    }
     return true;
 }
 
 void ValidateRect(HWND hwnd) {
     if (!IsWindow(hwnd)) return;
-    hwnd->updateRegion = RECT{};
     hwnd->updateArea = QRegion();
 }
 
 void UpdateWindow(HWND hwnd) {
-    if (!IsWindow(hwnd) || hwnd->updateRegion.right <= hwnd->updateRegion.left) return;
+    if (!IsWindow(hwnd) || hwnd->updateArea.isEmpty()) return;
     hwnd->paintQueued = false;
     paintPaced(hwnd);
 }

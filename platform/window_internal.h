@@ -34,7 +34,6 @@ struct WindowRec {
     bool dead = false;
     int handlerDepth = 0;      // calls of the procedure now on the stack
     bool closePending = false; // destroyed while busy: destruction waits
-    RECT updateRegion;         // the bounding box of updateArea
     QRegion updateArea;        // exactly what was invalidated
     bool paintQueued = false;
     long long nextPaintMs = 0; // a paced paint waits until then
