@@ -147,18 +147,21 @@ class KermitLine : public testing::Test {
     SerialPort* port = nullptr;
 };
 
+// Both directions, both far programs: file sizes of each case.
+struct PeerCase {
+    const char* peer;
+    bool gkermit;
+    std::vector<size_t> sizes;
+};
+const PeerCase kPeerCases[] = {
+    {"C-Kermit, one file", false, {300000}},
+    {"C-Kermit, a batch with an empty file", false, {1, 0, 20000, 123}},
+    {"G-Kermit", true, {200000}},
+    {"G-Kermit, a batch", true, {5000, 1}},
+};
+
 TEST_F(KermitLine, ReceivesFilesFromCKermitAndGKermit) {
-    struct Case {
-        const char* peer;
-        bool gkermit;
-        std::vector<size_t> sizes;
-    } cases[] = {
-        {"C-Kermit, one file", false, {300000}},
-        {"C-Kermit, a batch with an empty file", false, {1, 0, 20000, 123}},
-        {"G-Kermit", true, {200000}},
-        {"G-Kermit, a batch", true, {5000, 1}},
-    };
-    for (const Case& c : cases) {
+    for (const PeerCase& c : kPeerCases) {
         SCOPED_TRACE(c.peer);
         std::vector<std::string> names;
         for (size_t i = 0; i < c.sizes.size(); ++i) {
@@ -182,17 +185,7 @@ TEST_F(KermitLine, ReceivesFilesFromCKermitAndGKermit) {
 }
 
 TEST_F(KermitLine, SendsFilesToCKermitAndGKermit) {
-    struct Case {
-        const char* peer;
-        bool gkermit;
-        std::vector<size_t> sizes;
-    } cases[] = {
-        {"C-Kermit, one file", false, {300000}},
-        {"C-Kermit, a batch with an empty file", false, {1, 0, 20000, 123}},
-        {"G-Kermit", true, {200000}},
-        {"G-Kermit, a batch", true, {5000, 1}},
-    };
-    for (const Case& c : cases) {
+    for (const PeerCase& c : kPeerCases) {
         SCOPED_TRACE(c.peer);
         std::vector<std::string> names;
         std::string list;
