@@ -493,10 +493,6 @@ TEST(SocketTransfer, WaitsForBinaryFramesIacAndEndsWithDrainAndCr) {
     EXPECT_TRUE(t.WaitForScreen("back on screen", kWaitMs));
 }
 
-} // namespace
-
-namespace {
-
 TEST(SocketTransfer, AHostGoneDuringTheTransferLeavesNoSocketBehind) {
     TestSession t;
     ResetFake();
